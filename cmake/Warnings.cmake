@@ -1,0 +1,19 @@
+# fl_warnings(target): the project's warning set, errors when FL_WERROR is on.
+function(fl_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  if(FL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# fl_test(name LABEL label SOURCES ... LIBS ...): one GoogleTest program registered with CTest.
+function(fl_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  fl_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;FL_CONTENT_DIR=${FL_SOURCE_CONTENT_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,22 @@
+// Registering a component class by name makes it usable in prefab and scene files and by name.
+#pragma once
+
+#include "engine/content/JsonFields.h"
+
+namespace fl {
+
+template <class T>
+void RegisterComponent(const char* name) {
+    ComponentType& type = TypeOf<T>();
+    type.name = name;
+    if constexpr (Visitable<T> && !std::is_abstract_v<T>) {
+        type.readFields = [](Component& c, const Json& j, LoadContext& ctx) {
+            JsonFieldReader reader{j, ctx};
+            static_cast<T&>(c).Visit(reader);
+            return reader.ok && reader.Finish({"type", "enabled"});
+        };
+    }
+    ComponentRegistry::Add(type);
+}
+
+}  // namespace fl

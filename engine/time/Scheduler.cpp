@@ -1,0 +1,71 @@
+// Delayed calls: a flat list scanned once a frame; cancelled entries are dropped after each run.
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+
+namespace fl {
+
+void Scheduler::Add(Component& target, void (Component::*op)(), double due, float every) {
+    Entry e{&target, op, due, every, false};
+    if (running_)
+        added_.push_back(e);
+    else
+        entries_.push_back(e);
+}
+
+void Scheduler::Cancel(const Component& target, void (Component::*op)()) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.target == &target && e.op == op) e.cancelled = true;
+}
+
+void Scheduler::CancelAll(const Component& target) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.target == &target) e.cancelled = true;
+    if (!running_) std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
+}
+
+bool Scheduler::IsPending(const Component& target, void (Component::*op)()) const {
+    for (auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.cancelled && e.target == &target && e.op == op) return true;
+    return false;
+}
+
+bool Scheduler::IsPending(const Component& target) const {
+    for (auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.cancelled && e.target == &target) return true;
+    return false;
+}
+
+void Scheduler::RunDue(double now) {
+    dueIndices_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].cancelled && entries_[i].due <= now) dueIndices_.push_back(i);
+    std::stable_sort(dueIndices_.begin(), dueIndices_.end(),
+                     [this](size_t a, size_t b) { return entries_[a].due < entries_[b].due; });
+    running_ = true;
+    for (size_t i : dueIndices_) {
+        Entry& e = entries_[i];
+        if (e.cancelled) continue;  // cancelled by an earlier call this run
+        if (e.every >= 0) {
+            e.due += std::max(e.every, 1e-6f);
+        } else {
+            e.cancelled = true;  // a one-shot is spent before it runs, so IsInvoking reads false inside it
+        }
+        Component* target = e.target;
+        auto op = e.op;
+        (target->*op)();
+    }
+    running_ = false;
+    std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
+    for (Entry& e : added_)
+        if (!e.cancelled) entries_.push_back(e);
+    added_.clear();
+}
+
+}  // namespace fl
