@@ -1,0 +1,64 @@
+// Input as game code reads it: pointers (mouse or fingers) with their phase, keys, and the
+// commands keys stand for. The window back-end or the input script feeds it once per frame.
+// Positions are in window pixels with y up (0 at the bottom edge).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace fl {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0};
+    Vec2 deltaPosition{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Escape, Return, F3, Count };
+
+// What a key stands for in the game: arrows and WASD are swipes, Space a double tap, Escape the
+// device back key.
+enum class InputCommand : uint8_t { SwipeLeft, SwipeRight, SwipeUp, SwipeDown, DoubleTap, Back, Count };
+
+class Input {
+public:
+    // Reading (game side).
+    static int touchCount() { return static_cast<int>(State().touches.size()); }
+    static const Touch& GetTouch(int index) { return State().touches.at(index); }
+    static const std::vector<Touch>& touches() { return State().touches; }
+    static bool GetKey(Key k) { return State().keyHeld[Index(k)]; }
+    static bool GetKeyDown(Key k) { return State().keyDown[Index(k)]; }
+    static bool GetCommand(InputCommand c) { return State().commands[static_cast<size_t>(c)]; }
+    static Vec2 pointerPosition() { return State().pointer; }
+
+    // Feeding (back-end side). BeginFrame ends the touches that ended last frame and clears the
+    // one-frame flags.
+    static void BeginFrame();
+    static void PointerDown(int fingerId, Vec2 position);
+    static void PointerMove(int fingerId, Vec2 position);
+    static void PointerUp(int fingerId, Vec2 position);
+    static void KeyDown(Key k);
+    static void KeyUp(Key k);
+    static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
+    static void Reset() { State() = InputState{}; }
+
+private:
+    struct InputState {
+        std::vector<Touch> touches;
+        std::array<bool, size_t(Key::Count)> keyHeld{};
+        std::array<bool, size_t(Key::Count)> keyDown{};
+        std::array<bool, size_t(InputCommand::Count)> commands{};
+        Vec2 pointer{0, 0};
+    };
+    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    static InputState& State();
+    static Touch* Find(int fingerId);
+};
+
+}  // namespace fl
