@@ -430,7 +430,7 @@ void World::DestroyImmediate(Component* component) {
 void World::FlushDestroys() {
     const double now = Time::State().time;
     for (size_t i = 0; i < timedDestroys_.size();) {
-        if (timedDestroys_[i].due <= now) {
+        if (timedDestroys_[i].due <= now + kTimeEpsilon) {
             destroyQueue_.push_back(timedDestroys_[i].target);
             timedDestroys_[i] = timedDestroys_.back();
             timedDestroys_.pop_back();
@@ -496,8 +496,8 @@ void World::ResumeRoutines(bool fixedStep) {
         switch (p.wait) {
             case WaitKind::FixedStep: due = fixedStep; break;
             case WaitKind::NextFrame: due = !fixedStep && t.frameCount > e.suspendedFrame; break;
-            case WaitKind::Seconds: due = !fixedStep && t.time >= p.until; break;
-            case WaitKind::UnscaledSeconds: due = !fixedStep && t.unscaledTime >= p.until; break;
+            case WaitKind::Seconds: due = !fixedStep && t.time + kTimeEpsilon >= p.until; break;
+            case WaitKind::UnscaledSeconds: due = !fixedStep && t.unscaledTime + kTimeEpsilon >= p.until; break;
             case WaitKind::Until: due = !fixedStep && p.predicate && p.predicate(); break;
             case WaitKind::None: due = !fixedStep; break;
         }

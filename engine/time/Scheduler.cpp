@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/time/Time.h"
 
 namespace fl {
 
@@ -43,6 +44,8 @@ bool Scheduler::IsPending(const Component& target) const {
 }
 
 void Scheduler::RunDue(double now) {
+    // Frame times add up with rounding: a call due at 0.1 s must run on the fifth 0.02 s frame.
+    now += kTimeEpsilon;
     dueIndices_.clear();
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i].cancelled && entries_[i].due <= now) dueIndices_.push_back(i);

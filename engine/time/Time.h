@@ -5,6 +5,9 @@
 
 namespace fl {
 
+// Waits compare game times with this much slack, so sums of frame times meet their targets.
+inline constexpr double kTimeEpsilon = 1e-5;
+
 struct TimeState {
     float deltaTime = 0;          // scaled frame time (fixed step length inside FixedUpdate)
     float unscaledDeltaTime = 0;  // clamped frame time, not scaled

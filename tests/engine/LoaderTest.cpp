@@ -68,7 +68,7 @@ TEST_F(LoaderTest, RefusesBadFilesNamingTheObjectAndField) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "object 'A': unknown component 'Nope'"},
+        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "object 'A': field 'components': unknown component 'Nope'"},
         {R"([{"name": "A", "components": [{"type": "Linker", "cout": 1}]}])",
          "object 'A': component 'Linker': field 'cout': unknown field"},
         {R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Linker", "count": "3"}]}]}])",

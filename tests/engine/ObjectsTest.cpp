@@ -44,9 +44,9 @@ TEST_F(ObjectsTest, DestroyWithDelayWaitsForGameTime) {
     GameObject* g = world.CreateGameObject("a");
     Ref<GameObject> ref(g);
     world.Destroy(g, 0.5f);
-    for (int i = 0; i < 25; ++i) world.Tick(0.02);
+    for (int i = 0; i < 24; ++i) world.Tick(0.02);
     EXPECT_TRUE(ref);
-    for (int i = 0; i < 2; ++i) world.Tick(0.02);
+    world.Tick(0.02);  // game time reaches 0.5 s
     EXPECT_FALSE(ref);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ObjectsTest, StartRunsAfterEveryAwakeAndBeforeTheFirstUpdate) {
 
 TEST_F(ObjectsTest, DisabledComponentSkipsUpdateButKeepsItsPlace) {
     GameObject* g = world.CreateGameObject("g");
-    auto* r = AddRecorder(g, "r");
+    auto* r = AddRecorder(g, "g");
     world.Tick(0.02);
     r->SetEnabled(false);
     world.Tick(0.02);
@@ -104,7 +104,7 @@ TEST_F(ObjectsTest, DisabledComponentSkipsUpdateButKeepsItsPlace) {
     r->SetEnabled(true);
     world.Tick(0.02);
     EXPECT_EQ(r->updates, 2);
-    EXPECT_EQ(std::count(Log().begin(), Log().end(), "r.Start"), 1) << "Start runs once in a component's life";
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "g.Start"), 1) << "Start runs once in a component's life";
 }
 
 TEST_F(ObjectsTest, InstantiateRemapsHandlesInsideTheCopyAndKeepsOutsideOnes) {

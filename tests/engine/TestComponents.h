@@ -17,15 +17,16 @@ inline std::vector<std::string>& Log() {
 struct Recorder : fl::Component {
     std::string tag = "r";
     int updates = 0;
-    void Awake() override { Log().push_back(tag + ".Awake"); }
-    void OnEnable() override { Log().push_back(tag + ".OnEnable"); }
-    void Start() override { Log().push_back(tag + ".Start"); }
+    std::string Name() const { return gameObject().name(); }
+    void Awake() override { Log().push_back(Name() + ".Awake"); }
+    void OnEnable() override { Log().push_back(Name() + ".OnEnable"); }
+    void Start() override { Log().push_back(Name() + ".Start"); }
     void Update() override {
         ++updates;
-        Log().push_back(tag + ".Update");
+        Log().push_back(Name() + ".Update");
     }
-    void OnDisable() override { Log().push_back(tag + ".OnDisable"); }
-    void OnDestroy() override { Log().push_back(tag + ".OnDestroy"); }
+    void OnDisable() override { Log().push_back(Name() + ".OnDisable"); }
+    void OnDestroy() override { Log().push_back(Name() + ".OnDestroy"); }
     template <class V>
     void Visit(V& v) {
         v.Field("tag", tag);
