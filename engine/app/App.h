@@ -1,0 +1,28 @@
+// The program around the world: command line, engine modules, the frame loop (headless with a
+// fixed frame time, or windowed and capped), run statistics. The game supplies its hooks.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/app/AppConfig.h"
+
+namespace fl {
+
+class World;
+
+struct GameHooks {
+    std::string title = "Game";
+    std::string firstScene;
+    std::function<void()> registerComponents;
+    // After the engine modules are installed, before the first scene loads.
+    std::function<void(World&, const AppConfig&)> onWorldReady;
+    // Adds the game's own figures to the --stats JSON.
+    std::function<void(nlohmann::json&)> extendStats;
+    std::function<void()> onExit;
+};
+
+int RunApp(int argc, const char* const* argv, const GameHooks& hooks);
+
+}  // namespace fl

@@ -1,0 +1,108 @@
+// Command-line parsing for the game.
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace fl {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+    CommandLineResult r;
+    AppConfig& c = r.config;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                r.error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            r.showHelp = true;
+        } else if (arg == "--headless") {
+            c.headless = true;
+        } else if (arg == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (arg == "--physics-debug") {
+            c.physicsDebug = true;
+        } else if (arg == "--autopilot") {
+            c.autopilot = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, c.frames) || c.frames < 0) r.error = "--frames needs a whole number of frames";
+        } else if (arg == "--seed") {
+            if (!value(v)) break;
+            uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) r.error = "--seed needs a whole number";
+            c.seed = seed;
+        } else if (arg == "--frame-time") {
+            if (!value(v)) break;
+            double t = 0;
+            if (!ParseNumber(v, t) || t <= 0 || t > 1) r.error = "--frame-time needs seconds between 0 and 1";
+            c.fixedFrameSeconds = t;
+        } else if (arg == "--size") {
+            if (!value(v)) break;
+            if (!ParseSize(v, c.width, c.height)) r.error = "--size needs WIDTHxHEIGHT, for example 540x960";
+        } else if (arg == "--data-dir") {
+            if (!value(c.dataDir)) break;
+        } else if (arg == "--content-dir") {
+            if (!value(c.contentDir)) break;
+        } else if (arg == "--stats") {
+            if (!value(c.statsFile)) break;
+        } else if (arg == "--screenshot") {
+            if (!value(c.screenshotFile)) break;
+        } else if (arg == "--script") {
+            if (!value(c.scriptFile)) break;
+        } else {
+            r.error = "unknown option " + arg + " (see --help)";
+        }
+        if (!r.error.empty()) break;
+    }
+    if (r.error.empty() && !c.screenshotFile.empty() && c.frames < 0)
+        r.error = "--screenshot needs --frames N (the frame after which the picture is taken)";
+    return r;
+}
+
+std::string CommandLineHelp(const std::string& program) {
+    return "Usage: " + program + R"( [options]
+
+  --headless          run without window, GPU or sound device (virtual 480x800 screen,
+                      fixed frame time); for tests, bots and benchmarks
+  --frames N          exit after N frames
+  --frame-time S      headless frame time in seconds (default 1/60)
+  --seed S            make every random draw reproducible
+  --size WxH          window size in points (default 540x960)
+  --fullscreen        open full screen
+  --data-dir DIR      keep saves and settings in DIR instead of ~/.local/share/ferrolane
+  --content-dir DIR   read game content from DIR
+  --stats FILE        write run statistics (JSON) to FILE at exit
+  --screenshot FILE   write a PNG of the screen after --frames N frames
+  --script FILE       replay timed input from FILE
+  --autopilot         let the bot play
+  --physics-debug     draw collider outlines
+  --help              this text
+)";
+}
+
+}  // namespace fl
