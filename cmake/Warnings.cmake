@@ -4,6 +4,11 @@ function(fl_warnings target)
   if(FL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 reports std::string operations inside libstdc++ as overlapping or overflowing
+  # copies (GCC bugs 105329, 105651); they are not our code's faults.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # fl_test(name LABEL label SOURCES ... LIBS ...): one GoogleTest program registered with CTest.
