@@ -1,0 +1,216 @@
+// Request loop of one connection. The only translation unit that includes Beast's HTTP code.
+#include "server/HttpSession.h"
+
+#include <boost/asio/post.hpp>
+
+namespace fl::server {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+namespace {
+
+std::string AddressText(const AddressKey& key) {
+    asio::ip::address_v6::bytes_type bytes;
+    std::copy(key.begin(), key.end(), bytes.begin());
+    const asio::ip::address_v6 v6(bytes);
+    return v6.is_v4_mapped() ? asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string()
+                             : v6.to_string();
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+AddressKey ToAddressKey(const asio::ip::address& address) {
+    const auto v6 =
+        address.is_v4() ? asio::ip::make_address_v6(asio::ip::v4_mapped, address.to_v4()) : address.to_v6();
+    const auto bytes = v6.to_bytes();
+    AddressKey key;
+    std::copy(bytes.begin(), bytes.end(), key.begin());
+    return key;
+}
+
+void StartHttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared) {
+    beast::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    if (error) return;  // the client is gone already
+    const AddressKey peer = ToAddressKey(endpoint.address());
+    const bool full =
+        shared.connections.fetch_add(1, std::memory_order_relaxed) >= shared.options.limits.maxConnections;
+    if (full || !shared.service.Limiter().OpenConnection(peer)) {
+        shared.connections.fetch_sub(1, std::memory_order_relaxed);
+        shared.log.Counters().refusedConnections.fetch_add(1, std::memory_order_relaxed);
+        return;  // the socket closes as it goes out of scope
+    }
+    // From here the session owns the connection count and the address's connection slot.
+    std::make_shared<HttpSession>(std::move(socket), worker, shared, peer)->Start();
+}
+
+void CloseIdleSessions(HttpWorker& worker) {
+    // Closing can end a session and so change the set: work on a copy of it.
+    const std::vector<HttpSession*> sessions(worker.sessions.begin(), worker.sessions.end());
+    for (HttpSession* session : sessions)
+        if (worker.sessions.count(session)) session->CloseIfIdle();
+}
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared,
+                         AddressKey peer)
+    : stream_(std::move(socket)),
+      buffer_(shared.options.limits.maxHeaderBytes + shared.options.limits.maxBodyBytes + 1024),
+      worker_(worker),
+      shared_(shared),
+      peer_(peer) {
+    worker_.sessions.insert(this);
+    shared_.log.Counters().openConnections.fetch_add(1, std::memory_order_relaxed);
+}
+
+HttpSession::~HttpSession() {
+    worker_.sessions.erase(this);
+    shared_.service.Limiter().CloseConnection(peer_);
+    shared_.connections.fetch_sub(1, std::memory_order_relaxed);
+    shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void HttpSession::Start() {
+    beast::error_code ignored;
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    ReadRequest();
+}
+
+void HttpSession::CloseIfIdle() {
+    if (busy_ || (parser_ && parser_->got_some())) return;
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.close();
+}
+
+void HttpSession::ReadRequest() {
+    if (shared_.stopping.load(std::memory_order_relaxed)) return stream_.close();
+    const ServerLimits& limits = shared_.options.limits;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+    parser_->body_limit(limits.maxBodyBytes);
+    stream_.expires_after(limits.timeout);  // the whole request, not each read, must fit in it
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+}
+
+void HttpSession::OnRead(beast::error_code error) {
+    if (!error) return Handle();
+    const bool started = parser_ && parser_->got_some();
+    if (error == http::error::end_of_stream || error == asio::error::operation_aborted ||
+        error == asio::error::connection_reset || (!started && error != beast::error::timeout))
+        return stream_.close();
+    if (error == beast::error::timeout) {
+        shared_.log.Counters().timeouts.fetch_add(1, std::memory_order_relaxed);
+        if (!started) return stream_.close();  // an idle keep-alive connection: nothing to answer
+        return Refuse(408, "request too slow", true);
+    }
+    if (error == http::error::body_limit) return Refuse(413, "body too large", true);
+    if (error == http::error::header_limit || error == http::error::buffer_overflow)
+        return Refuse(431, "header too large", true);
+    Refuse(400, "malformed HTTP: " + error.message(), true);
+}
+
+void HttpSession::Handle() {
+    busy_ = true;
+    shared_.log.Counters().requests.fetch_add(1, std::memory_order_relaxed);
+    const Request& request = parser_->get();
+    version_ = request.version();
+    keepAlive_ = request.keep_alive() && !shared_.stopping.load(std::memory_order_relaxed);
+    if (!shared_.service.Limiter().AllowRequest(ClientAddress(request))) {
+        shared_.log.Counters().rateLimited.fetch_add(1, std::memory_order_relaxed);
+        return Refuse(429, "rate limited", false);
+    }
+    const RequestParts parts{request.method_string(), request.target(), request[http::field::content_type],
+                             request.body()};
+    Call call = ClassifyRequest(parts, shared_.options.basePath);
+    if (auto* post = std::get_if<ScorePost>(&call)) return SubmitPost(std::move(*post));
+    if (const auto* refusal = std::get_if<Refusal>(&call))
+        shared_.log.BadRequest(PeerText(), refusal->reason);
+    ServiceAnswer answer = shared_.service.Answer(call, worker_.reader);
+    Respond(answer.status, std::move(answer.body));
+}
+
+void HttpSession::SubmitPost(ScorePost post) {
+    // The tracked executor keeps this thread's io_context running until the writer has answered.
+    auto executor = asio::require(worker_.ioc.get_executor(), asio::execution::outstanding_work.tracked);
+    auto done = [self = shared_from_this(), executor](PostOutcome outcome) {
+        asio::post(executor, [self, outcome] {
+            if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
+            if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
+            self->Respond(503, std::string(kNullAnswer));
+        });
+    };
+    if (!shared_.service.SubmitPost(std::move(post), std::move(done)))
+        Refuse(503, "score writer busy", false);
+}
+
+void HttpSession::Refuse(int status, std::string_view reason, bool close) {
+    if (status != 429) shared_.log.BadRequest(PeerText(), reason);
+    if (close) keepAlive_ = false;
+    busy_ = true;
+    Respond(status, std::string(kNullAnswer));
+}
+
+void HttpSession::Respond(int status, std::string body) {
+    response_ = {};
+    response_.version(version_);
+    response_.result(static_cast<unsigned>(status));
+    response_.set(http::field::content_type, "text/plain; charset=utf-8");
+    response_.body() = std::move(body);
+    response_.keep_alive(keepAlive_);
+    response_.prepare_payload();
+    stream_.expires_after(shared_.options.limits.timeout);
+    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->OnWrite(error);
+    });
+}
+
+void HttpSession::OnWrite(beast::error_code error) {
+    busy_ = false;
+    if (error) return stream_.close();
+    if (!keepAlive_) {
+        beast::error_code ignored;
+        stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        return Linger();
+    }
+    ReadRequest();
+}
+
+void HttpSession::Linger() {
+    // Closing with unread input would reset the connection and could destroy the answer before the
+    // client read it (a refused oversized body is still arriving): read and drop it first.
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(1024),
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                if (error) return self->stream_.close();
+                                self->Linger();
+                            });
+}
+
+AddressKey HttpSession::ClientAddress(const Request& request) const {
+    const auto& trusted = shared_.trustedProxies;
+    if (trusted.empty() || std::find(trusted.begin(), trusted.end(), peer_) == trusted.end()) return peer_;
+    // The proxy appends the address it received the request from: the last entry is the one to trust.
+    const std::string_view forwarded = request["X-Forwarded-For"];
+    const std::size_t comma = forwarded.rfind(',');
+    const std::string_view last =
+        Trim(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
+    beast::error_code error;
+    const auto address = asio::ip::make_address(std::string(last), error);
+    return error ? peer_ : ToAddressKey(address);
+}
+
+std::string HttpSession::PeerText() const {
+    return AddressText(peer_);
+}
+
+}  // namespace fl::server

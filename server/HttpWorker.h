@@ -1,0 +1,54 @@
+// What the request threads share, and one request thread's own io_context, acceptor and sessions.
+// Each thread runs only its own io_context, so a session never needs a lock for its own state.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "server/RateLimiter.h"
+#include "server/ScoreService.h"
+#include "server/ServerLog.h"
+#include "server/ServerOptions.h"
+#include "server/TopListCache.h"
+
+namespace fl::server {
+
+class HttpSession;
+
+struct HttpShared {
+    HttpShared(ScoreService& s, ServerLog& l, const ServerOptions& o) : service(s), log(l), options(o) {}
+
+    ScoreService& service;
+    ServerLog& log;
+    const ServerOptions& options;
+    std::vector<AddressKey> trustedProxies;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> connections{0};
+};
+
+struct HttpWorker {
+    explicit HttpWorker(const TopListCache& cache) : reader(cache) {}
+
+    // Declared before the io_context: handlers still queued when it is destroyed end sessions,
+    // which then take themselves out of this set.
+    std::unordered_set<HttpSession*> sessions;
+    TopListCache::Reader reader;
+    boost::asio::io_context ioc{1};  // run by one thread only
+    boost::asio::ip::tcp::acceptor acceptor{ioc};
+    std::thread thread;
+};
+
+AddressKey ToAddressKey(const boost::asio::ip::address& address);
+
+// Takes over an accepted connection (defined beside the session, the only place that sees Beast).
+void StartHttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared);
+// Shutdown: closes every session of the worker that is not in the middle of a request.
+void CloseIdleSessions(HttpWorker& worker);
+
+}  // namespace fl::server

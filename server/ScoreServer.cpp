@@ -1,0 +1,69 @@
+// Start-up and shutdown order of the server's parts.
+#include "server/ScoreServer.h"
+
+#include "server/HttpServer.h"
+#include "server/ScoreService.h"
+#include "server/ServerLog.h"
+
+namespace fl::server {
+
+struct ScoreServer::Parts {
+    explicit Parts(ServerOptions o) : options(std::move(o)), log(options.logSink) {}
+
+    ServerOptions options;  // first: the parts below keep references to it
+    ServerLog log;
+    std::unique_ptr<ScoreService> service;
+    std::unique_ptr<HttpServer> http;  // after the service: destroyed first
+    bool stopped = false;
+};
+
+ScoreServer::ScoreServer(ServerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {
+    parts_->service = std::make_unique<ScoreService>(parts_->options, parts_->log);
+    parts_->http = std::make_unique<HttpServer>(*parts_->service, parts_->log, parts_->options);
+    parts_->http->Start();
+    const auto& o = parts_->options;
+    parts_->log.Info(
+        "serving " + BaseUrl() + " from " + RedactLocation(o.database) +
+        (o.offersFile.empty() ? std::string(", no offers file") : ", offers " + o.offersFile.string()));
+}
+
+ScoreServer::~ScoreServer() {
+    Stop();
+}
+
+std::uint16_t ScoreServer::Port() const {
+    return parts_->http->Port();
+}
+
+std::string ScoreServer::BaseUrl() const {
+    const std::string& host = parts_->options.host;
+    const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return "http://" + shown + ":" + std::to_string(Port()) + parts_->options.basePath;
+}
+
+bool ScoreServer::Healthy() const {
+    return !parts_->stopped && parts_->service->Healthy();
+}
+
+void ScoreServer::Stop() {
+    if (!parts_ || parts_->stopped) return;
+    parts_->stopped = true;
+    parts_->http->Stop(parts_->options.shutdownGrace);
+    parts_->service->Stop();
+    parts_->http.reset();  // drops handlers the stopped threads never ran
+    parts_->log.Info("stopped");
+}
+
+ServerOptions EmbeddedOptions(const std::filesystem::path& databaseFile,
+                              const std::filesystem::path& offersFile) {
+    ServerOptions options;
+    options.host = "127.0.0.1";
+    options.port = 0;
+    options.database = databaseFile.string();
+    options.offersFile = offersFile;
+    options.threads = 1;
+    options.summaryInterval = std::chrono::seconds(0);
+    return options;
+}
+
+}  // namespace fl::server

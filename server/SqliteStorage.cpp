@@ -1,0 +1,282 @@
+// SQLite back end: one connection per Storage, prepared statements kept for the connection's life.
+#include "server/SqliteStorage.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace fl::server {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Schema steps; PRAGMA user_version counts the steps applied.
+constexpr std::array<const char*, 1> kMigrations{
+    R"sql(
+    CREATE TABLE players (
+        id TEXT PRIMARY KEY NOT NULL,
+        name TEXT NOT NULL,
+        avatar TEXT NOT NULL,
+        country TEXT NOT NULL,
+        score INTEGER NOT NULL,
+        score_at INTEGER NOT NULL,
+        wins INTEGER NOT NULL,
+        losses INTEGER NOT NULL,
+        fails INTEGER NOT NULL,
+        key_salt BLOB,
+        key_hash BLOB
+    );
+    CREATE INDEX players_by_score ON players (score DESC, score_at, id);
+    CREATE INDEX players_by_country ON players (country, score DESC, score_at, id);
+    CREATE INDEX players_by_wins ON players (wins DESC, score DESC, id) WHERE wins > 0;
+    )sql"};
+
+constexpr const char* kPlayerColumns =
+    "id, name, avatar, country, score, score_at, wins, losses, fails, key_salt, key_hash";
+
+std::string Text(sqlite3_stmt* s, int column) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(s, column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+                : std::string();
+}
+
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BindBlobOrNull(sqlite3_stmt* s, int index, std::string_view bytes) {
+    if (bytes.empty()) {
+        sqlite3_bind_null(s, index);
+    } else {
+        sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// Binds the player's columns in kPlayerColumns order starting at parameter 1.
+void BindPlayer(sqlite3_stmt* s, const PlayerRecord& p) {
+    BindText(s, 1, p.id);
+    BindText(s, 2, p.name);
+    BindText(s, 3, p.avatar);
+    BindText(s, 4, p.country);
+    sqlite3_bind_int64(s, 5, p.score);
+    sqlite3_bind_int64(s, 6, p.scoreAt);
+    sqlite3_bind_int64(s, 7, p.wins);
+    sqlite3_bind_int64(s, 8, p.losses);
+    sqlite3_bind_int64(s, 9, p.fails);
+    BindBlobOrNull(s, 10, p.keySalt);
+    BindBlobOrNull(s, 11, p.keyHash);
+}
+
+// Resets a statement when the caller is done with it, whatever path it leaves by.
+class ResetOnExit {
+  public:
+    explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+    ~ResetOnExit() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+}  // namespace
+
+void SqliteStorage::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+void SqliteStorage::ConnectionDeleter::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) Throw("cannot open");
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db_.get(), 1);
+    // WAL lets the cache read while the writer commits; FULL makes every commit survive power loss,
+    // and turning auto-checkpoints off keeps checkpoint I/O out of the commits that answer posts.
+    Execute("PRAGMA journal_mode=WAL");
+    Execute("PRAGMA synchronous=FULL");
+    Execute("PRAGMA wal_autocheckpoint=0");
+    Execute("PRAGMA journal_size_limit=67108864");
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+void SqliteStorage::Throw(const std::string& what) const {
+    throw StorageError("sqlite " + path_ + ": " + what + ": " +
+                       (db_ ? sqlite3_errmsg(db_.get()) : "out of memory"));
+}
+
+void SqliteStorage::Execute(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw StorageError("sqlite " + path_ + ": " + text);
+    }
+}
+
+SqliteStorage::Statement& SqliteStorage::Prepared(Statement& slot, const char* sql) {
+    if (!slot) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
+            Throw("prepare");
+        slot.reset(raw);
+    }
+    return slot;
+}
+
+void SqliteStorage::Migrate() {
+    Execute("BEGIN IMMEDIATE");
+    try {
+        Statement version;
+        const int applied = [&] {
+            Prepared(version, "PRAGMA user_version");
+            ResetOnExit reset(version.get());
+            return sqlite3_step(version.get()) == SQLITE_ROW ? sqlite3_column_int(version.get(), 0) : 0;
+        }();
+        for (std::size_t step = static_cast<std::size_t>(applied); step < kMigrations.size(); ++step)
+            Execute(kMigrations[step]);
+        if (static_cast<std::size_t>(applied) < kMigrations.size())
+            Execute(("PRAGMA user_version=" + std::to_string(kMigrations.size())).c_str());
+        Execute("COMMIT");
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void SqliteStorage::Begin() {
+    Execute("BEGIN IMMEDIATE");
+}
+void SqliteStorage::Commit() {
+    Execute("COMMIT");
+}
+void SqliteStorage::Rollback() noexcept {
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::optional<PlayerRecord> SqliteStorage::FindPlayer(std::string_view id) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
+    sqlite3_stmt* s = Prepared(find_, sql.c_str()).get();
+    ResetOnExit reset(s);
+    BindText(s, 1, id);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) Throw("find player");
+    PlayerRecord p;
+    p.id = Text(s, 0);
+    p.name = Text(s, 1);
+    p.avatar = Text(s, 2);
+    p.country = Text(s, 3);
+    p.score = sqlite3_column_int64(s, 4);
+    p.scoreAt = sqlite3_column_int64(s, 5);
+    p.wins = sqlite3_column_int64(s, 6);
+    p.losses = sqlite3_column_int64(s, 7);
+    p.fails = sqlite3_column_int64(s, 8);
+    p.keySalt = Text(s, 9);
+    p.keyHash = Text(s, 10);
+    return p;
+}
+
+bool SqliteStorage::InsertPlayer(const PlayerRecord& player) {
+    static const std::string sql =
+        std::string("INSERT INTO players (") + kPlayerColumns +
+        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (id) DO NOTHING";
+    sqlite3_stmt* s = Prepared(insert_, sql.c_str()).get();
+    ResetOnExit reset(s);
+    BindPlayer(s, player);
+    if (sqlite3_step(s) != SQLITE_DONE) Throw("insert player");
+    return sqlite3_changes(db_.get()) == 1;
+}
+
+void SqliteStorage::UpdatePlayer(const PlayerRecord& player) {
+    sqlite3_stmt* s =
+        Prepared(update_,
+                 "UPDATE players SET name = ?2, avatar = ?3, country = ?4, score = ?5, score_at = ?6, "
+                 "wins = ?7, losses = ?8, fails = ?9, key_salt = ?10, key_hash = ?11 WHERE id = ?1")
+            .get();
+    ResetOnExit reset(s);
+    BindPlayer(s, player);
+    if (sqlite3_step(s) != SQLITE_DONE) Throw("update player");
+}
+
+std::vector<RankEntry> SqliteStorage::ReadRanking(Statement& statement) {
+    std::vector<RankEntry> entries;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        entries.push_back(
+            {Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
+    if (rc != SQLITE_DONE) Throw("read ranking");
+    return entries;
+}
+
+TopLists SqliteStorage::ReadTopLists(int limit) {
+    TopLists lists;
+    Execute("BEGIN");  // one snapshot for every list
+    try {
+        auto& world = Prepared(
+            world_, "SELECT name, avatar, score FROM players ORDER BY score DESC, score_at, id LIMIT ?1");
+        auto& wins = Prepared(wins_,
+                              "SELECT name, avatar, wins FROM players WHERE wins > 0 "
+                              "ORDER BY wins DESC, score DESC, id LIMIT ?1");
+        // Distinct countries by index skips: one probe per country instead of a scan of all players.
+        auto& countries =
+            Prepared(countries_,
+                     "WITH RECURSIVE c(code) AS (SELECT MIN(country) FROM players UNION ALL "
+                     "SELECT (SELECT MIN(country) FROM players WHERE country > c.code) "
+                     "FROM c WHERE c.code IS NOT NULL) SELECT code FROM c WHERE code IS NOT NULL");
+        auto& country = Prepared(country_,
+                                 "SELECT name, avatar, score FROM players WHERE country = ?1 "
+                                 "ORDER BY score DESC, score_at, id LIMIT ?2");
+        {
+            ResetOnExit reset(world.get());
+            sqlite3_bind_int(world.get(), 1, limit);
+            lists.world = ReadRanking(world);
+        }
+        {
+            ResetOnExit reset(wins.get());
+            sqlite3_bind_int(wins.get(), 1, limit);
+            lists.wins = ReadRanking(wins);
+        }
+        std::vector<std::string> codes;
+        {
+            ResetOnExit reset(countries.get());
+            while (sqlite3_step(countries.get()) == SQLITE_ROW) codes.push_back(Text(countries.get(), 0));
+        }
+        for (const std::string& code : codes) {
+            ResetOnExit reset(country.get());
+            BindText(country.get(), 1, code);
+            sqlite3_bind_int(country.get(), 2, limit);
+            lists.countries[code] = ReadRanking(country);
+        }
+        Execute("COMMIT");
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    return lists;
+}
+
+std::uint64_t SqliteStorage::DataVersion() {
+    sqlite3_stmt* s = Prepared(dataVersion_, "PRAGMA data_version").get();
+    ResetOnExit reset(s);
+    if (sqlite3_step(s) != SQLITE_ROW) Throw("data version");
+    return static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+}
+
+void SqliteStorage::Maintain() {
+    int logFrames = 0;
+    int copied = 0;
+    // PASSIVE never waits for the writer or readers; frames it cannot copy yet are copied next time.
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+}
+
+}  // namespace fl::server

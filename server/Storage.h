@@ -1,0 +1,83 @@
+// The one small interface the score server keeps its players behind, with a SQLite file and
+// PostgreSQL as its two back ends. Every statement is parameterised; schemas are created and
+// migrated by Migrate(). One Storage is one connection and is used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fl::server {
+
+class StorageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PlayerRecord {
+    std::string id;
+    std::string name;
+    std::string avatar;
+    std::string country;
+    std::int64_t score = 0;
+    std::int64_t scoreAt = 0;  // milliseconds since 1970 when the best score was first reached
+    std::int64_t wins = 0;
+    std::int64_t losses = 0;
+    std::int64_t fails = 0;
+    std::string keySalt;  // both empty while nobody has claimed the id
+    std::string keyHash;
+};
+
+struct RankEntry {
+    std::string name;
+    std::string avatar;
+    std::int64_t value = 0;
+};
+
+struct TopLists {
+    std::vector<RankEntry> world;                             // by best score
+    std::vector<RankEntry> wins;                              // by races won, players with at least one win
+    std::map<std::string, std::vector<RankEntry>> countries;  // by best score within the country
+};
+
+class Storage {
+  public:
+    virtual ~Storage() = default;
+
+    // Creates or upgrades the schema; safe to run from several processes at once.
+    virtual void Migrate() = 0;
+
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() noexcept = 0;
+
+    // Inside Begin/Commit the row is also locked against other writers until the commit.
+    virtual std::optional<PlayerRecord> FindPlayer(std::string_view id) = 0;
+    // False when the id exists already (another process inserted it first).
+    virtual bool InsertPlayer(const PlayerRecord& player) = 0;
+    virtual void UpdatePlayer(const PlayerRecord& player) = 0;
+
+    virtual TopLists ReadTopLists(int limit) = 0;
+
+    // A number that changes whenever another connection has committed; back ends that cannot tell
+    // return a new number on every call.
+    virtual std::uint64_t DataVersion() = 0;
+
+    // Periodic upkeep run off the request path on a connection of its own (SQLite: WAL checkpoints).
+    virtual bool NeedsMaintenance() const { return false; }
+    virtual void Maintain() {}
+};
+
+// "postgresql://…" or "postgres://…" opens PostgreSQL through libpq; anything else is a SQLite file
+// path, optionally written "sqlite:PATH". Throws StorageError.
+std::unique_ptr<Storage> OpenStorage(const std::string& location);
+
+// The location with any password masked, for logs.
+std::string RedactLocation(const std::string& location);
+
+}  // namespace fl::server
