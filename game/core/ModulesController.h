@@ -1,0 +1,214 @@
+// The one static registry of state the game's components share: stored totals and settings, the
+// counters of the current run, power-up flags, tuning values, server endpoints, and the utilities
+// every component uses. Readers go to the registry whenever they need a value; nobody keeps a copy.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/platform/LocalClock.h"
+
+namespace game {
+
+// The game state; transitions belong to the run flow.
+enum class StatusGame {
+    menu = 0,
+    start = 1,
+    play = 2,
+    pause = 3,
+    flyScene = 4,
+    over = 5,
+    bonusEffect = 6,
+    stop = 7
+};
+
+// Item kinds picked up in the lanes.
+enum class TypeItems {
+    coin = 0,
+    key = 1,
+    sneaker = 2,
+    magnet = 3,
+    jetpack = 4,
+    trampoline = 5,
+    xpoint = 6,
+    hoverboard = 7,
+    scoreBooster = 8,
+    headStart = 9,
+    mysteryBox = 10,
+    hoverbike = 11,
+    balloon = 12,
+    missions = 13,
+    challenge = 14,
+    nextGate = 15,
+    roadBonus = 16,
+    boxBonus = 17,
+    startTunner = 18,
+    endTunner = 19
+};
+
+class ModulesController {
+  public:
+    // ---- Stored totals and choices (loaded by LoadDataSave) ----
+    static constexpr int versionCode = 2;  // layout of the stored data
+    static int totalCoin, totalKey, totalSkis, totalHeadStart, totalScoreBooster;
+    static float totalScore;  // the best score
+    static constexpr int maxHoverboard = 9999, maxHeadstart = 10, maxScorebooster = 7;
+    static std::string codeHeroUse, codeSkisUse;
+    static std::vector<std::string> listHeroUnlock, listSkisUnlock;
+    static inline const std::string codeSkisReward = "002";
+    static int levelUpgradePower, levelUpgradeMagnet, levelUpgradeRocket, levelUpgradeXPoint,
+        levelUpgradeCable, levelUpgradeSkis;
+    static constexpr int maxLevelItem = 10;
+    static constexpr float timeAddPerLevel = 3.0f;
+    static std::string gameGuide;
+    static constexpr int coinBonusInvite = 300;
+    static int bonusFirst, bonusWin, totalWin;
+    static std::string namePlayOnline, nameRoomOnline;
+    static std::string fbName;  // "Null" until the language start-up replaces it
+    static inline const std::string fbLinkAvatar = "Null";
+
+    // ---- Settings (stored) ----
+    static int indexLanguage, volumeBackground, volumeAction, reducedEffect, skyEffect, valueSensitivity,
+        countryEnemy, curvedWorld, clickRate, autoCheckLang, totalUseGame;
+
+    // ---- Terrain resume (stored) ----
+    static int indexTypeTerrain, indexRunTerrain;
+    static float pointRunTerrain, pointHeroTerrain;
+    static std::string listCodeTerrain;
+
+    // ---- Run counters and flags ----
+    static StatusGame statusGame;
+    static int coinPlayer, xPointPlayer, numberXpoint, timeSaveMe, totalMysteryBox, distanceEnemy, stepGuide;
+    static float scorePlayer, totalScoreNow, speedAddMoreUse;
+    static bool showScorePlay, autoTapPlay, startBonusRoad, runAffterDownBonus, runGameOverEffect,
+        getPointFirst, allowUseHoverbike;
+    static bool useSkis, usePower, useMagnet, useRocket, useJumper, useXPoint, useCable, useBonus;
+    static float pitchCoin, oldTime, oldTimePlayCoin;  // coin-sound pitch ramp
+
+    // ---- Tuning values ----
+    static float speedGame, maxSpeedGame, moreSpeedAni, maxSpeedAni, speedSlowCollider, speedAddUseRocket;
+    static int timeFarEnemy, oldTypeMessage;
+    static float rangeReborn, rangeRunObj, rangeShowCoin, rangeTakeOff, rangeHireBack, timeShowChest;
+    static glm::vec2 timeUseSkis, timeUsePower, timeUseMagnet, timeUseRocket, timeUseXPoint, timeUseCable;
+    static float maxPitchCoin, minPitchCoin, numChangePith;
+    static glm::vec2 KTCScenes;
+    static glm::vec4 colorListLine;
+    static float requestTime, maxTime;
+
+    // ---- Server endpoints and store page (settings; see SetServerBaseAddress) ----
+    static std::string linkPost, linkGet, linkGetCountry, linkGetDataMultiplayer, linkGetMissions,
+        linkGetChallenge, linkChange, linkStoreGame, linkIconGame;
+
+    // ---- Missions and challenges ----
+    static bool newMissions, newChallenge, autoGetMissions, autoGetChallenge;
+    static std::string dataMissionsUse, dataMissionsNew, dataMissionsOld, dataChallengeUse, dataChallengeNew,
+        dataChallengeOld;
+    static int indexItemMissions, totalItemMissions, runItemMissions, indexBonusMissions, totalBonusMissions;
+    static std::vector<std::string> listTextRequire, listTextColect;
+
+    // ---- Online rival and match ----
+    static std::vector<std::string> fbAvatarEnemy, fbNameEnemy, listNamePlayer;
+    static std::vector<float> fbHighScore;
+    static bool startViewOnline;
+    static int winNow, loseNow, failNow;
+    static std::string itemBonusViewAds;
+
+    // ---- Scene handles, sprites, fonts, sound clips and sources ----
+    // TO BE ADDED with the engine core (Ref<T> handles): the page roots, in-run texts, containers,
+    // templates, panels, particle effects, dialogs, item model templates, mainCharacter, listHeroUse,
+    // listSkisUse, poolTerrains, poolOthers, listIconItem, listIconBonus, listMissions, listChallenge,
+    // iconHeadStart, iconScoreBooster, iconAvatarNull, fbMyAvatar, fbEnemyAvatar, audioSource and the
+    // sound clips (audioBackgrond ... audioPoFar).
+
+    // ---- Joins with the language tables (set by them when they load) ----
+    // Step 7 of LoadDataSave: the start-up language choice (reads "SaveSetLanguage", may store settings).
+    static std::function<void()> startUpLanguageChoice;
+    // The stored short code of a language index ("EN" for 0); SaveSettingValue writes it.
+    static std::function<std::string(int)> languageShortCode;
+
+    // ---- Utilities ----
+    // Decimal value of a digit string in 32-bit wrapping arithmetic; no sign, no checks, "" gives 0.
+    static int IntParseFast(std::string_view text);
+    // Fixed simulation steps in `seconds`: seconds / fixed step length rounded up (0 for a step that
+    // is not positive). The one-argument form uses the loop's fixed step.
+    static int SecondsToTimePerFrame(int seconds);
+    static int SecondsToTimePerFrame(int seconds, float fixedStep);
+    // (shortest, longest) seconds a power-up lasts at its current upgrade level.
+    static glm::vec2 GetTimeItemUse(TypeItems item);
+
+    // One step of the coin-sound pitch ramp at game time `now`, from the given ramp state.
+    struct CoinPitch {
+        bool play = false;       // false: a coin sound played less than 0.1 s ago; change nothing
+        float pitchCoin = 0.0f;  // the pitch to play at; becomes the registry's pitchCoin
+        float oldTime = 0.0f;    // becomes the registry's oldTime
+    };
+    static CoinPitch NextCoinPitch(float now, float pitchCoin, float oldTime, float oldTimePlayCoin);
+
+    // The slot of a new power-up timer panel given the slots in use; `reserved` keeps the left column
+    // free (odd slots only) while head starts or score boosters are owned.
+    static int ChoosePanelSlot(std::vector<int> usedSlots, bool reserved);
+    static bool IsPanelColumnReserved() { return totalHeadStart != 0 || totalScoreBooster != 0; }
+    // Local position of a panel in its container: right column (odd) x 250, left (even) x -490, rows of 60.
+    static glm::vec3 PanelSlotPosition(int slot);
+
+    // Forms the six server addresses from `base` (http:// or https://); false and no change otherwise.
+    static bool SetServerBaseAddress(std::string_view base);
+    // linkChange = `page` (http:// or https://, or empty) followed by the application identifier.
+    static bool SetStorePageAddress(std::string_view page);
+
+    // ---- Save catalogue ----
+    static void LoadDataSave();
+    static void SaveScore();
+    static void SaveCoin();
+    static void SaveKey();
+    static void SaveSkis();
+    static void SaveHeadStart();
+    static void SaveScoreBooster();
+    static void SaveBodyHero();
+    static void SaveSkisHero();
+    static void SaveListHeroUnlock();
+    static void SaveListSkisUnlock();
+    static void SaveLevelRocket();
+    static void SaveLevelPower();
+    static void SaveLevelMagnet();
+    static void SaveLevelXPoint();
+    static void SaveLevelCable();
+    static void SaveLevelSkis();
+    static void SaveSettingValue();
+    static void SaveCheckLanguage();
+    static void SaveRateGame();
+    static void SaveGameGuide();
+    static void SaveDataMissions();
+    static void SaveDataMissionsOld();
+    static void SaveDataChallenge();
+    static void SaveDataChallengeOld();
+    static void SaveNetworkNamePlay();
+    static void SaveNetworkNameRoom();
+    static void SaveBonusWinFirst();
+    static void SaveIndexTypeTerrain();
+    static void SaveIndexRunTerrain();
+    static void SavePointRunTerrain();
+    static void SavePointHeroTerrain();
+    static void SaveCodeRunTerrain();
+    // The storing half of UpdateIndexRunTerrain: `point` is the track's resume point (type index, run
+    // index, run point, runner point), `codes` its code string. A negative run index stores nothing.
+    static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
+    static void SaveNewDateTime(const std::string& prefix);
+    static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
+
+    // Puts every field back to its class default. For tests only: the game never calls it.
+    static void ResetToClassDefaults();
+
+  private:
+    // `prefix` followed by a random number 0..999: the name used while none is stored.
+    static std::string RandomName(const std::string& prefix);
+};
+
+}  // namespace game
