@@ -1,0 +1,25 @@
+// Launch counting and the first-launch reward clocks, ahead of the saved-data loader.
+#include "game/persistence/LaunchBookkeeping.h"
+
+#include <algorithm>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ModulesController.h"
+
+namespace game {
+
+void LaunchBookkeeping::Run() {
+    using MC = ModulesController;
+    MC::totalUseGame = fl::PlayerPrefs::GetInt("SaveTotalUseGame", 0);
+    if (MC::totalUseGame == 0) {
+        // First launch on this device: the free-reward timers count from now.
+        MC::SaveNewDateTime("GetSkis");
+        MC::SaveNewDateTime("GetKey");
+    }
+    MC::totalUseGame = std::min(MC::totalUseGame, kMaxLaunchCount - 1) + 1;
+    fl::PlayerPrefs::SetInt("SaveTotalUseGame", MC::totalUseGame);
+    fl::PlayerPrefs::Save();
+    MC::LoadDataSave();
+}
+
+}  // namespace game

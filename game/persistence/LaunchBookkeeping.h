@@ -1,0 +1,16 @@
+// The loading scene's launch bookkeeping: count the launch, stamp the reward clocks on the first one,
+// then load every stored value into the registry. LoadDataGame runs it when it is created.
+#pragma once
+
+namespace game {
+
+class LaunchBookkeeping {
+  public:
+    // Reads the plain launch count, stamps "GetSkis" and "GetKey" when it was 0, stores the count plus
+    // one (at most 1000) and runs ModulesController::LoadDataSave.
+    static void Run();
+
+    static constexpr int kMaxLaunchCount = 1000;
+};
+
+}  // namespace game

@@ -1,0 +1,117 @@
+// The start-up loader: fills the registry from the store once per launch, in the catalogue's order.
+#include <algorithm>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ModulesController.h"
+#include "game/persistence/SaveFormats.h"
+#include "game/persistence/SaveLoadDataController.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+// A protected entry's text, or `absent` when it is missing or fails its check.
+std::string Text(const std::string& name, const std::string& absent) {
+    std::string text = SaveLoadDataController::LoadData(name, true);
+    return text.empty() ? absent : text;
+}
+
+int Number(const std::string& name, int absent) {
+    const std::string text = SaveLoadDataController::LoadData(name, true);
+    return text.empty() ? absent : MC::IntParseFast(text);
+}
+
+float ThousandthsEntry(const std::string& name) {
+    const std::string text = SaveLoadDataController::LoadData(name, true);
+    return text.empty() ? 0.0f : SaveFormats::ParseThousandths(text);
+}
+
+std::string WithoutSpaces(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+void CheckVersion() {
+    if (fl::PlayerPrefs::GetInt("SaveVersionCode", 0) == MC::versionCode) return;
+    // The stale entries go first: a crash in between then repeats the clean-up on the next launch
+    // instead of leaving an old layout marked as current.
+    for (const char* name :
+         {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"})
+        SaveLoadDataController::DeleteVar(name);
+    fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);
+    fl::PlayerPrefs::Save();
+}
+
+void CheckDay() {
+    const fl::LocalDateTime today = fl::LocalClock::Now();
+    const bool sameDay = SaveFormats::IsSameDay(Text("SaveOldDay", "1;1;2000"), today);
+    MC::newMissions = MC::newChallenge = !sameDay;
+    if (!sameDay) SaveLoadDataController::SaveData("SaveOldDay", SaveFormats::DayStamp(today), true);
+}
+
+void LoadTotalsAndChoices() {
+    MC::totalScore = static_cast<float>(Number("SaveScore", SaveFormats::RoundHalfEven(MC::totalScore)));
+    MC::totalCoin = Number("SaveCoin", 0);
+    MC::totalKey = Number("SaveKey", 0);
+    MC::totalSkis = Number("SaveSkis", 5);
+    MC::totalHeadStart = Number("SaveHeadStart", 3);
+    MC::totalScoreBooster = Number("SaveScoreBooster", 0);
+    MC::codeHeroUse = Text("SaveBodyHero", "001");
+    MC::codeSkisUse = Text("SaveSkisHero", "001");
+    MC::levelUpgradeRocket = Number("SaveLevelRocket", 0);
+    MC::levelUpgradePower = Number("SaveLevelPower", 0);
+    MC::levelUpgradeMagnet = Number("SaveLevelMagnet", 0);
+    MC::levelUpgradeXPoint = Number("SaveLevelXPoint", 0);
+    MC::levelUpgradeCable = Number("SaveLevelCable", 0);
+    MC::levelUpgradeSkis = Number("SaveLevelSkis", 0);
+    MC::listHeroUnlock = SaveFormats::SplitCodeList(Text("SaveHeroUnlock", "001"));
+    MC::listSkisUnlock = SaveFormats::SplitCodeList(Text("SaveSkisUnlock", "001"));
+}
+
+void LoadSettings() {
+    MC::autoCheckLang = Number("SaveCheckLanguage", 1);
+    if (MC::startUpLanguageChoice) MC::startUpLanguageChoice();
+    MC::volumeBackground = Number("SaveSetVolumeBG", 1);
+    MC::volumeAction = Number("SaveSetVolumeAT", 1);
+    MC::reducedEffect = Number("SaveReducedEffect", 0);
+    MC::valueSensitivity = Number("SaveSensitivity", 60);
+    MC::countryEnemy = Number("SaveCountryEnemy", 1);
+    MC::curvedWorld = Number("SaveCurvedWorld", 1);
+    MC::clickRate = Number("SaveRateGame", 0);
+}
+
+void LoadTerrainResume() {
+    MC::indexTypeTerrain = Number("SaveIndexTypeTerrain", 0);
+    MC::indexRunTerrain = Number("SaveIndexRunTerrain", 0);
+    MC::pointRunTerrain = ThousandthsEntry("SavePointRunTerrain");
+    MC::pointHeroTerrain = ThousandthsEntry("SavePointHeroTerrain");
+    MC::listCodeTerrain = Text("SaveCodeRunTerrain", "");
+}
+
+}  // namespace
+
+void MC::LoadDataSave() {
+    SaveLoadDataController::UseDeviceKey();
+    LoadTotalsAndChoices();
+    LoadSettings();
+    CheckVersion();
+    LoadTerrainResume();
+    gameGuide = Text("SaveGameGuide", "YES");
+    CheckDay();
+    dataMissionsUse = Text("SaveDataMissions", "");
+    dataChallengeUse = Text("SaveDataChallenge", "");
+    dataMissionsOld = Text("SaveDataMissionsOld", "");
+    dataChallengeOld = Text("SaveDataChallengeOld", "");
+    namePlayOnline = WithoutSpaces(Text("NetworkNamePlay", ""));
+    if (namePlayOnline.empty()) namePlayOnline = RandomName("Play");
+    nameRoomOnline = WithoutSpaces(Text("NetworkNameRoom", ""));
+    if (nameRoomOnline.empty()) nameRoomOnline = RandomName("Room");
+    const auto bonus = SaveFormats::ParseBonusTriple(Text("SaveBonusWinFirst", "0;0;0"));
+    bonusFirst = bonus[0];
+    bonusWin = bonus[1];
+    totalWin = bonus[2];
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+// The check-copy store: a Vigenère substitution over the game's own 67-character table.
+#include "game/persistence/SaveLoadDataController.h"
+
+#include <cstdlib>
+
+#include "engine/platform/DeviceId.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace game {
+
+std::string SaveLoadDataController::khoaBiMat = kPlaceholderKey;
+
+const std::array<std::string, 67> SaveLoadDataController::banKyTu = {
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f", "g",
+    "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x",
+    "y", "z", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", ";", "-", ".", ",", "/"};
+
+namespace {
+
+constexpr int kTableSize = 67;
+const std::string kCheckSuffix = "mh";
+
+}  // namespace
+
+void SaveLoadDataController::UseDeviceKey() {
+    if (const char* setting = std::getenv(kCheckKeySetting); setting != nullptr && setting[0] != '\0') {
+        khoaBiMat = setting;
+        return;
+    }
+    khoaBiMat = fl::DeviceId::Get().substr(0, 5);
+}
+
+void SaveLoadDataController::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
+    fl::PlayerPrefs::SetString(varName, data);
+    if (MaHoa) fl::PlayerPrefs::SetString(varName + kCheckSuffix, MaHoaVigenere(data, khoaBiMat));
+    fl::PlayerPrefs::Save();
+}
+
+std::string SaveLoadDataController::LoadData(const std::string& varName, bool MaHoa) {
+    std::string plain = fl::PlayerPrefs::GetString(varName);
+    if (!MaHoa) return plain;
+    const std::string check = fl::PlayerPrefs::GetString(varName + kCheckSuffix);
+    if (plain.empty() || check.empty() || GiaiMaVigenere(check, khoaBiMat) != plain) return {};
+    return plain;
+}
+
+void SaveLoadDataController::DeleteVar(const std::string& varName) {
+    fl::PlayerPrefs::DeleteKey(varName);
+    fl::PlayerPrefs::DeleteKey(varName + kCheckSuffix);
+    fl::PlayerPrefs::Save();
+}
+
+int SaveLoadDataController::TableIndex(char unit) {
+    for (int i = 0; i < kTableSize; ++i) {
+        if (banKyTu[static_cast<std::size_t>(i)][0] == unit) return i;
+    }
+    return -1;
+}
+
+std::vector<int> SaveLoadDataController::ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa) {
+    const std::size_t length = chuoi.size();
+    std::string fitted;
+    if (khoa.size() >= length) {
+        fitted = khoa.substr(0, length);
+    } else if (!khoa.empty()) {
+        // An empty key fits nothing: the stream stays all zero instead of dividing by zero.
+        for (std::size_t i = 0; i < length / khoa.size(); ++i) fitted += khoa;
+        fitted += khoa.substr(0, length % khoa.size());
+    }
+    std::vector<int> stream(length, 0);
+    std::size_t next = 0;
+    for (const char unit : fitted) {
+        // A key unit outside the table fills no position, so later units move up.
+        if (const int index = TableIndex(unit); index >= 0) stream[next++] = index;
+    }
+    return stream;
+}
+
+std::string SaveLoadDataController::MaHoaVigenere(const std::string& banro, const std::string& khoa) {
+    const std::vector<int> stream = ViTriPhanTuKhoa(banro, khoa);
+    std::string result;
+    for (std::size_t p = 0; p < banro.size(); ++p) {
+        if (const int j = TableIndex(banro[p]); j >= 0)
+            result += banKyTu[static_cast<std::size_t>((stream[p] + j) % kTableSize)];
+    }
+    return result;
+}
+
+std::string SaveLoadDataController::GiaiMaVigenere(const std::string& banma, const std::string& khoa) {
+    const std::vector<int> stream = ViTriPhanTuKhoa(banma, khoa);
+    std::string result;
+    for (std::size_t p = 0; p < banma.size(); ++p) {
+        if (const int j = TableIndex(banma[p]); j >= 0) {
+            const int index = ((j - stream[p]) % kTableSize + kTableSize) % kTableSize;
+            result += banKyTu[static_cast<std::size_t>(index)];
+        }
+    }
+    return result;
+}
+
+}  // namespace game

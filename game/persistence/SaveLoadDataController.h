@@ -1,0 +1,45 @@
+// String entries of the preference store, each written beside an enciphered check copy (name + "mh"):
+// a value reads back only when its check copy deciphers to it, so hand-edited values, values copied
+// from another device and half-written pairs read as absent.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class SaveLoadDataController {
+  public:
+    // The cipher key. Until the saved-data loader calls UseDeviceKey it holds a placeholder that never
+    // protects anything stored (nothing protected is written before the loader runs).
+    static std::string khoaBiMat;
+    static constexpr const char* kPlaceholderKey = "Fl7eRn";
+    // The cipher's alphabet: digits, lower- and upper-case Latin letters and ; - . , / (67 entries).
+    static const std::array<std::string, 67> banKyTu;
+
+    // The loader's first step: the key becomes the check-key setting (environment variable
+    // FERROLANE_CHECK_KEY) when it is set and not empty, otherwise the first five characters of the
+    // device identifier. The setting lets a player carry a store to another machine.
+    static void UseDeviceKey();
+    static constexpr const char* kCheckKeySetting = "FERROLANE_CHECK_KEY";
+
+    // Stores `data` under `varName` and, when `MaHoa`, its check copy under `varName` + "mh"; both are
+    // flushed together in one store transaction.
+    static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
+    // The plain value ("" when absent); with `MaHoa` only when the check copy verifies, "" otherwise.
+    static std::string LoadData(const std::string& varName, bool MaHoa);
+    // Removes both halves and flushes.
+    static void DeleteVar(const std::string& varName);
+
+    // Key stream aligned to `chuoi`: the key repeated or cut to its length, each unit as its table index.
+    static std::vector<int> ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa);
+    static std::string MaHoaVigenere(const std::string& banro, const std::string& khoa);
+    static std::string GiaiMaVigenere(const std::string& banma, const std::string& khoa);
+
+  private:
+    // Index of `unit` in banKyTu, or -1.
+    static int TableIndex(char unit);
+};
+
+}  // namespace game
