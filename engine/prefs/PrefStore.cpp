@@ -1,8 +1,6 @@
 // The in-memory side of the preference store and the recovery from damaged files.
 #include "engine/prefs/PrefStore.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <system_error>
 

@@ -121,7 +121,7 @@ class ModulesController {
     static std::string itemBonusViewAds;
 
     // ---- Scene handles, sprites, fonts, sound clips and sources ----
-    // TO BE ADDED with the engine core (Ref<T> handles): the page roots, in-run texts, containers,
+    // NOT YET HERE, added with the scene modules as Ref<T> handles: the page roots, in-run texts, containers,
     // templates, panels, particle effects, dialogs, item model templates, mainCharacter, listHeroUse,
     // listSkisUse, poolTerrains, poolOthers, listIconItem, listIconBonus, listMissions, listChallenge,
     // iconHeadStart, iconScoreBooster, iconAvatarNull, fbMyAvatar, fbEnemyAvatar, audioSource and the
