@@ -3,6 +3,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include "server/RawRequest.h"
+
 namespace fl::server {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -93,8 +95,7 @@ void HttpSession::ReadRequest() {
     if (shared_.stopping.load(std::memory_order_relaxed)) return stream_.close();
     const ServerLimits& limits = shared_.options.limits;
     parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
-    parser_->body_limit(limits.maxBodyBytes);
+    ApplyRequestLimits(*parser_, limits);
     stream_.expires_after(limits.timeout);  // the whole request, not each read, must fit in it
     http::async_read(
         stream_, buffer_, *parser_,
@@ -107,10 +108,10 @@ void HttpSession::OnRead(beast::error_code error) {
     if (error == http::error::end_of_stream || error == asio::error::operation_aborted ||
         error == asio::error::connection_reset || (!started && error != beast::error::timeout))
         return stream_.close();
-    if (error == beast::error::timeout) {
+    if (error == beast::error::timeout) {  // the stream has closed the socket already
         shared_.log.Counters().timeouts.fetch_add(1, std::memory_order_relaxed);
-        if (!started) return stream_.close();  // an idle keep-alive connection: nothing to answer
-        return Refuse(408, "request too slow", true);
+        if (started) shared_.log.BadRequest(PeerText(), "request too slow");
+        return stream_.close();
     }
     if (error == http::error::body_limit) return Refuse(413, "body too large", true);
     if (error == http::error::header_limit || error == http::error::buffer_overflow)
