@@ -13,9 +13,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/LocalClock.h"
 
 namespace game {
+
+class CreatePoolTerrainsController;
 
 // The game state; transitions belong to the run flow.
 enum class StatusGame {
@@ -120,12 +124,22 @@ class ModulesController {
     static int winNow, loseNow, failNow;
     static std::string itemBonusViewAds;
 
-    // ---- Scene handles, sprites, fonts, sound clips and sources ----
-    // NOT YET HERE, added with the scene modules as Ref<T> handles: the page roots, in-run texts, containers,
-    // templates, panels, particle effects, dialogs, item model templates, mainCharacter, listHeroUse,
-    // listSkisUse, poolTerrains, poolOthers, listIconItem, listIconBonus, listMissions, listChallenge,
-    // iconHeadStart, iconScoreBooster, iconAvatarNull, fbMyAvatar, fbEnemyAvatar, audioSource and the
-    // sound clips (audioBackgrond ... audioPoFar).
+    // ---- Scene handles (weak: they read as empty once their objects are gone) ----
+    // Page roots, panels, containers, templates and dialogs of the main scene, assigned by the main
+    // scene controller; the runner and the pools. Typed handles (texts, sprites, clips, sources)
+    // are declared next to the modules that define their types.
+    static fl::Ref<fl::GameObject> containMainGame, containHeroConstruct, containAchievement, containShopItem,
+        containHighScore, containOpenBox;
+    static fl::Ref<fl::GameObject> containMesItems, containButtonBuy, containEffectAddPoint;
+    static fl::Ref<fl::GameObject> panelShowEatItemsLeft, panelShowEatItemsRight, panelEffectAddPoint;
+    static fl::Ref<fl::GameObject> panelHighScoreNow, panelViewEnemy, panelGameGuide, panelMissions, panelChallenge,
+        panelBonus, panelCrackGlass, panelBGEffectBonus, panelTextEffectBonus, panelTextEffectWinLose, panelFakeCity;
+    static fl::Ref<fl::GameObject> parSpeedFly, parReborn, parSkisCollider;
+    static fl::Ref<fl::GameObject> mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox, parentResultOnline;
+    static fl::Ref<fl::GameObject> itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;
+    static fl::Ref<fl::GameObject> mainCharacter;
+    static fl::Ref<CreatePoolTerrainsController> poolTerrains;
+    static fl::Ref<fl::GameObject> poolOthers;
 
     // ---- Joins with the language tables (set by them when they load) ----
     // Step 7 of LoadDataSave: the start-up language choice (reads "SaveSetLanguage", may store settings).

@@ -1,0 +1,23 @@
+// The registry's scene handles: empty until the scenes assign them, empty again once their objects go.
+#include "game/core/ModulesController.h"
+
+namespace game {
+
+using MC = ModulesController;
+using Handle = fl::Ref<fl::GameObject>;
+
+Handle MC::containMainGame, MC::containHeroConstruct, MC::containAchievement, MC::containShopItem,
+    MC::containHighScore, MC::containOpenBox;
+Handle MC::containMesItems, MC::containButtonBuy, MC::containEffectAddPoint;
+Handle MC::panelShowEatItemsLeft, MC::panelShowEatItemsRight, MC::panelEffectAddPoint;
+Handle MC::panelHighScoreNow, MC::panelViewEnemy, MC::panelGameGuide, MC::panelMissions, MC::panelChallenge,
+    MC::panelBonus, MC::panelCrackGlass, MC::panelBGEffectBonus, MC::panelTextEffectBonus, MC::panelTextEffectWinLose,
+    MC::panelFakeCity;
+Handle MC::parSpeedFly, MC::parReborn, MC::parSkisCollider;
+Handle MC::mesSaveMeBox, MC::mesNotEnoughKey, MC::bonusFirstBox, MC::resultOnlineBox, MC::parentResultOnline;
+Handle MC::itemShoeLeft, MC::itemShoeRight, MC::itemMagnet, MC::itemRocket, MC::itemCable;
+Handle MC::mainCharacter;
+fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
+Handle MC::poolOthers;
+
+}  // namespace game
