@@ -2,12 +2,14 @@
 #include "game/GameModule.h"
 
 #include "engine/content/Registration.h"
+#include "game/core/LoadDataGame.h"
 #include "game/core/LoadingController.h"
 #include "game/core/Persistent.h"
 
 namespace game {
 
 void RegisterGameComponents() {
+    fl::RegisterComponent<LoadDataGame>("LoadDataGame");
     fl::RegisterComponent<LoadingController>("LoadingController");
     fl::RegisterComponent<Persistent>("Persistent");
 }

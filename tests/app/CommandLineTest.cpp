@@ -1,0 +1,53 @@
+// Command-line parsing: every option and the errors people actually make.
+#include <gtest/gtest.h>
+
+#include "engine/app/CommandLine.h"
+
+using fl::ParseCommandLine;
+
+namespace {
+fl::CommandLineResult Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ferrolane");
+    return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+}  // namespace
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    auto r = Parse({"--headless", "--frames", "600", "--seed", "7", "--size", "720x1280", "--fullscreen", "--data-dir",
+                    "/d", "--stats", "/s.json", "--screenshot", "/p.png", "--script", "/in.txt", "--frame-time", "0.02",
+                    "--physics-debug", "--autopilot", "--content-dir", "/c"});
+    ASSERT_EQ(r.error, "");
+    const auto& c = r.config;
+    EXPECT_TRUE(c.headless && c.fullscreen && c.physicsDebug && c.autopilot);
+    EXPECT_EQ(c.frames, 600);
+    EXPECT_EQ(*c.seed, 7u);
+    EXPECT_EQ(c.width, 720);
+    EXPECT_EQ(c.height, 1280);
+    EXPECT_DOUBLE_EQ(c.fixedFrameSeconds, 0.02);
+    EXPECT_EQ(c.dataDir, "/d");
+    EXPECT_EQ(c.statsFile, "/s.json");
+    EXPECT_EQ(c.screenshotFile, "/p.png");
+    EXPECT_EQ(c.scriptFile, "/in.txt");
+    EXPECT_EQ(c.contentDir, "/c");
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotUse) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "--frames needs a whole number"},
+        {{"--seed", "x"}, "--seed needs a whole number"},
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "0x10"}, "--size needs WIDTHxHEIGHT"},
+        {{"--frame-time", "2"}, "--frame-time needs seconds"},
+        {{"--what"}, "unknown option --what"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+    };
+    for (const auto& c : cases) {
+        auto r = Parse(c.args);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
+    }
+}
