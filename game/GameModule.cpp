@@ -5,6 +5,11 @@
 #include "game/core/LoadDataGame.h"
 #include "game/core/LoadingController.h"
 #include "game/core/Persistent.h"
+#include "game/items/ItemInformationHolder.h"
+#include "game/track/BarrierControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
+#include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/TerrainInformationHandler.h"
 
 namespace game {
 
@@ -12,6 +17,11 @@ void RegisterGameComponents() {
     fl::RegisterComponent<LoadDataGame>("LoadDataGame");
     fl::RegisterComponent<LoadingController>("LoadingController");
     fl::RegisterComponent<Persistent>("Persistent");
+    fl::RegisterComponent<CreatePoolTerrainsController>("CreatePoolTerrainsController");
+    fl::RegisterComponent<TerrainInformationHandler>("TerrainInformationHandler");
+    fl::RegisterComponent<BarrierControllerScript>("BarrierControllerScript");
+    fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
+    fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
 }
 
 }  // namespace game

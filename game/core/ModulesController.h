@@ -13,9 +13,15 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/LocalClock.h"
+
+namespace fl {
+class AudioSource;
+}
 
 namespace game {
 
@@ -141,6 +147,18 @@ class ModulesController {
     static fl::Ref<CreatePoolTerrainsController> poolTerrains;
     static fl::Ref<fl::GameObject> poolOthers;
 
+    // ---- Sounds (handed over by the loading scene) ----
+    static std::vector<fl::Ref<fl::AudioSource>> audioSource;  // the one-shot voice pool
+    static fl::AssetRef<fl::AudioClip> audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox,
+        audioSwipeMove, audioSwipeUp, audioSwipeDown, audioUpSkis, audioColliderDie, audioSurprise, audioShowMessage,
+        audioRocket, audioCable, audioTrapoline, audioBrokenGlass, audioParReborn, audioParColSkis, audioBonusText,
+        audioEatBonusBox, audioPoStart, audioPoNear, audioPoFar;
+    // Plays a one-shot on the first free voice (the first voice when all are busy); coin sounds are
+    // throttled to one per 0.1 s and ramp their pitch. Nothing plays with sound effects off.
+    static void PlayAudioClipFree(const fl::AssetRef<fl::AudioClip>& clip, bool typeCoin);
+    // Loops `clip` on the object's audio source (added when missing) at the music volume.
+    static void PlayAudioClipLoop(const fl::AssetRef<fl::AudioClip>& clip, fl::GameObject& target);
+
     // ---- Joins with the language tables (set by them when they load) ----
     // Step 7 of LoadDataSave: the start-up language choice (reads "SaveSetLanguage", may store settings).
     static std::function<void()> startUpLanguageChoice;
@@ -216,6 +234,25 @@ class ModulesController {
     static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
     static void SaveNewDateTime(const std::string& prefix);
     static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
+
+    // ---- Run flow: operations of a run from the menu to the game over (ModulesControllerRun.cpp) ----
+    // Character templates by catalogue order (the character list holder replaces them).
+    static std::vector<fl::AssetRef<fl::GameObject>> listHeroUse;
+    static void ResetGame();
+    static void RebornGame();
+    static bool HandleReborn();
+    static void HandleGameOver();
+    static void ShowBonusFirst();
+    // The end of a run that was not continued: the first-game bonus once, else the game over.
+    static void EndRunWithoutContinue();
+    static void SetAllowHoverbike(bool valueSet);
+    static void ShowMessageBonusRoad(int typeMessage);
+    static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
+    // Recomputes the swipe thresholds of the main scene's touch area from valueSensitivity.
+    static void UpdateValueSensitivity();
+    // Opens a menu page: hides containMainGame, shows `root`, starts the page on its "MainCamera" child.
+    static void OpenPage(fl::GameObject* root);
+    // ---- end of the run flow block ----
 
     // Puts every field back to its class default. For tests only: the game never calls it.
     static void ResetToClassDefaults();

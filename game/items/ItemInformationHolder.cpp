@@ -1,0 +1,81 @@
+// Item roll, spin, reveal and removal.
+#include "game/items/ItemInformationHolder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/time/Time.h"
+#include "game/track/BarrierControllerScript.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+void ItemInformationHolder::Hide() {
+    startNow = false;
+    gameObject().SetActive(false);
+}
+
+void ItemInformationHolder::SetVisualActive(bool active) {
+    for (auto& child : gameObject().children()) child->SetActive(active);
+}
+
+void ItemInformationHolder::CallStart() {
+    if (MC::gameGuide == "YES" || !MayShowOutsidePlay(transform().position().z)) return Hide();
+    if ((MC::useRocket || MC::useCable) && !heightItem) return Hide();
+    if (typeItem == TypeItems::missions && MC::dataMissionsUse.empty()) return Hide();
+    if (typeItem == TypeItems::challenge && MC::dataChallengeUse.empty()) return Hide();
+    if (fl::Random::Range(0, 100) < percentShow) {
+        if (!ShowAfterRoll()) return Hide();
+        startNow = true;
+        return;
+    }
+    if (objectOther) RollAlternative(*objectOther);
+    Hide();
+}
+
+// What a shown item does with its visual; false when the item cannot show after all.
+bool ItemInformationHolder::ShowAfterRoll() {
+    if (typeItem == TypeItems::coin || heightItem) {
+        SetVisualActive(false);
+        checkShowItems = true;
+        return true;
+    }
+    if (typeItem == TypeItems::challenge) {
+        const size_t at = MC::listTextColect.size();
+        if (at >= MC::listTextRequire.size()) return false;
+        indexText = static_cast<int>(at);
+        valueText = MC::listTextRequire[at];
+    }
+    return true;
+}
+
+void ItemInformationHolder::ResetItem() {
+    startNow = false;
+    meshAngle_ = 0;
+    if (meshShow) meshShow->transform().SetLocalRotation(fl::Quat(1, 0, 0, 0));
+}
+
+void ItemInformationHolder::FixedUpdate() {
+    if (!startNow) return;
+    if (meshShow && meshShow->activeInHierarchy()) {
+        meshAngle_ = std::fmod(meshAngle_ + speedRotate * fl::Time::fixedDeltaTime(), 360.0f);
+        meshShow->transform().SetLocalEulerAngles({0, meshAngle_, 0});
+    }
+    if (MC::statusGame == StatusGame::play && transform().position().z <= -MC::rangeHireBack) return Hide();
+    if (typeItem == TypeItems::coin || heightItem) UpdateShowItems();
+}
+
+void ItemInformationHolder::UpdateShowItems() {
+    if (!checkShowItems || pulledByMagnet) return;
+    const bool flying = MC::useJumper || MC::useRocket || MC::useCable;
+    if (!heightItem && (MC::useRocket || MC::useCable)) return;
+    if (heightItem && !flying) return;
+    const float z = transform().position().z;
+    const fl::GameObject* hero = MC::mainCharacter.Get();
+    const float heroZ = hero ? hero->transform().position().z : 0.0f;
+    if (z > MC::rangeShowCoin || z <= heroZ) return;
+    SetVisualActive(true);
+    checkShowItems = false;
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// Obstacle roll, movement, horn and removal.
+#include "game/track/BarrierControllerScript.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "game/core/ModulesController.h"
+#include "game/items/ItemInformationHolder.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+bool MayShowOutsidePlay(float ahead) {
+    switch (MC::statusGame) {
+        case StatusGame::play: return true;
+        case StatusGame::menu:
+        case StatusGame::start:
+        case StatusGame::flyScene: return ahead > MC::rangeTakeOff;
+        case StatusGame::bonusEffect: return MC::useBonus || ahead > MC::rangeTakeOff;
+        default: return false;
+    }
+}
+
+void RollAlternative(fl::GameObject& other) {
+    other.SetActive(true);
+    if (auto* barrier = other.GetComponent<BarrierControllerScript>()) {
+        barrier->CallStart();
+    } else if (auto* item = other.GetComponent<ItemInformationHolder>()) {
+        item->CallStart();
+    } else {
+        for (auto& child : other.children()) {
+            child->SetActive(true);
+            if (auto* childItem = child->GetComponent<ItemInformationHolder>()) childItem->CallStart();
+        }
+    }
+}
+
+float BarrierControllerScript::NearEdge() const { return transform().position().z - lengthBarrier / 2; }
+
+void BarrierControllerScript::Hide() {
+    startNow = false;
+    gameObject().SetActive(false);
+}
+
+void BarrierControllerScript::CallStart() {
+    if (MC::gameGuide == "YES" || !MayShowOutsidePlay(NearEdge())) return Hide();
+    if ((MC::useRocket || MC::useCable) && lengthBarrier <= 3) return Hide();
+    if (fl::Random::Range(0, 100) < percentShow) {
+        if (listLights) listLights->SetActive(false);
+        statusPlay = false;
+        startNow = true;
+        return;
+    }
+    if (objectOther) RollAlternative(*objectOther);
+    Hide();
+}
+
+void BarrierControllerScript::FixedUpdate() {
+    if (!startNow || MC::statusGame != StatusGame::play) return;
+    const float edge = NearEdge();
+    if (edge <= MC::rangeRunObj && speedMove != 0) {
+        fl::Vec3 p = transform().localPosition();
+        p.z += speedMove * MC::speedGame;
+        transform().SetLocalPosition(p);
+    }
+    if (edge <= -lengthBarrier - MC::rangeHireBack - farMoreHide) return Hide();
+    if (!statusPlay && transform().position().z <= distancePlay) DecideHorn();
+}
+
+void BarrierControllerScript::DecideHorn() {
+    statusPlay = true;
+    fl::GameObject* hero = MC::mainCharacter.Get();
+    if (!hero) return;
+    const fl::Vec3 d = hero->transform().position() - transform().position();
+    if (std::abs(d.y) >= 7 || std::abs(d.x) >= 5) return;
+    if (fl::Random::Range(0, 100) >= percentPlay) return;
+    if (audioHorn) MC::PlayAudioClipFree(audioHorn, false);
+    if (listLights) listLights->SetActive(true);
+}
+
+}  // namespace game
