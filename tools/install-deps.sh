@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libstb-dev libgl1-mesa-dri xvfb xauth
-  libopenal-dev libbullet-dev
+  libopenal-dev libvorbis-dev libbullet-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libraqm-dev fonts-noto-core fonts-noto-cjk
   libglm-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
