@@ -2,6 +2,9 @@
 #include "engine/anim/ClipBinding.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace fl {
 
