@@ -1,0 +1,66 @@
+// A font as texts use it: a face per script family (Latin with Cyrillic and Vietnamese, Arabic, CJK),
+// described by a small JSON file under content/fonts:
+//
+//   {"primary": "cjk", "latin": "NotoSans-Bold.ttf", "arabic": "NotoSansArabic-Bold.ttf",
+//    "cjk": {"file": "NotoSansCJK-Bold.ttc", "index": 0, "language": "ja"}}
+//
+// Files are found by FontLocator. The primary face gives the line metrics and draws what no other
+// face has. Each code point is drawn by the face of its script; spaces, digits and punctuation take
+// the face of the text around them; a code point the chosen face lacks goes to the first face that
+// has it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/content/Assets.h"
+#include "engine/text/FontFace.h"
+#include "engine/text/Scripts.h"
+
+namespace fl {
+
+class Font {
+  public:
+    struct Face {
+        std::shared_ptr<FontFace> face;
+        std::string language;  // shaping language of runs drawn with this face ("ja", "ko", "zh-Hans"...)
+        ScriptClass script = ScriptClass::Latin;
+    };
+
+    static std::shared_ptr<Font> FromJson(const nlohmann::json& description, const std::string& label,
+                                          std::string& error);
+    static std::shared_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
+    // The font texts use when they name none: fonts/latin-regular.json, or the same faces built in
+    // when that file is missing.
+    static AssetRef<Font> Default();
+    // Registers the asset loader so fields and Assets::Load<Font>("fonts/x.json") work.
+    static void RegisterLoader();
+
+    const std::string& name() const { return name_; }
+    int faceCount() const { return int(faces_.size()); }
+    const Face& face(int index) const { return faces_[size_t(index)]; }
+    int primary() const { return primary_; }
+    const std::string& language() const { return language_; }
+
+    // Picks the face index for every code point of `text` (same length as `text`).
+    void AssignFaces(std::u32string_view text, std::vector<uint8_t>& out) const;
+    // Line metrics of the primary face at `size` pixels per em.
+    FaceMetrics LineMetrics(float size) const { return faces_[size_t(primary_)].face->Metrics(size); }
+
+  private:
+    int FaceFor(ScriptClass script) const;
+    int WithGlyph(int preferred, char32_t c) const;
+
+    std::string name_;
+    std::string language_;
+    std::vector<Face> faces_;
+    int primary_ = 0;
+    int bySlot_[4] = {-1, -1, -1, -1};  // ScriptClass -> face index
+};
+
+}  // namespace fl
