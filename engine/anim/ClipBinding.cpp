@@ -7,6 +7,18 @@
 #include <utility>
 
 namespace fl {
+namespace {
+
+// A missing part is normal (not every rig has every part); a property nobody registered is a typo
+// or a module not set up, and is said once.
+void WarnUnknownProperty(const AnimTrack& track) {
+    static std::set<std::pair<std::string, std::string>> told;
+    if (told.insert({track.component, track.property}).second)
+        std::fprintf(stderr, "animation: no module registered property '%s' of '%s'\n",
+                     track.property.c_str(), track.component.c_str());
+}
+
+}  // namespace
 
 void ClipBinding::Clear() {
     clip_.reset();
@@ -24,6 +36,7 @@ void ClipBinding::Bind(GameObject& root, AssetRef<AnimationClip> clip) {
     for (const AnimTrack& track : clip_->tracks) {
         GameObject* part = track.path.empty() ? &root : root.FindChild(track.path);
         const AnimProperty::Binding* binding = AnimProperty::Find(track.component, track.property);
+        if (!binding) WarnUnknownProperty(track);
         Component* component = nullptr;
         if (part && binding && binding->type) component = part->GetComponent(*binding->type);
         if (!part || !binding || binding->size != track.size || (binding->type && !component)) {
