@@ -96,3 +96,46 @@ TEST(ListenTest, EveryClipTheSoundListNamesExists) {
     for (const std::string& name : ShippedSounds())
         EXPECT_TRUE(named.count(name)) << name << " is not in the list";
 }
+
+namespace {
+
+// Energy of `clip` at `hz` (Goertzel), mono or the left channel.
+double EnergyAt(const AudioClip& clip, double hz) {
+    const double w = 2 * 3.14159265358979 * hz / clip.sampleRate;
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < clip.frames(); ++i) {
+        const double s =
+            clip.samples[i * static_cast<size_t>(clip.channels)] / 32768.0 + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+}
+
+}  // namespace
+
+TEST(ListenTest, BeepsSoundAtTheirPitchAndLoopsJoinWithoutAClick) {
+    Assets::SetContentDir(Assets::DefaultContentDir());
+    struct Beep {
+        const char* file;
+        double hz;
+    };
+    for (Beep b : {Beep{"sounds/countdown.ogg", 880}, Beep{"sounds/go.ogg", 1318.5}}) {
+        auto clip = Assets::Load<AudioClip>(b.file);
+        ASSERT_TRUE(clip) << b.file;
+        const double at = EnergyAt(*clip, b.hz);
+        for (double off : {0.7, 0.85, 1.2, 1.5})  // well below or above: much less energy
+            EXPECT_GT(at, 10 * EnergyAt(*clip, b.hz * off)) << b.file << " at " << b.hz * off << " Hz";
+    }
+    for (const char* file : {"sounds/music.ogg", "sounds/music_bonus.ogg"}) {
+        auto clip = Assets::Load<AudioClip>(file);
+        ASSERT_TRUE(clip) << file;
+        EXPECT_EQ(clip->channels, 2);
+        const size_t n = clip->samples.size();
+        for (int c = 0; c < 2; ++c) {
+            const float last = clip->samples[n - 2 + static_cast<size_t>(c)] / 32768.0f;
+            const float first = clip->samples[static_cast<size_t>(c)] / 32768.0f;
+            EXPECT_LT(std::abs(last - first), 0.05f) << file << ": the loop point jumps";
+        }
+    }
+}
