@@ -10,6 +10,7 @@
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
+#include "game/input/SwipeInputController.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<BarrierControllerScript>("BarrierControllerScript");
     fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
+    fl::RegisterComponent<SwipeInputController>("SwipeInputController");
 }
 
 }  // namespace game

@@ -1,0 +1,146 @@
+// Swipe and double-tap recognition on the main scene's touch area.
+#include "game/input/SwipeInputController.h"
+
+#include <cmath>
+
+#include "engine/app/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
+#include "game/core/ModulesController.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+void SwipeInputController::Awake() {
+    // The scene's thresholds are the base the sensitivity shifts.
+    originSwipeDistX = minSwipeDistX;
+    originSwipeDistY = minSwipeDistY;
+    UpdateValueSensitivity();
+}
+
+int SwipeInputController::SensitivityShift(int valueSensitivity) {
+    // Rounded to the nearest integer, halves to even (the default rounding mode).
+    return static_cast<int>(std::nearbyint((50.0 - valueSensitivity) / 10.0 * 2.0));
+}
+
+void SwipeInputController::UpdateValueSensitivity() {
+    const int shift = SensitivityShift(MC::valueSensitivity);
+    minSwipeDistX = originSwipeDistX + static_cast<float>(shift);
+    minSwipeDistY = originSwipeDistY + static_cast<float>(shift);
+}
+
+void SwipeInputController::InputButtonDown(fl::Vec2 p) {
+    const float tapRadius = static_cast<float>(fl::Screen::Width()) / MC::KTCScenes.x * 10.0f;
+    if (glm::distance(p, oldTap) <= tapRadius) {
+        if (MC::mainCharacter) MC::mainCharacter->SendMessage("UseSkis");
+        oldTap = kNoTap;
+    } else {
+        oldTap = p;
+        // Earlier clears stay scheduled: each fires at its own time.
+        Invoke(&SwipeInputController::ResetDoubleTap, 0.25f);
+    }
+    startPos = p;
+    firstSwipe = true;
+}
+
+void SwipeInputController::InputButtonStay(fl::Vec2 q) {
+    if (!firstSwipe) return;
+    const float dx = std::fabs(q.x - startPos.x), dy = std::fabs(q.y - startPos.y);
+    if (dx > dy) {
+        if (dx <= minSwipeDistX * static_cast<float>(fl::Screen::Width()) / MC::KTCScenes.x) return;
+        if (q.x > startPos.x) Send("right", "MoveRight");
+        if (q.x < startPos.x) Send("left", "MoveLeft");
+    } else {
+        if (dy <= minSwipeDistY * static_cast<float>(fl::Screen::Height()) / MC::KTCScenes.y) return;
+        if (q.y > startPos.y) Send("up", "MoveUp");
+        if (q.y < startPos.y) Send("down", "MoveDown");
+    }
+}
+
+void SwipeInputController::Send(const char* direction, const char* command) {
+    const bool checkMoreMove = oldSwipe.empty();
+    oldSwipe = direction;  // short words: no allocation
+    firstSwipe = false;
+    if (MC::mainCharacter) MC::mainCharacter->SendMessage(command, checkMoreMove);
+}
+
+void SwipeInputController::InputButtonUp() {
+    firstSwipe = false;
+    oldSwipe.clear();
+}
+
+void SwipeInputController::CancelPress() {
+    firstSwipe = false;
+    oldSwipe.clear();
+}
+
+void SwipeInputController::Update() {
+    if (fl::Time::timeScale() == 0) {
+        CancelPress();
+        return;
+    }
+    if (readPointers) ReadPointers();
+    ReadKeyCommands();
+}
+
+void SwipeInputController::OnDisable() {
+    heldCount_ = 0;
+}
+
+bool SwipeInputController::IsHeld(int fingerId) const {
+    for (int i = 0; i < heldCount_; ++i)
+        if (heldFingers_[i] == fingerId) return true;
+    return false;
+}
+
+void SwipeInputController::SetHeld(int fingerId, bool held) {
+    for (int i = 0; i < heldCount_; ++i) {
+        if (heldFingers_[i] != fingerId) continue;
+        if (!held) heldFingers_[i] = heldFingers_[--heldCount_];
+        return;
+    }
+    if (held && heldCount_ < kMaxFingers) heldFingers_[heldCount_++] = fingerId;
+}
+
+void SwipeInputController::ReadPointers() {
+    for (const fl::Touch& t : fl::Input::touches()) {
+        const bool ended = t.phase == fl::TouchPhase::Ended || t.phase == fl::TouchPhase::Canceled;
+        if (!IsHeld(t.fingerId)) {
+            if (ended && t.phase == fl::TouchPhase::Canceled) continue;
+            // A press (possibly released within the same frame).
+            InputButtonDown(t.position - t.deltaPosition);
+            SetHeld(t.fingerId, true);
+        }
+        InputButtonStay(t.position);
+        if (ended) {
+            InputButtonUp();
+            SetHeld(t.fingerId, false);
+        }
+    }
+    // A finger the input state dropped without a release (a reset) is no longer held.
+    for (int i = heldCount_ - 1; i >= 0; --i) {
+        bool present = false;
+        for (const fl::Touch& t : fl::Input::touches()) present = present || t.fingerId == heldFingers_[i];
+        if (!present) heldFingers_[i] = heldFingers_[--heldCount_];
+    }
+}
+
+void SwipeInputController::ReadKeyCommands() {
+    // A key stands for a whole swipe (press, move, release), so nothing is pending before it.
+    struct KeySwipe {
+        fl::InputCommand command;
+        const char* operation;
+    };
+    static constexpr KeySwipe kSwipes[] = {{fl::InputCommand::SwipeLeft, "MoveLeft"},
+                                           {fl::InputCommand::SwipeRight, "MoveRight"},
+                                           {fl::InputCommand::SwipeUp, "MoveUp"},
+                                           {fl::InputCommand::SwipeDown, "MoveDown"}};
+    if (!MC::mainCharacter) return;
+    for (const KeySwipe& k : kSwipes)
+        if (fl::Input::GetCommand(k.command)) MC::mainCharacter->SendMessage(k.operation, true);
+    if (fl::Input::GetCommand(fl::InputCommand::DoubleTap)) MC::mainCharacter->SendMessage("UseSkis");
+}
+
+}  // namespace game
