@@ -18,8 +18,9 @@ Buffer Whistle() {
     n.env.release = 0.1f;
     b.Add(n);
     Buffer breath(0.85f);
-    breath.Add(N(0, 0.85f, 0, 0, W::Noise, 0.25f, 0.02f, 3.0f));
-    breath.BandPass(2700, 2700, 3.0f);
+    breath.Add(N(0, 0.85f, 0, 0, W::Noise, 0.05f, 0.02f, 3.0f));
+    breath.BandPass(2700, 2700, 4.0f);
+    breath.BandPass(2700, 2700, 4.0f);  // twice: a narrow band of air around the tone
     b.Mix(breath, 0);
     return b;
 }

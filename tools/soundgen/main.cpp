@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             sound.Normalize(r.music ? 0.6f : 0.7f);  // headroom: the encoder overshoots a little
             std::string error;
             const std::filesystem::path path = dir / r.file;
-            if (!WriteOgg(sound, path.string(), r.music ? 0.2f : 0.3f, error)) {
+            if (!WriteOgg(sound, path.string(), r.music ? 0.2f : 0.5f, error)) {
                 std::fprintf(stderr, "soundgen: %s\n", error.c_str());
                 ++failures;
                 continue;
