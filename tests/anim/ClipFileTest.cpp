@@ -1,6 +1,8 @@
 // Clip and controller files: what is read, what is refused, and properties other modules add.
 #include "AnimFixture.h"
 
+#include <filesystem>
+
 #include "engine/anim/AnimProperty.h"
 
 using namespace fl;
@@ -101,4 +103,49 @@ TEST_F(PropertyTest, ModulesRegisterTheirOwnProperties) {
     Run(8, 1.0 / 16);
     EXPECT_FLOAT_EQ(tint->color.a, 0.5f);
     EXPECT_FLOAT_EQ(tint->color.b, 1) << "a property nobody registered is left alone";
+}
+
+TEST(ClipFileTest, EveryShippedClipAndControllerLoads) {
+    Assets::SetContentDir(Assets::DefaultContentDir());
+    ClipFile::RegisterLoaders();
+    int files = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(Assets::DefaultContentDir() / "anim")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name =
+            std::filesystem::relative(entry.path(), Assets::DefaultContentDir()).string();
+        std::string error;
+        const bool controller = name.ends_with(".controller.json");
+        const bool ok = controller ? Assets::Load<AnimatorController>(name, &error) != nullptr
+                                   : Assets::Load<AnimationClip>(name, &error) != nullptr;
+        EXPECT_TRUE(ok) << error;
+        ++files;
+    }
+    EXPECT_GE(files, 8);
+}
+
+namespace {
+
+struct Countdown : Component {
+    int steps = 0;
+    void UpdateValueCount() { ++steps; }
+    template <class V>
+    void Visit(V& v) {
+        v.Method("UpdateValueCount", &Countdown::UpdateValueCount);
+    }
+};
+
+}  // namespace
+
+TEST_F(PropertyTest, TheCountdownStepCountsSecondsWhileGameTimeIsStopped) {
+    RegisterComponent<Countdown>("TestCountdown");
+    Assets::SetContentDir(Assets::DefaultContentDir());
+    GameObject* effect = world.CreateGameObject("Count");
+    auto* count = effect->AddComponent<Countdown>();
+    auto* anim = effect->AddComponent<Animation>();
+    anim->unscaledTime = true;
+    anim->AddClip(Assets::Load<AnimationClip>("anim/ui/count_step.json"));
+    Time::SetTimeScale(0);
+    ASSERT_TRUE(anim->Play("CountStep"));
+    Run(48, 1.0 / 16);
+    EXPECT_EQ(count->steps, 3);
 }
