@@ -19,6 +19,6 @@ function(fl_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;FL_CONTENT_DIR=${FL_SOURCE_CONTENT_DIR}"
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;FL_CONTENT_DIR=${FL_SOURCE_CONTENT_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0"
     DISCOVERY_TIMEOUT 60)
 endfunction()
