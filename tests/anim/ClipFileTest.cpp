@@ -65,6 +65,7 @@ TEST(ClipFileTest, RefusesBadClipsWithThePlace) {
 }
 
 TEST(ClipFileTest, RefusesBadControllers) {
+    ClipFile::RegisterLoaders();  // state clips given by path load through the asset registry
     struct Case {
         const char* text;
         const char* message;

@@ -116,6 +116,7 @@ double EnergyAt(const AudioClip& clip, double hz) {
 
 TEST(ListenTest, BeepsSoundAtTheirPitchAndLoopsJoinWithoutAClick) {
     Assets::SetContentDir(Assets::DefaultContentDir());
+    RegisterAudioComponents();
     struct Beep {
         const char* file;
         double hz;
