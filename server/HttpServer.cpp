@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "server/HttpWorker.h"
+#include "server/ThreadName.h"
 
 namespace fl::server {
 namespace asio = boost::asio;
@@ -95,6 +96,7 @@ void HttpServer::Start() {
             ++running_;
         }
         worker->thread = std::thread([this, &w = *worker] {
+            NameThisThread("fl-http");
             for (;;) {
                 try {
                     w.ioc.run();

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "server/ScoreRules.h"
+#include "server/ThreadName.h"
 
 namespace fl::server {
 namespace {
@@ -25,7 +26,10 @@ PostWriter::PostWriter(std::unique_ptr<Storage> storage, ServerLog& log, std::si
       log_(log),
       maxQueued_(maxQueued),
       afterCommit_(std::move(afterCommit)),
-      thread_([this] { Run(); }) {}
+      thread_([this] {
+          NameThisThread("fl-writer");
+          Run();
+      }) {}
 
 PostWriter::~PostWriter() {
     Stop();
@@ -134,7 +138,9 @@ PostOutcome PostWriter::Apply(const ScorePost& post, std::int64_t nowMs) {
         const auto merged = MergePost(stored, post, nowMs);
         if (!merged) return PostOutcome::Denied;
         if (stored) {
-            storage_->UpdatePlayer(*merged);
+            // A repeated post (the game re-sends its best score each time the results page
+            // opens) changes nothing: no write, and no page for the commit to sync.
+            if (*merged != *stored) storage_->UpdatePlayer(*stored, *merged);
             return PostOutcome::Done;
         }
         if (storage_->InsertPlayer(*merged)) return PostOutcome::Done;

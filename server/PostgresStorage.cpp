@@ -15,6 +15,7 @@ constexpr long long kMigrationLockKey = 0x46'4C'53'43'4F'52'45;
 constexpr std::array<const char*, 1> kMigrations{
     R"sql(
     CREATE TABLE players (
+        seq BIGINT GENERATED ALWAYS AS IDENTITY,
         id TEXT PRIMARY KEY,
         name TEXT NOT NULL,
         avatar TEXT NOT NULL,
@@ -27,9 +28,8 @@ constexpr std::array<const char*, 1> kMigrations{
         key_salt BYTEA,
         key_hash BYTEA
     );
-    CREATE INDEX players_by_score ON players (score DESC, score_at, id COLLATE "C");
-    CREATE INDEX players_by_country ON players (country, score DESC, score_at, id COLLATE "C");
-    CREATE INDEX players_by_wins ON players (wins DESC, score DESC, id COLLATE "C") WHERE wins > 0;
+    CREATE INDEX players_by_country ON players (country, score DESC, score_at, seq);
+    CREATE INDEX players_by_wins ON players (wins DESC, score DESC, seq) WHERE wins > 0;
     )sql"};
 
 struct NamedStatement {
@@ -37,7 +37,7 @@ struct NamedStatement {
     const char* sql;
 };
 
-constexpr std::array<NamedStatement, 6> kStatements{{
+constexpr std::array<NamedStatement, 5> kStatements{{
     {"fl_find",
      "SELECT id, name, avatar, country, score, score_at, wins, losses, fails, "
      "encode(key_salt, 'hex'), encode(key_hash, 'hex') FROM players WHERE id = $1 FOR UPDATE"},
@@ -49,19 +49,18 @@ constexpr std::array<NamedStatement, 6> kStatements{{
      "UPDATE players SET name = $2, avatar = $3, country = $4, score = $5, score_at = $6, wins = $7, "
      "losses = $8, fails = $9, key_salt = decode(NULLIF($10, ''), 'hex'), "
      "key_hash = decode(NULLIF($11, ''), 'hex') WHERE id = $1"},
-    {"fl_world",
-     "SELECT name, avatar, score FROM players ORDER BY score DESC, score_at, id COLLATE \"C\" LIMIT $1"},
     {"fl_wins",
-     "SELECT name, avatar, wins FROM players WHERE wins > 0 ORDER BY wins DESC, score DESC, id COLLATE \"C\" "
+     "SELECT name, avatar, wins, 0, seq FROM players WHERE wins > 0 ORDER BY wins DESC, score DESC, seq "
      "LIMIT $1"},
     // Distinct countries by index skips, then each country's top through its index.
     {"fl_countries",
      "WITH RECURSIVE c(code) AS (SELECT MIN(country) FROM players UNION ALL "
      "SELECT (SELECT MIN(country) FROM players WHERE country > c.code) FROM c WHERE c.code IS NOT NULL) "
-     "SELECT c.code, p.name, p.avatar, p.score FROM c CROSS JOIN LATERAL (SELECT name, avatar, score, "
-     "score_at, id "
-     "FROM players WHERE country = c.code ORDER BY score DESC, score_at, id COLLATE \"C\" LIMIT $1) p "
-     "WHERE c.code IS NOT NULL ORDER BY c.code, p.score DESC, p.score_at, p.id COLLATE \"C\""},
+     "SELECT c.code, p.name, p.avatar, p.score, p.score_at, p.seq FROM c CROSS JOIN LATERAL (SELECT name, "
+     "avatar, "
+     "score, score_at, seq FROM players WHERE country = c.code ORDER BY score DESC, score_at, seq LIMIT $1) "
+     "p "
+     "WHERE c.code IS NOT NULL ORDER BY c.code, p.score DESC, p.score_at, p.seq"},
 }};
 
 std::string Hex(std::string_view bytes) {
@@ -108,7 +107,8 @@ std::vector<std::optional<std::string>> PlayerParams(const PlayerRecord& p) {
 std::vector<RankEntry> Ranking(const pg_result* r) {
     std::vector<RankEntry> entries;
     for (int row = 0; row < PQntuples(r); ++row)
-        entries.push_back({Field(r, row, 0), Field(r, row, 1), Number(r, row, 2)});
+        entries.push_back(
+            {Field(r, row, 0), Field(r, row, 1), Number(r, row, 2), Number(r, row, 3), Number(r, row, 4)});
     return entries;
 }
 
@@ -232,8 +232,8 @@ bool PostgresStorage::InsertPlayer(const PlayerRecord& player) {
     return std::string_view(PQcmdTuples(r.get())) == "1";
 }
 
-void PostgresStorage::UpdatePlayer(const PlayerRecord& player) {
-    Run("fl_update", PlayerParams(player));
+void PostgresStorage::UpdatePlayer(const PlayerRecord&, const PlayerRecord& after) {
+    Run("fl_update", PlayerParams(after));
 }
 
 TopLists PostgresStorage::ReadTopLists(int limit) {
@@ -242,12 +242,12 @@ TopLists PostgresStorage::ReadTopLists(int limit) {
     TopLists lists;
     Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");  // one snapshot for every list
     try {
-        lists.world = Ranking(Run("fl_world", {limitText}).get());
         lists.wins = Ranking(Run("fl_wins", {limitText}).get());
         const Result r = Run("fl_countries", {limitText});
         for (int row = 0; row < PQntuples(r.get()); ++row)
             lists.countries[Field(r.get(), row, 0)].push_back(
-                {Field(r.get(), row, 1), Field(r.get(), row, 2), Number(r.get(), row, 3)});
+                {Field(r.get(), row, 1), Field(r.get(), row, 2), Number(r.get(), row, 3),
+                 Number(r.get(), row, 4), Number(r.get(), row, 5)});
         Execute("COMMIT");
     } catch (...) {
         Rollback();

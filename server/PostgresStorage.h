@@ -26,7 +26,7 @@ class PostgresStorage final : public Storage {
     void Rollback() noexcept override;
     std::optional<PlayerRecord> FindPlayer(std::string_view id) override;
     bool InsertPlayer(const PlayerRecord& player) override;
-    void UpdatePlayer(const PlayerRecord& player) override;
+    void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) override;
     TopLists ReadTopLists(int limit) override;
     std::uint64_t DataVersion() override;
 

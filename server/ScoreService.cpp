@@ -1,6 +1,8 @@
 // Wiring of storage, writer, cache and offers, and the answers that need no storage access.
 #include "server/ScoreService.h"
 
+#include "server/ThreadName.h"
+
 namespace fl::server {
 namespace {
 
@@ -23,7 +25,10 @@ ScoreService::ScoreService(const ServerOptions& options, ServerLog& log)
     cache_ = std::make_unique<TopListCache>(OpenStorage(options.database), log_, options.cacheRefresh);
     writer_ = std::make_unique<PostWriter>(std::move(writerStorage), log_, options.limits.maxQueuedPosts,
                                            [cache = cache_.get()] { cache->Invalidate(); });
-    housekeeping_ = std::thread([this] { Housekeeping(); });
+    housekeeping_ = std::thread([this] {
+        NameThisThread("fl-housekeeping");
+        Housekeeping();
+    });
 }
 
 ScoreService::~ScoreService() {
@@ -70,7 +75,9 @@ void ScoreService::Housekeeping() {
     auto nextSweep = Clock::now() + std::chrono::seconds(10);
     auto nextSummary = Clock::now() + summaryInterval_;
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) {
+    // Checkpoints every tenth of a second keep each one small, so its flush of the database file
+    // never holds up a commit for long.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; })) {
         lock.unlock();
         try {
             if (maintenance_) maintenance_->Maintain();

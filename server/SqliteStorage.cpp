@@ -4,17 +4,24 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace fl::server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kRestartLogFrames = 8192;  // 32 MiB of 4 KiB pages: the log restarts around this size
+constexpr int kFinalStepFrames = 256;    // what the step that holds up the writer may have to copy
 
 // Schema steps; PRAGMA user_version counts the steps applied.
 constexpr std::array<const char*, 1> kMigrations{
     R"sql(
     CREATE TABLE players (
-        id TEXT PRIMARY KEY NOT NULL,
+        seq INTEGER PRIMARY KEY,
+        id TEXT NOT NULL UNIQUE,
         name TEXT NOT NULL,
         avatar TEXT NOT NULL,
         country TEXT NOT NULL,
@@ -26,9 +33,8 @@ constexpr std::array<const char*, 1> kMigrations{
         key_salt BLOB,
         key_hash BLOB
     );
-    CREATE INDEX players_by_score ON players (score DESC, score_at, id);
-    CREATE INDEX players_by_country ON players (country, score DESC, score_at, id);
-    CREATE INDEX players_by_wins ON players (wins DESC, score DESC, id) WHERE wins > 0;
+    CREATE INDEX players_by_country ON players (country, score DESC, score_at);
+    CREATE INDEX players_by_wins ON players (wins DESC, score DESC) WHERE wins > 0;
     )sql"};
 
 constexpr const char* kPlayerColumns =
@@ -84,6 +90,24 @@ class ResetOnExit {
 
 }  // namespace
 
+// This process's write transactions and list reads on one file take turns with the last step of a
+// checkpoint, the one that lets the log start over: it needs a moment with neither.
+struct SqliteStorage::WriteTurn {
+    std::mutex mutex;    // held by a write transaction
+    std::mutex reading;  // held by a ranking read
+
+    static std::shared_ptr<WriteTurn> For(const std::string& path) {
+        static std::mutex registryMutex;
+        static std::map<std::string, std::weak_ptr<WriteTurn>> byFile;
+        std::error_code ignored;
+        const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
+        std::lock_guard lock(registryMutex);
+        auto turn = byFile[key].lock();
+        if (!turn) byFile[key] = turn = std::make_shared<WriteTurn>();
+        return turn;
+    }
+};
+
 void SqliteStorage::StatementDeleter::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
@@ -91,7 +115,8 @@ void SqliteStorage::ConnectionDeleter::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
+SqliteStorage::SqliteStorage(const std::string& path)
+    : path_(path), turn_(WriteTurn::For(path)), writing_(turn_->mutex, std::defer_lock) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -105,6 +130,10 @@ SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
     Execute("PRAGMA journal_size_limit=67108864");
+    // Pages stay in the connection's own cache across transactions, and the rest of the file is read
+    // through a mapping instead of a read call per page.
+    Execute("PRAGMA cache_size=-32768");
+    Execute("PRAGMA mmap_size=268435456");
 }
 
 SqliteStorage::~SqliteStorage() = default;
@@ -197,36 +226,45 @@ bool SqliteStorage::InsertPlayer(const PlayerRecord& player) {
     return sqlite3_changes(db_.get()) == 1;
 }
 
-void SqliteStorage::UpdatePlayer(const PlayerRecord& player) {
+void SqliteStorage::UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) {
+    // SQLite rewrites every index whose columns an UPDATE names: when no ranked column changes, an
+    // update that names none of them leaves both indexes untouched.
+    const bool ranked = before.country != after.country || before.score != after.score ||
+                        before.scoreAt != after.scoreAt || before.wins != after.wins;
     sqlite3_stmt* s =
-        Prepared(update_,
-                 "UPDATE players SET name = ?2, avatar = ?3, country = ?4, score = ?5, score_at = ?6, "
-                 "wins = ?7, losses = ?8, fails = ?9, key_salt = ?10, key_hash = ?11 WHERE id = ?1")
-            .get();
+        ranked
+            ? Prepared(update_,
+                       "UPDATE players SET name = ?2, avatar = ?3, country = ?4, score = ?5, score_at = ?6, "
+                       "wins = ?7, losses = ?8, fails = ?9, key_salt = ?10, key_hash = ?11 WHERE id = ?1")
+                  .get()
+            : Prepared(updateDetails_,
+                       "UPDATE players SET name = ?2, avatar = ?3, losses = ?8, fails = ?9, key_salt = ?10, "
+                       "key_hash = ?11 WHERE id = ?1")
+                  .get();
     ResetOnExit reset(s);
-    BindPlayer(s, player);
+    BindPlayer(s, after);
     if (sqlite3_step(s) != SQLITE_DONE) Throw("update player");
 }
 
 std::vector<RankEntry> SqliteStorage::ReadRanking(Statement& statement) {
     std::vector<RankEntry> entries;
+    sqlite3_stmt* s = statement.get();
     int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        entries.push_back(
-            {Text(statement.get(), 0), Text(statement.get(), 1), sqlite3_column_int64(statement.get(), 2)});
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        entries.push_back({Text(s, 0), Text(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
+                           sqlite3_column_int64(s, 4)});
     if (rc != SQLITE_DONE) Throw("read ranking");
     return entries;
 }
 
 TopLists SqliteStorage::ReadTopLists(int limit) {
     TopLists lists;
+    std::lock_guard reading(turn_->reading);
     Execute("BEGIN");  // one snapshot for every list
     try {
-        auto& world = Prepared(
-            world_, "SELECT name, avatar, score FROM players ORDER BY score DESC, score_at, id LIMIT ?1");
         auto& wins = Prepared(wins_,
-                              "SELECT name, avatar, wins FROM players WHERE wins > 0 "
-                              "ORDER BY wins DESC, score DESC, id LIMIT ?1");
+                              "SELECT name, avatar, wins, 0, seq FROM players WHERE wins > 0 "
+                              "ORDER BY wins DESC, score DESC, seq LIMIT ?1");
         // Distinct countries by index skips: one probe per country instead of a scan of all players.
         auto& countries =
             Prepared(countries_,
@@ -234,13 +272,8 @@ TopLists SqliteStorage::ReadTopLists(int limit) {
                      "SELECT (SELECT MIN(country) FROM players WHERE country > c.code) "
                      "FROM c WHERE c.code IS NOT NULL) SELECT code FROM c WHERE code IS NOT NULL");
         auto& country = Prepared(country_,
-                                 "SELECT name, avatar, score FROM players WHERE country = ?1 "
-                                 "ORDER BY score DESC, score_at, id LIMIT ?2");
-        {
-            ResetOnExit reset(world.get());
-            sqlite3_bind_int(world.get(), 1, limit);
-            lists.world = ReadRanking(world);
-        }
+                                 "SELECT name, avatar, score, score_at, seq FROM players WHERE country = ?1 "
+                                 "ORDER BY score DESC, score_at, seq LIMIT ?2");
         {
             ResetOnExit reset(wins.get());
             sqlite3_bind_int(wins.get(), 1, limit);
@@ -273,10 +306,26 @@ std::uint64_t SqliteStorage::DataVersion() {
 }
 
 void SqliteStorage::Maintain() {
+    // PASSIVE never waits for the writer or readers: the copying runs beside commits, again while
+    // the writer has added more than a little during the last pass.
     int logFrames = 0;
     int copied = 0;
-    // PASSIVE never waits for the writer or readers; frames it cannot copy yet are copied next time.
-    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    for (int pass = 0; pass < 4; ++pass) {
+        if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+                SQLITE_OK ||
+            logFrames < kRestartLogFrames)
+            return;
+        if (logFrames - copied <= kFinalStepFrames) break;
+    }
+    // Between two write transactions and with no ranking read running, RESTART copies the last
+    // frames and makes the next commit write the log from its start again. Never wait for that
+    // moment: when a read is running, the next round tries again.
+    std::lock_guard turn(turn_->mutex);
+    std::unique_lock reading(turn_->reading, std::try_to_lock);
+    if (!reading.owns_lock()) return;
+    sqlite3_busy_timeout(db_.get(), 0);
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 }
 
 }  // namespace fl::server

@@ -1,8 +1,12 @@
 // Players in one SQLite file in WAL mode: commits are durable (synchronous=FULL), readers never wait
-// for the writer, and checkpoints run from Maintain() instead of inside a commit.
+// for the writer, and checkpoints run from Maintain() on a connection of their own instead of inside
+// a commit. When the log has grown large, Maintain() copies the frames written during its own copy
+// between two write transactions (the connections to one file share a turn for that), so the log
+// starts over from its beginning instead of growing without end.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/Storage.h"
@@ -23,13 +27,14 @@ class SqliteStorage final : public Storage {
     void Rollback() noexcept override;
     std::optional<PlayerRecord> FindPlayer(std::string_view id) override;
     bool InsertPlayer(const PlayerRecord& player) override;
-    void UpdatePlayer(const PlayerRecord& player) override;
+    void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) override;
     TopLists ReadTopLists(int limit) override;
     std::uint64_t DataVersion() override;
     bool NeedsMaintenance() const override { return true; }
     void Maintain() override;
 
   private:
+    struct WriteTurn;
     struct StatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
     };
@@ -45,7 +50,9 @@ class SqliteStorage final : public Storage {
 
     std::string path_;
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
-    Statement find_, insert_, update_, world_, wins_, countries_, country_, dataVersion_;
+    std::shared_ptr<WriteTurn> turn_;                 // shared by every connection to this file
+    std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback
+    Statement find_, insert_, update_, updateDetails_, wins_, countries_, country_, dataVersion_;
 };
 
 }  // namespace fl::server

@@ -1,6 +1,8 @@
 // Chooses the storage back end from the --db location.
 #include "server/Storage.h"
 
+#include <algorithm>
+
 #include "server/PostgresStorage.h"
 #include "server/SqliteStorage.h"
 
@@ -22,6 +24,20 @@ std::unique_ptr<Storage> OpenStorage(const std::string& location) {
     std::string path = StartsWith(location, "sqlite:") ? location.substr(7) : location;
     if (path.empty()) throw StorageError("empty database path");
     return std::make_unique<SqliteStorage>(path);
+}
+
+std::vector<RankEntry> WorldTop(const TopLists& lists, std::size_t limit) {
+    std::vector<RankEntry> all;
+    for (const auto& [code, entries] : lists.countries) all.insert(all.end(), entries.begin(), entries.end());
+    const auto first = [](const RankEntry& a, const RankEntry& b) {
+        if (a.value != b.value) return a.value > b.value;
+        if (a.at != b.at) return a.at < b.at;
+        return a.seq < b.seq;
+    };
+    const std::size_t keep = std::min(limit, all.size());
+    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(), first);
+    all.resize(keep);
+    return all;
 }
 
 std::string RedactLocation(const std::string& location) {

@@ -20,6 +20,8 @@ class StorageError : public std::runtime_error {
 };
 
 struct PlayerRecord {
+    bool operator==(const PlayerRecord&) const = default;
+
     std::string id;
     std::string name;
     std::string avatar;
@@ -37,13 +39,19 @@ struct RankEntry {
     std::string name;
     std::string avatar;
     std::int64_t value = 0;
+    std::int64_t at = 0;   // ties: the earlier best score ranks first,
+    std::int64_t seq = 0;  // then the player who came first
 };
 
 struct TopLists {
-    std::vector<RankEntry> world;                             // by best score
     std::vector<RankEntry> wins;                              // by races won, players with at least one win
     std::map<std::string, std::vector<RankEntry>> countries;  // by best score within the country
 };
+
+// The world's top `limit` by best score, merged from the countries' tops: every player of the world
+// top is in their own country's top, so no index by score alone is needed (one index less to
+// update on every post).
+std::vector<RankEntry> WorldTop(const TopLists& lists, std::size_t limit);
 
 class Storage {
   public:
@@ -60,7 +68,8 @@ class Storage {
     virtual std::optional<PlayerRecord> FindPlayer(std::string_view id) = 0;
     // False when the id exists already (another process inserted it first).
     virtual bool InsertPlayer(const PlayerRecord& player) = 0;
-    virtual void UpdatePlayer(const PlayerRecord& player) = 0;
+    // `before` is the row as found: a back end may skip work for columns that did not change.
+    virtual void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) = 0;
 
     virtual TopLists ReadTopLists(int limit) = 0;
 

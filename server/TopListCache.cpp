@@ -1,6 +1,8 @@
 // Refresh loop of the ranking cache.
 #include "server/TopListCache.h"
 
+#include "server/ThreadName.h"
+
 namespace fl::server {
 namespace {
 
@@ -36,7 +38,10 @@ TopListCache::TopListCache(std::unique_ptr<Storage> storage, ServerLog& log, std
                            std::chrono::milliseconds minGap)
     : storage_(std::move(storage)), log_(log), period_(period), minGap_(minGap) {
     Refresh(true);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+        NameThisThread("fl-rankings");
+        Run();
+    });
 }
 
 TopListCache::~TopListCache() {
@@ -87,7 +92,7 @@ void TopListCache::Refresh(bool force) {
         if (force || version != dataVersion_ || !snapshot_.load()) {
             const TopLists lists = storage_->ReadTopLists(kMaxListLimit);
             auto snapshot = std::make_shared<Snapshot>();
-            snapshot->world = RankingText(lists.world);
+            snapshot->world = RankingText(WorldTop(lists, kMaxListLimit));
             snapshot->wins = RankingText(lists.wins);
             for (const auto& [code, entries] : lists.countries)
                 snapshot->countries.emplace(code, RankingText(entries));

@@ -216,6 +216,16 @@ TEST(RankingText, LinesEndInLineFeedsAndLimitCuts) {
     EXPECT_EQ(RankingText(std::vector<RankEntry>{}).Answer(30), "null");
 }
 
+TEST(WorldTop, MergesCountryTopsByScoreThenTimeThenArrival) {
+    TopLists lists;
+    lists.countries["DE"] = {{"a", "Null", 500, 20, 1}, {"b", "Null", 300, 10, 2}};
+    lists.countries["US"] = {{"c", "Null", 500, 10, 3}, {"d", "Null", 500, 20, 0}, {"e", "Null", 100, 5, 4}};
+    std::string order;
+    for (const RankEntry& entry : WorldTop(lists, 4)) order += entry.name;
+    EXPECT_EQ(order, "cdab");
+    EXPECT_TRUE(WorldTop(TopLists{}, 30).empty());
+}
+
 TEST(RateLimiter, BucketsAndConnectionSlotsPerAddress) {
     RateLimiter limiter(0.0001, 2, 1);
     AddressKey a{};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace fl::server::test {
 enum class Backend { Sqlite, Postgres };
 
 std::string BackendName(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << BackendName(backend);
+}
 
 class TestDatabase {
   public:
