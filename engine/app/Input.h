@@ -43,10 +43,15 @@ public:
     static void PointerDown(int fingerId, Vec2 position);
     static void PointerMove(int fingerId, Vec2 position);
     static void PointerUp(int fingerId, Vec2 position);
+    // A key going down also raises the command it stands for (CommandForKey), so the window and
+    // the input script map keys the same way.
     static void KeyDown(Key k);
     static void KeyUp(Key k);
     static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
     static void Reset() { State() = InputState{}; }
+
+    // Arrows and WASD: the four swipes; Space: double tap; Escape: back. False for other keys.
+    static bool CommandForKey(Key k, InputCommand& command);
 
 private:
     struct InputState {

@@ -1,0 +1,154 @@
+// Culling and batching for one camera.
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+
+namespace fl {
+
+namespace {
+
+int PassOf(uint32_t flags) {
+    if (flags & kBatchShadow) return 1;
+    if (flags & kBatchTransparent) return 2;
+    return 0;
+}
+
+void FillInstance(InstanceData& d, const Mat4& m, const Color& c, const Vec4& params) {
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) d.model[row * 4 + col] = m[col][row];
+    d.color[0] = c.r, d.color[1] = c.g, d.color[2] = c.b, d.color[3] = c.a;
+    d.params[0] = params.x, d.params[1] = params.y, d.params[2] = params.z, d.params[3] = params.w;
+}
+
+float MaxScale(const Mat4& m) {
+    const float sx = glm::dot(Vec3(m[0]), Vec3(m[0])), sy = glm::dot(Vec3(m[1]), Vec3(m[1]));
+    const float sz = glm::dot(Vec3(m[2]), Vec3(m[2]));
+    return std::sqrt(std::max({sx, sy, sz}));
+}
+
+}  // namespace
+
+RenderQueue::RenderQueue() : shadowQuad_(Primitives::Plane()) {}
+
+bool RenderQueue::Visible(const Vec3& c, float radius) const {
+    for (const Vec4& p : planes_)
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
+    return true;
+}
+
+void RenderQueue::Build(const CameraPass& pass, uint32_t cullingMask) {
+    // Frustum planes from the rows of the view-projection matrix, normalised for sphere tests.
+    const Mat4& m = pass.viewProjection;
+    auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    const Vec4 r3 = row(3);
+    const Vec4 raw[6] = {r3 + row(0), r3 - row(0), r3 + row(1), r3 - row(1), r3 + row(2), r3 - row(2)};
+    for (int i = 0; i < 6; ++i) planes_[i] = raw[i] / std::max(glm::length(Vec3(raw[i])), 1e-8f);
+    const Mat4 inv = pass.inverseViewProjection;
+    Vec4 nearPoint = inv * Vec4(0, 0, -1, 1), farPoint = inv * Vec4(0, 0, 1, 1);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    viewForward_ = glm::normalize(Vec3(farPoint - nearPoint));
+    viewPosition_ = pass.position;
+
+    items_.clear();
+    unsorted_.clear();
+    CollectRenderers(pass, cullingMask);
+    CollectShadows(pass, cullingMask);
+    SortAndBatch();
+}
+
+void RenderQueue::CollectRenderers(const CameraPass& pass, uint32_t cullingMask) {
+    for (const auto& entry : MeshRenderer::All()) {
+        const MeshRenderer& r = *entry.item;
+        if (!r.mesh || r.mesh->triangleCount() == 0) continue;
+        const int layer = r.gameObject().layer();
+        if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
+        const Material& mat = r.material;
+        const float bend = mat.floats.empty() ? 1.0f : mat.GetFloat(Material::kBend, 1);
+        const Mat4& world = r.transform().localToWorld();
+        Vec3 centre = Vec3(world * Vec4(r.mesh->bounds().center(), 1));
+        if (!pass.bend.IsFlat() && bend != 0)
+            centre += CurvedWorld::Offset(pass.bend, centre, pass.position, pass.bendForward) * bend;
+        if (!Visible(centre, r.mesh->boundingRadius() * MaxScale(world))) continue;
+
+        uint32_t flags = 0;
+        if (mat.transparent || mat.color.a < 1) flags |= kBatchTransparent;
+        if (mat.doubleSided) flags |= kBatchDoubleSided;
+        if (glm::determinant(glm::mat3(world)) < 0) flags |= kBatchMirrored;
+        const float emission = mat.floats.empty() ? 0.0f : mat.GetFloat(Material::kEmission, 0);
+        const float fog = mat.floats.empty() ? 1.0f : mat.GetFloat(Material::kFog, 1);
+        unsorted_.emplace_back();
+        FillInstance(unsorted_.back(), world, mat.color, {emission, fog, bend, 0});
+        items_.push_back({flags, mat.texture ? mat.texture->id() : 0, r.mesh->id(),
+                          glm::dot(centre - viewPosition_, viewForward_),
+                          static_cast<uint32_t>(unsorted_.size() - 1), &r.mesh, &mat.texture});
+    }
+}
+
+void RenderQueue::CollectShadows(const CameraPass& pass, uint32_t cullingMask) {
+    static const TexturePtr kNoTexture;
+    for (const auto& entry : BlobShadow::All()) {
+        const BlobShadow& s = *entry.item;
+        const int layer = s.gameObject().layer();
+        if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
+        Vec3 centre;
+        float radius = 0, opacity = 0;
+        if (!s.Place(centre, radius, opacity)) continue;
+        centre.y += 0.01f;
+        Vec3 bent = centre;
+        if (!pass.bend.IsFlat())
+            bent += CurvedWorld::Offset(pass.bend, centre, pass.position, pass.bendForward);
+        if (!Visible(bent, radius * 1.5f)) continue;
+        Mat4 world(1);
+        world[0][0] = world[2][2] = radius * 2;
+        world[3] = Vec4(centre, 1);
+        unsorted_.emplace_back();
+        FillInstance(unsorted_.back(), world, {0, 0, 0, opacity}, {1, 1, 1, 1});
+        items_.push_back({kBatchShadow, 0, shadowQuad_->id(), glm::dot(centre - viewPosition_, viewForward_),
+                          static_cast<uint32_t>(unsorted_.size() - 1), &shadowQuad_, &kNoTexture});
+    }
+}
+
+void RenderQueue::SortAndBatch() {
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        const int pa = PassOf(a.flags), pb = PassOf(b.flags);
+        if (pa != pb) return pa < pb;
+        if (pa == 2) {
+            if (a.depth != b.depth) return a.depth > b.depth;  // far first
+        }
+        if (a.flags != b.flags) return a.flags < b.flags;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;  // near first inside an opaque batch
+    });
+    instances_.clear();
+    batches_.clear();
+    for (const Item& item : items_) {
+        const bool joins = !batches_.empty() && batches_.back().flags == item.flags &&
+                           batches_.back().mesh->id() == item.mesh &&
+                           (batches_.back().texture ? batches_.back().texture->id() : 0) == item.texture;
+        if (!joins) {
+            batches_.push_back(
+                {*item.meshRef, *item.textureRef, item.flags, static_cast<uint32_t>(instances_.size()), 0});
+        }
+        instances_.push_back(unsorted_[item.data]);
+        ++batches_.back().instanceCount;
+    }
+}
+
+QueueCounts RenderQueue::counts() const {
+    QueueCounts c;
+    c.objects = static_cast<int>(instances_.size());
+    c.batches = static_cast<int>(batches_.size());
+    for (const DrawBatch& b : batches_)
+        c.triangles += static_cast<int64_t>(b.mesh->triangleCount()) * b.instanceCount;
+    return c;
+}
+
+}  // namespace fl

@@ -1,0 +1,192 @@
+// SDL events to game input.
+#include "engine/render/SdlInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+namespace fl {
+
+void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+    drawableWidth_ = std::max(drawableWidth, 1);
+    drawableHeight_ = std::max(drawableHeight, 1);
+    scaleX_ = static_cast<float>(drawableWidth_) / static_cast<float>(std::max(windowWidth, 1));
+    scaleY_ = static_cast<float>(drawableHeight_) / static_cast<float>(std::max(windowHeight, 1));
+}
+
+Vec2 SdlInput::MousePixels(float x, float y) const {
+    return {x * scaleX_, static_cast<float>(drawableHeight_ - 1) - y * scaleY_};
+}
+
+Vec2 SdlInput::FingerPixels(float x, float y) const {
+    return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_ - 1)};
+}
+
+bool SdlInput::KeyForScancode(int scancode, Key& key) {
+    switch (scancode) {
+        case SDL_SCANCODE_LEFT:
+            key = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            key = Key::Right;
+            return true;
+        case SDL_SCANCODE_UP:
+            key = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            key = Key::Down;
+            return true;
+        // Letters by position, so WASD stays under the same fingers on every keyboard layout.
+        case SDL_SCANCODE_W:
+            key = Key::W;
+            return true;
+        case SDL_SCANCODE_A:
+            key = Key::A;
+            return true;
+        case SDL_SCANCODE_S:
+            key = Key::S;
+            return true;
+        case SDL_SCANCODE_D:
+            key = Key::D;
+            return true;
+        case SDL_SCANCODE_SPACE:
+            key = Key::Space;
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            key = Key::Escape;
+            return true;  // Android's back key
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            key = Key::Return;
+            return true;
+        case SDL_SCANCODE_F3:
+            key = Key::F3;
+            return true;
+        default:
+            return false;
+    }
+}
+
+int SdlInput::FingerFor(int64_t sdlFinger, bool create) {
+    for (const Finger& f : fingers_)
+        if (f.sdlId == sdlFinger) return f.id;
+    if (!create) return -1;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+    fingers_.push_back({sdlFinger, id, {0, 0}});
+    return id;
+}
+
+void SdlInput::EndFinger(int64_t sdlFinger, Vec2 position) {
+    const int id = FingerFor(sdlFinger, false);
+    if (id < 0) return;
+    Input::PointerUp(id, position);
+    std::erase_if(fingers_, [sdlFinger](const Finger& f) { return f.sdlId == sdlFinger; });
+}
+
+void SdlInput::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            Key key;
+            if (e.key.repeat || !KeyForScancode(e.key.keysym.scancode, key)) return;
+            if (e.type == SDL_KEYDOWN) {
+                Input::KeyDown(key);
+                if (std::find(heldKeys_.begin(), heldKeys_.end(), key) == heldKeys_.end())
+                    heldKeys_.push_back(key);
+            } else {
+                Input::KeyUp(key);
+                std::erase(heldKeys_, key);
+            }
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches arrive as finger events too; their mouse copies would press finger 0 twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            mousePosition_ = MousePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+            if (mouseDown_)
+                Input::PointerDown(0, mousePosition_);
+            else
+                Input::PointerUp(0, mousePosition_);
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            mousePosition_ = MousePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            Input::PointerMove(0, mousePosition_);
+            return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION: {
+            const Vec2 p = FingerPixels(e.tfinger.x, e.tfinger.y);
+            const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) return;
+            for (Finger& f : fingers_)
+                if (f.id == id) f.position = p;
+            if (e.type == SDL_FINGERDOWN)
+                Input::PointerDown(id, p);
+            else
+                Input::PointerMove(id, p);
+            return;
+        }
+        case SDL_FINGERUP:
+            EndFinger(e.tfinger.fingerId, FingerPixels(e.tfinger.x, e.tfinger.y));
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlInput::ReleaseAll() {
+    if (mouseDown_) Input::PointerUp(0, mousePosition_);
+    mouseDown_ = false;
+    for (const Finger& f : fingers_) Input::PointerUp(f.id, f.position);
+    fingers_.clear();
+    for (Key k : heldKeys_) Input::KeyUp(k);
+    heldKeys_.clear();
+}
+
+void SdlInput::FeedKey(std::string_view sdlKeyName, bool down, bool repeat) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    const std::string name(sdlKeyName);
+    e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Handle(e);
+}
+
+void SdlInput::FeedMouseButton(bool down, int x, int y, bool fromTouch) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
+    e.button.x = x;
+    e.button.y = y;
+    Handle(e);
+}
+
+void SdlInput::FeedMouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Handle(e);
+}
+
+void SdlInput::FeedFinger(FingerEvent type, int64_t sdlFingerId, float x, float y) {
+    SDL_Event e{};
+    e.type = type == FingerEvent::Down     ? SDL_FINGERDOWN
+             : type == FingerEvent::Motion ? SDL_FINGERMOTION
+                                           : SDL_FINGERUP;
+    e.tfinger.fingerId = sdlFingerId;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Handle(e);
+}
+
+}  // namespace fl
