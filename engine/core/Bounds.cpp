@@ -1,5 +1,5 @@
 // World-space boxes: containment, intersection, growing.
-#include "engine/physics/Bounds.h"
+#include "engine/core/Bounds.h"
 
 namespace fl {
 

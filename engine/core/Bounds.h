@@ -1,4 +1,4 @@
-// Bounds: an axis-aligned box in world space, such as the extent of a collider. A default-made
+// Bounds: an axis-aligned box, such as the world extent of a collider or a mesh. A default-made
 // Bounds is empty: it contains nothing, and that is what a switched-off collider reports.
 #pragma once
 
