@@ -13,11 +13,12 @@ std::atomic<uint64_t> nextMeshId{1};
 Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices)
     : vertices_(std::move(vertices)), indices_(std::move(indices)), id_(nextMeshId++) {
     if (vertices_.empty()) return;
-    bounds_.min = bounds_.max = vertices_[0].position;
+    Vec3 lo = vertices_[0].position, hi = lo;
     for (const Vertex& v : vertices_) {
-        bounds_.min = glm::min(bounds_.min, v.position);
-        bounds_.max = glm::max(bounds_.max, v.position);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
     }
+    bounds_ = Bounds::FromMinMax(lo, hi);
     const Vec3 c = bounds_.center();
     float r2 = 0;
     for (const Vertex& v : vertices_) {

@@ -6,6 +6,8 @@
 // culls the other side unless the material is double-sided.
 #pragma once
 
+#include "engine/core/Bounds.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,14 +22,6 @@ struct Vertex {
     Vec3 normal{0, 1, 0};
     Vec2 uv{0, 0};
     Rgba8 color;
-};
-
-// An axis-aligned box.
-struct Bounds {
-    Vec3 min{0, 0, 0};
-    Vec3 max{0, 0, 0};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
 };
 
 class Mesh {

@@ -14,7 +14,7 @@ void MeshRenderer::OnDisable() {
 
 Bounds MeshRenderer::worldBounds() const {
     const Vec3 p = transform().position();
-    if (!mesh) return {p, p};
+    if (!mesh) return Bounds(p, Vec3(0));
     const Mat4& m = transform().localToWorld();
     const Bounds& local = mesh->bounds();
     const Vec3 c = Vec3(m * Vec4(local.center(), 1));
@@ -22,7 +22,7 @@ Bounds MeshRenderer::worldBounds() const {
     Vec3 extent{0, 0, 0};
     for (int row = 0; row < 3; ++row)
         extent[row] = std::abs(m[0][row]) * e.x + std::abs(m[1][row]) * e.y + std::abs(m[2][row]) * e.z;
-    return {c - extent, c + extent};
+    return Bounds(c, extent * 2.0f);
 }
 
 }  // namespace fl
