@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Input.h"
+#include "engine/app/InputScript.h"
 #include "engine/app/RunStats.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Random.h"
@@ -17,6 +20,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 
 namespace fl {
 
@@ -28,25 +34,63 @@ uint64_t SeedFromClock() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+void RegisterEngineComponents() {
+    RegisterRenderComponents();
+    RegisterAnimComponents();
+    RegisterAudioComponents();
+}
+
+// Systems run in the order they are added: input first, sound last.
+bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error) {
+    if (!InstallInputScript(world, config, error)) return false;
+    InstallAnimation(world, config);
+    InstallRender(world, config, window);
+    InstallAudio(world, config);
+    return true;
+}
+
 struct Loop {
     const AppConfig& config;
     World& world;
+    Window* window;
     RunStats stats;
+    std::string screenshotError;
 
-    // One frame: input is fed by the systems' OnFrameStart; returns false when the run should end.
+    // One frame; false when the run should end.
     bool Frame(double frameSeconds) {
         const uint64_t allocBefore = AllocCounter::Count();
         const auto start = std::chrono::steady_clock::now();
         Input::BeginFrame();
+        const bool open = !window || window->PumpEvents();
         world.Tick(frameSeconds);
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore, 0);
-        if (Application::IsQuitRequested()) return false;
-        return config.frames < 0 || stats.frames() < config.frames;
+        const auto* render = world.GetSystem<RenderSystem>();
+        stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore,
+                       render ? render->lastFrameStats().drawCalls : 0);
+        const bool last = config.frames >= 0 && stats.frames() >= config.frames;
+        if (last && !config.screenshotFile.empty() && !SaveScreenshot(config.screenshotFile, &screenshotError))
+            std::fprintf(stderr, "error: screenshot not written: %s\n", screenshotError.c_str());
+        if (window) window->Swap();
+        return open && !last && !Application::IsQuitRequested();
     }
 
     void RunHeadless() {
         while (Frame(config.fixedFrameSeconds)) {
+        }
+    }
+
+    // Real frame times, capped at the target frame rate (vertical sync stays off).
+    void RunWindowed() {
+        using Clock = std::chrono::steady_clock;
+        auto previous = Clock::now();
+        for (;;) {
+            const auto frameStart = Clock::now();
+            const double dt = std::chrono::duration<double>(frameStart - previous).count();
+            previous = frameStart;
+            Time::State().realtimeSinceStartup += dt;
+            if (!Frame(dt)) break;
+            const int fps = Time::targetFrameRate();
+            if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
         }
     }
 };
@@ -65,37 +109,51 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         return 2;
     }
     const AppConfig& config = cli.config;
-    if (!config.headless) {
-        std::fprintf(stderr, "%s: this build runs headless only for now; pass --headless\n", program.c_str());
-        return 2;
-    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Random::Seed(config.seed ? *config.seed : SeedFromClock());
     if (!config.dataDir.empty()) DataFolder::SetDataDir(config.dataDir);
     if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
-    Screen::SetSize(config.virtualWidth, config.virtualHeight);
+    std::unique_ptr<Window> window;
+    if (!config.headless) {
+        std::string error;
+        window = Window::Create(config, error, hooks.title);
+        if (!window) {
+            std::fprintf(stderr, "%s: cannot open a window: %s (try --headless)\n", program.c_str(), error.c_str());
+            return 1;
+        }
+    } else {
+        Screen::SetSize(config.virtualWidth, config.virtualHeight);
+    }
 
     int exitCode = 0;
     {
         World world;
         ContentLoader::Install(world);
+        RegisterEngineComponents();
         if (hooks.registerComponents) hooks.registerComponents();
+        std::string error;
+        if (!InstallEngineSystems(world, config, window.get(), error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 2;
+        }
         if (hooks.onWorldReady) hooks.onWorldReady(world, config);
         if (!hooks.firstScene.empty()) {
-            std::string error = world.LoadSceneNow(hooks.firstScene);
+            error = world.LoadSceneNow(hooks.firstScene);
             if (!error.empty()) return 1;  // the loader has said why
         }
-        Loop loop{config, world, {}};
-        loop.RunHeadless();
+        Loop loop{config, world, window.get(), {}, {}};
+        if (window)
+            loop.RunWindowed();
+        else
+            loop.RunHeadless();
 
         if (!config.statsFile.empty()) {
             nlohmann::json stats = loop.stats.ToJson();
             stats["scene"] = world.activeSceneName();
             stats["objects"] = world.liveObjectCount();
             if (hooks.extendStats) hooks.extendStats(stats);
-            std::string error;
             if (!RunStats::Write(config.statsFile, stats, error)) {
                 std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
                 exitCode = 1;
