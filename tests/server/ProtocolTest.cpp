@@ -2,7 +2,9 @@
 // PostgreSQL: answer formats, the best-score rule, the key claim rule and cleaning of hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <thread>
 
 #include "server/Offers.h"
 #include "server/ServerOptions.h"
@@ -128,6 +130,34 @@ TEST_P(ProtocolTest, KeyClaimsAnIdAndGuardsItFromThen) {
     EXPECT_EQ(stored->keySalt.size(), 16u);
     EXPECT_EQ(stored->keyHash.size(), 32u);
     EXPECT_EQ(stored->keyHash.find("first-secret"), std::string::npos);
+}
+
+TEST_P(ProtocolTest, TwoServersOnOneDatabaseLetExactlyOneKeyClaimAnId) {
+    TestServer second(database_->Location());  // a second stateless process behind the same balancer
+    const std::uint16_t ports[] = {Port(), second.Port()};
+    const std::string keys[] = {"key-of-the-first-0001", "key-of-the-second-002"};
+    std::vector<std::string> answers[2];
+    std::vector<std::thread> clients;
+    for (int side = 0; side < 2; ++side) {
+        clients.emplace_back([&, side] {
+            TestClient client(ports[side]);
+            for (int n = 0; n < 20; ++n) {
+                PlayerPost post = Player("contested", "Side" + std::to_string(side), std::to_string(n));
+                post.key = keys[side];
+                const auto reply = client.Post("/PostScoreFL.php", post.Form());
+                answers[side].push_back(reply ? reply->body : "<no answer>");
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    const auto all = [&](int side, const char* answer) {
+        return std::all_of(answers[side].begin(), answers[side].end(),
+                           [&](const std::string& a) { return a == answer; });
+    };
+    const int winner = answers[0].front() == "Done" ? 0 : 1;
+    EXPECT_TRUE(all(winner, "Done"));
+    EXPECT_TRUE(all(1 - winner, "Denied"));
+    EXPECT_EQ(Stored("contested")->name, "Side" + std::to_string(winner));
 }
 
 TEST_P(ProtocolTest, HostileNamesCannotBreakTheLineFormat) {
