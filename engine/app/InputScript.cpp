@@ -115,7 +115,7 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
         return false;
     }
     c.kind = v->second;
-    std::string options;  // which options this command takes
+    std::vector<std::string> options;  // the options this command takes
     switch (c.kind) {
         case Kind::Wait:
             if (!need(1, "wait SECONDS") || !seconds(c.seconds)) return false;
@@ -124,16 +124,17 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
             if (!need(1, "waitfor CONDITION [timeout SECONDS]")) return false;
             c.text = t[at++];
             c.seconds = kDefaultTimeout;
-            options = "timeout";
+            options = {"timeout"};
             break;
         case Kind::Tap:
         case Kind::Press:
         case Kind::Move:
             if (!need(2, "X Y") || !coord(c.x) || !coord(c.y)) return false;
-            options = c.kind == Kind::Move ? "finger in" : "finger";
+            options = c.kind == Kind::Move ? std::vector<std::string>{"finger", "in"}
+                                           : std::vector<std::string>{"finger"};
             break;
         case Kind::Release:
-            options = "finger";
+            options = {"finger"};
             break;
         case Kind::Swipe: {
             if (!need(2, "swipe left|right|up|down LENGTH [from X Y] [in SECONDS] [finger N]")) return false;
@@ -152,7 +153,7 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
             }
             if (!coord(c.length)) return false;
             c.seconds = kDefaultSwipeSeconds;
-            options = "finger in from";
+            options = {"finger", "in", "from"};
             break;
         }
         case Kind::KeyTap:
@@ -174,7 +175,7 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
     }
     while (at < t.size()) {
         const std::string opt = Lower(t[at++]);
-        if (options.find(opt) == std::string::npos || opt.empty()) {
+        if (std::find(options.begin(), options.end(), opt) == options.end()) {
             error = "'" + opt + "' does not belong here";
             return false;
         }
