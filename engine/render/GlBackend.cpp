@@ -260,13 +260,16 @@ void GlBackend::SetBatchState(uint32_t flags) {
     glDepthFunc(GL_LEQUAL);
     if (flags & (kBatchTransparent | kBatchShadow)) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (flags & kBatchAdditive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     } else {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    if (flags & kBatchShadow) {
+    if ((flags & kBatchShadow) && !(flags & kBatchTransparent)) {
         // Shadows lie on the ground they darken: pull them forward in depth so they win the tie.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -4);

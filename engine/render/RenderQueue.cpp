@@ -2,8 +2,11 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <glm/geometric.hpp>
 
+#include "engine/anim/ParticleSystem.h"
+#include "engine/content/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,9 +16,10 @@ namespace fl {
 
 namespace {
 
+// Opaque first, then blob shadows on the ground, then everything blended, far to near.
 int PassOf(uint32_t flags) {
-    if (flags & kBatchShadow) return 1;
     if (flags & kBatchTransparent) return 2;
+    if (flags & kBatchShadow) return 1;
     return 0;
 }
 
@@ -34,7 +38,7 @@ float MaxScale(const Mat4& m) {
 
 }  // namespace
 
-RenderQueue::RenderQueue() : shadowQuad_(Primitives::Plane()) {}
+RenderQueue::RenderQueue() : shadowQuad_(Primitives::Plane()), particleQuad_(Primitives::Quad()) {}
 
 bool RenderQueue::Visible(const Vec3& c, float radius) const {
     for (const Vec4& p : planes_)
@@ -42,7 +46,8 @@ bool RenderQueue::Visible(const Vec3& c, float radius) const {
     return true;
 }
 
-void RenderQueue::Build(const CameraPass& pass, uint32_t cullingMask) {
+void RenderQueue::Build(const CameraPass& pass, uint32_t cullingMask,
+                        const std::vector<ParticleSystem*>* particleSystems) {
     // Frustum planes from the rows of the view-projection matrix, normalised for sphere tests.
     const Mat4& m = pass.viewProjection;
     auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
@@ -60,6 +65,7 @@ void RenderQueue::Build(const CameraPass& pass, uint32_t cullingMask) {
     unsorted_.clear();
     CollectRenderers(pass, cullingMask);
     CollectShadows(pass, cullingMask);
+    if (particleSystems) CollectParticles(pass, cullingMask, *particleSystems);
     SortAndBatch();
 }
 
@@ -112,6 +118,49 @@ void RenderQueue::CollectShadows(const CameraPass& pass, uint32_t cullingMask) {
         FillInstance(unsorted_.back(), world, {0, 0, 0, opacity}, {1, 1, 1, 1});
         items_.push_back({kBatchShadow, 0, shadowQuad_->id(), glm::dot(centre - viewPosition_, viewForward_),
                           static_cast<uint32_t>(unsorted_.size() - 1), &shadowQuad_, &kNoTexture});
+    }
+}
+
+const TexturePtr& RenderQueue::Sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    std::string error;
+    TexturePtr texture = Assets::Load<Texture>(name, &error);
+    if (!texture)
+        std::fprintf(stderr, "particles: sprite '%s': %s; drawing soft dots\n", name.c_str(), error.c_str());
+    return sprites_.emplace(name, std::move(texture)).first->second;
+}
+
+void RenderQueue::CollectParticles(const CameraPass& pass, uint32_t cullingMask,
+                                   const std::vector<ParticleSystem*>& systems) {
+    static const TexturePtr kNoTexture;
+    for (const ParticleSystem* ps : systems) {
+        if (!ps || ps->particles().empty()) continue;
+        const int layer = ps->gameObject().layer();
+        if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
+        const TexturePtr& sprite = ps->texture.empty() ? kNoTexture : Sprite(ps->texture);
+        // A soft round dot when there is no sprite: the shadow falloff, unlit.
+        uint32_t flags = kBatchTransparent | kBatchDoubleSided;
+        if (!sprite) flags |= kBatchShadow;
+        if (ps->additive) flags |= kBatchAdditive;
+        const Mat4& emitter = ps->transform().localToWorld();
+        for (const Particle& p : ps->particles()) {
+            const Vec3 centre = ps->worldSpace ? p.position : Vec3(emitter * Vec4(p.position, 1));
+            Vec3 bent = centre;
+            if (!pass.bend.IsFlat())
+                bent += CurvedWorld::Offset(pass.bend, centre, pass.position, pass.bendForward);
+            if (!Visible(bent, p.size)) continue;
+            Mat4 world(1);
+            world[0] = Vec4(pass.right * p.size, 0);
+            world[1] = Vec4(pass.up * p.size, 0);
+            world[2] = Vec4(glm::cross(pass.right, pass.up), 0);
+            world[3] = Vec4(centre, 1);
+            unsorted_.emplace_back();
+            FillInstance(unsorted_.back(), world, p.color, {1, 1, 1, sprite ? 0.0f : 1.0f});
+            items_.push_back({flags, sprite ? sprite->id() : 0, particleQuad_->id(),
+                              glm::dot(centre - viewPosition_, viewForward_),
+                              static_cast<uint32_t>(unsorted_.size() - 1), &particleQuad_, &sprite});
+        }
     }
 }
 

@@ -1,15 +1,20 @@
-// RenderQueue: what one camera draws this frame. It walks the enabled renderers and blob shadows,
-// drops those outside the camera's layers or view (after the curved-world bend), and groups the rest
-// into instanced batches: opaque ones by mesh and texture, then shadows, then transparent ones back
-// to front. Scratch lists are kept between frames, so a steady frame allocates nothing.
+// RenderQueue: what one camera draws this frame. It walks the enabled renderers, blob shadows and
+// particle emitters, drops those outside the camera's layers or view (after the curved-world bend),
+// and groups the rest into instanced batches: opaque ones by mesh and texture, then shadows, then
+// transparent ones and particles back to front. Scratch lists are kept between frames, so a steady
+// frame allocates nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/RenderTypes.h"
 
 namespace fl {
+
+class ParticleSystem;
 
 struct QueueCounts {
     int objects = 0;  // instances queued
@@ -20,7 +25,9 @@ struct QueueCounts {
 class RenderQueue {
   public:
     RenderQueue();
-    void Build(const CameraPass& pass, uint32_t cullingMask);
+    // `particleSystems` are the emitters to draw (entries may be null), or null for none.
+    void Build(const CameraPass& pass, uint32_t cullingMask,
+               const std::vector<ParticleSystem*>* particleSystems);
 
     const std::vector<DrawBatch>& batches() const { return batches_; }
     const std::vector<InstanceData>& instances() const { return instances_; }
@@ -38,6 +45,9 @@ class RenderQueue {
     };
     void CollectRenderers(const CameraPass& pass, uint32_t cullingMask);
     void CollectShadows(const CameraPass& pass, uint32_t cullingMask);
+    void CollectParticles(const CameraPass& pass, uint32_t cullingMask,
+                          const std::vector<ParticleSystem*>& systems);
+    const TexturePtr& Sprite(const std::string& name);
     void SortAndBatch();
     bool Visible(const Vec3& centre, float radius) const;
 
@@ -49,6 +59,8 @@ class RenderQueue {
     std::vector<InstanceData> instances_;
     std::vector<DrawBatch> batches_;
     MeshPtr shadowQuad_;
+    MeshPtr particleQuad_;
+    std::unordered_map<std::string, TexturePtr> sprites_;  // by name; null when it did not load
 };
 
 }  // namespace fl

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <glm/geometric.hpp>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/app/Input.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
@@ -66,6 +67,8 @@ void RenderSystem::RenderCamera(Camera& camera, const SceneConstants& scene) {
     pass.viewProjection = camera.ProjectionMatrix() * view;
     pass.inverseViewProjection = glm::inverse(pass.viewProjection);
     pass.position = camera.transform().position();
+    pass.right = glm::normalize(camera.transform().right());
+    pass.up = glm::normalize(camera.transform().up());
     pass.bendForward = CurvedWorld::FlatForward(camera.transform().forward());
     if (camera.bendWorld) pass.bend = CurvedWorld::Active();
     pass.target = camera.targetTexture;
@@ -81,7 +84,9 @@ void RenderSystem::RenderCamera(Camera& camera, const SceneConstants& scene) {
         backend_->DrawSky(pass);
         ++stats_.drawCalls;
     }
-    queue_.Build(pass, camera.EffectiveCullingMask());
+    const AnimationSystem* animation =
+        World::HasCurrent() ? World::Current().GetSystem<AnimationSystem>() : nullptr;
+    queue_.Build(pass, camera.EffectiveCullingMask(), animation ? &animation->particleSystems() : nullptr);
     backend_->UploadInstances(queue_.instances());
     for (const DrawBatch& batch : queue_.batches()) backend_->Draw(batch);
     const QueueCounts counts = queue_.counts();

@@ -23,7 +23,8 @@ enum BatchFlag : uint32_t {
     kBatchTransparent = 1u << 0,  // blended, no depth writes
     kBatchDoubleSided = 1u << 1,  // no face culling
     kBatchMirrored = 1u << 2,     // world matrices with a negative determinant: faces wind the other way
-    kBatchShadow = 1u << 3,       // blob shadows: a radial falloff on a quad
+    kBatchShadow = 1u << 3,       // blob shadows and soft particles: a radial falloff on a quad
+    kBatchAdditive = 1u << 4,     // added onto what is behind (glows, sparks)
 };
 
 // Instances [firstInstance, firstInstance + instanceCount) of the pass's uploaded list, one mesh,
@@ -49,6 +50,7 @@ struct CameraPass {
     Mat4 viewProjection{1};
     Mat4 inverseViewProjection{1};
     Vec3 position{0, 0, 0};
+    Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes, for camera-facing particles
     Vec2 bendForward{0, 1};
     BendValues bend;
     std::shared_ptr<const Texture> target;    // null: the screen

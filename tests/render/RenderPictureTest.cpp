@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "RenderTestKit.h"
+#include "engine/anim/AnimModule.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/app/Input.h"
 #include "engine/content/Assets.h"
 #include "engine/platform/Screen.h"
@@ -277,6 +279,38 @@ TEST_F(PictureTest, TransparentMaterialsBlendOverWhatIsBehindThem) {
     scene->AddMesh("builtin:box", {0, 0, 10}, {8, 8, 1}, {0, 0, 1, 1});  // made after, drawn before
     scene->Frame();
     EXPECT_TRUE(Near(Centre(), {128, 0, 127, 255}, 3));
+}
+
+TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
+    InstallAnimation(scene->world, AppConfig{});
+    scene->AddCamera({0, 0, 0}, {0, 30, 0});  // turned: billboards still face the camera
+    scene->AddMesh("builtin:box", Vec3(QuatFromEuler({0, 30, 0}) * Vec3{0, 0, 12}), {20, 20, 1}, {0, 0, 1, 1})
+        ->gameObject()
+        .transform()
+        .SetEulerAngles({0, 30, 0});
+    GameObject* g = scene->world.CreateGameObject("Sparks");
+    g->transform().SetPosition(QuatFromEuler({0, 30, 0}) * Vec3{0, 0, 6});
+    auto* sparks = g->AddComponent<ParticleSystem>();
+    sparks->emissionRate = 0;
+    sparks->bursts = {{0, 1}};
+    sparks->startSpeed = {0, 0};
+    sparks->startLifetime = {10, 10};
+    sparks->startSize = {3, 3};
+    sparks->startColor = sparks->endColor = {1, 0, 0, 1};
+    sparks->Play();
+    scene->Frame();
+    scene->Frame();
+    ASSERT_EQ(sparks->particles().size(), 1u);
+    EXPECT_TRUE(Near(Centre(), kRed, 3)) << "the dot's middle is its full colour";
+    const Image image = scene->Screen();
+    // 3 m across at 6 m: about 104 pixels; near the corner of its square the dot is clear.
+    EXPECT_TRUE(Near(image.AtFromBottom(80 + 45, 120 + 45), kBlue, 3)) << "round, not square";
+    const Rgba8 between = image.AtFromBottom(80 + 25, 120);
+    EXPECT_TRUE(between.r > 40 && between.r < 215 && between.b > 40) << "and it fades towards its edge";
+    EXPECT_EQ(scene->renderer->lastFrameStats().objectsDrawn, 2);
+    sparks->additive = true;
+    scene->Frame();
+    EXPECT_TRUE(Near(Centre(), {255, 0, 255, 255}, 3)) << "added onto the blue behind";
 }
 
 TEST_F(PictureTest, ScreenshotWritesThePngOfTheScreen) {
