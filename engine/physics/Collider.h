@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Bounds.h"
 #include "engine/physics/ShapeGeometry.h"
 
 namespace fl {

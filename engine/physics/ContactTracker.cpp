@@ -31,6 +31,7 @@ Collider* ColliderAt(const PhysicsTag* tag, int part) {
     if (tag->collider) return tag->collider;
     if (!tag->body || !tag->body->physicsState()) return nullptr;
     const auto& children = tag->body->physicsState()->children;
+    if (children.size() == 1) return children[0];  // the body is that one shape
     return part >= 0 && part < int(children.size()) ? children[part] : nullptr;
 }
 

@@ -62,7 +62,7 @@ RaycastHit MakeHit(Collider& c, const Vec3& origin, const Vec3& dir, float dista
 ShapeGeometry PhysicsWorld::WorldGeometry(const Collider& c) const {
     const ColliderState& s = *c.physicsState();
     if (s.childIndex < 0 || !s.body) return s.geometry;
-    const btTransform& t = s.body->physicsState()->body->getWorldTransform();
+    const btTransform t = ObjectPose(*s.body->physicsState());
     return s.local.FromFrame(FromBt(t.getOrigin()), FromBt(t.getRotation()));
 }
 

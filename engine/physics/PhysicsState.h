@@ -56,6 +56,10 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // own Bullet object; unused while a body child
     ShapeGeometry geometry;                     // world shape as last synced (own objects)
     ShapeGeometry local;                        // shape in the body's frame (body children)
+    glm::mat3 basis{0.0f};                      // turn and scale of the world matrix behind `geometry`
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    btVector3 aabbLow{0, 0, 0}, aabbHigh{0, 0, 0};  // the shape's own box, relative to its origin  // the
+                                                    // loose box the broadphase holds (own objects)
     Rigidbody* body = nullptr;
     const GameObject* syncedParent = nullptr;
     uint64_t syncedVersion = 0;
@@ -70,6 +74,10 @@ struct ColliderState {
     bool needsReinsert = false;  // trigger flag or layer changed
 };
 
+struct BodyState;
+// Where the body's object is, as Bullet has the body.
+btTransform ObjectPose(const BodyState& s);
+
 struct BodyState {
     const Transform* transform = nullptr;
     PhysicsTag tag;
@@ -78,6 +86,9 @@ struct BodyState {
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider*> children;                    // compound order
     btTransform previous = btTransform::getIdentity();  // pose before the last step, for interpolation
+    // Bullet's frame of the body relative to its object's frame: the shape's own place when the
+    // body has one collider (no compound then), else identity.
+    btTransform offset = btTransform::getIdentity();
     uint64_t syncedVersion = 0;
     int index = -1;
     int layer = 0;
@@ -88,5 +99,9 @@ struct BodyState {
     Vec3 pendingAngularVelocity{0, 0, 0};
     bool pendingSleep = false;
 };
+
+inline btTransform ObjectPose(const BodyState& s) {
+    return s.body->getWorldTransform() * s.offset.inverse();
+}
 
 }  // namespace fl

@@ -13,6 +13,9 @@ namespace fl {
 namespace {
 
 constexpr float kPlacementTolerance = 1e-5f;
+// The broadphase holds a collider's box this much larger all round, so a collider that moves a
+// little each step (the track does) only has its box replaced every few steps.
+constexpr float kBoxSlack = 0.5f;
 
 bool SameDimensions(const ShapeGeometry& a, const ShapeGeometry& b) {
     return a.kind == b.kind && a.axis == b.axis && a.halfExtents == b.halfExtents && a.radius == b.radius &&
@@ -40,6 +43,24 @@ void BodyFrame(const BodyState& s, Vec3& position, Quat& rotation) {
 }
 
 }  // namespace
+
+void PhysicsWorld::SetLooseBox(ColliderState& s, bool force, bool translatedOnly) {
+    const btVector3& origin = s.object->getWorldTransform().getOrigin();
+    if (!translatedOnly) {
+        s.shape->getAabb(s.object->getWorldTransform(), s.aabbLow, s.aabbHigh);
+        s.aabbLow -= origin;
+        s.aabbHigh -= origin;
+    }
+    const btVector3 min = origin + s.aabbLow, max = origin + s.aabbHigh;
+    if (!force && min.x() >= s.boxMin.x() && min.y() >= s.boxMin.y() && min.z() >= s.boxMin.z() &&
+        max.x() <= s.boxMax.x() && max.y() <= s.boxMax.y() && max.z() <= s.boxMax.z())
+        return;
+    const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+    s.boxMin = min - slack;
+    s.boxMax = max + slack;
+    bullet_->broadphase().setAabb(s.object->getBroadphaseHandle(), s.boxMin, s.boxMax,
+                                  &bullet_->dispatcher());
+}
 
 int PhysicsWorld::FilterFlags(const Collider& c) const {
     const ColliderState& s = *c.physicsState();
@@ -75,7 +96,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     Vec3 p;
     Quat q;
     BodyFrame(s, p, q);
-    const btTransform t = ToBt(p, q);
+    const btTransform t = ToBt(p, q) * s.offset;
     s.body->setWorldTransform(t);
     if (!b.isKinematic()) {
         s.body->setInterpolationWorldTransform(t);
@@ -96,6 +117,7 @@ void PhysicsWorld::InsertBody(Rigidbody& b) {
     }
     s.children.clear();
     s.body->setCollisionShape(s.placeholder.get());
+    s.offset.setIdentity();
     Vec3 p;
     Quat q;
     BodyFrame(s, p, q);
@@ -160,6 +182,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     while (s.compound->getNumChildShapes() > 0)
         s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
     s.body->setCollisionShape(s.placeholder.get());
+    s.offset.setIdentity();
     // Triggers riding on the body become static (or join another body) at the next sync.
     for (Collider* c : colliders_) {
         ColliderState& cs = *c->physicsState();
@@ -183,19 +206,35 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return body && body->physicsState()->inserted ? body : nullptr;
 }
 
+// A body with one collider takes that collider's shape directly, with Bullet's frame on the shape
+// (a compound allocates for every new pair it meets); with more it gets a compound of them all.
 void PhysicsWorld::RebuildCompound(Rigidbody& b) {
     BodyState& s = *b.physicsState();
     if (!s.inserted) return;
+    const btTransform object = ObjectPose(s);
+    const btTransform previousObject = s.previous * s.offset.inverse();
     btCompoundShape& compound = *s.compound;
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    for (size_t i = 0; i < s.children.size(); ++i) {
-        ColliderState& cs = *s.children[i]->physicsState();
-        cs.childIndex = int(i);
-        compound.addChildShape(ToBt(cs.local.position, cs.local.rotation), cs.shape.get());
+    btCollisionShape* shape = s.placeholder.get();
+    s.offset.setIdentity();
+    if (s.children.size() == 1) {
+        ColliderState& cs = *s.children[0]->physicsState();
+        cs.childIndex = 0;
+        shape = cs.shape.get();
+        s.offset = ToBt(cs.local.position, cs.local.rotation);
+    } else if (!s.children.empty()) {
+        for (size_t i = 0; i < s.children.size(); ++i) {
+            ColliderState& cs = *s.children[i]->physicsState();
+            cs.childIndex = int(i);
+            compound.addChildShape(ToBt(cs.local.position, cs.local.rotation), cs.shape.get());
+        }
+        shape = &compound;
     }
-    s.body->setCollisionShape(s.children.empty() ? static_cast<btCollisionShape*>(s.placeholder.get())
-                                                 : &compound);
+    s.body->setCollisionShape(shape);
+    s.body->setWorldTransform(object * s.offset);
+    s.body->setInterpolationWorldTransform(object * s.offset);
+    s.previous = previousObject * s.offset;
     const int flags = FilterFlags(b);
     if (flags != s.flags) {
         bullet_->Remove(*s.body);
@@ -233,7 +272,18 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         }
         s.needsAttach = false;
     }
-    const ShapeGeometry geometry = c.GeometryFor(s.transform->localToWorld());
+    const Mat4& m = s.transform->localToWorld();
+    const glm::mat3 basis(m);
+    ShapeGeometry geometry;
+    const bool translatedOnly = s.inserted && !s.dirty && s.childIndex < 0 && basis == s.basis;
+    if (translatedOnly) {
+        // Only moved (the track's usual case): the turn and size are those of the last sync.
+        geometry = s.geometry;
+        geometry.position = Vec3(m * Vec4(c.center(), 1));
+    } else {
+        geometry = c.GeometryFor(m);
+        s.basis = basis;
+    }
     s.syncedVersion = version;
     s.dirty = false;
     if (!s.inserted)
@@ -241,7 +291,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     else if (s.childIndex >= 0)
         UpdateBodyChild(c, geometry);
     else
-        UpdateOwnObject(c, geometry);
+        UpdateOwnObject(c, geometry, translatedOnly);
 }
 
 void PhysicsWorld::InsertCollider(Collider& c, const ShapeGeometry& g) {
@@ -283,6 +333,7 @@ void PhysicsWorld::InsertCollider(Collider& c, const ShapeGeometry& g) {
     s.geometry = g;
     s.flags = FilterFlags(c);
     bullet_->Add(o, s.flags);
+    SetLooseBox(s, true);
     s.inserted = true;
     if (!s.body) {
         s.movedStamp = uint64_t(stepCount_);
@@ -306,17 +357,25 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (s.object) bullet_->Remove(*s.object);
 }
 
-void PhysicsWorld::UpdateOwnObject(Collider& c, const ShapeGeometry& g) {
+void PhysicsWorld::UpdateOwnObject(Collider& c, const ShapeGeometry& g, bool translatedOnly) {
     ColliderState& s = *c.physicsState();
     btCollisionObject& o = *s.object;
-    if (!SameDimensions(g, s.geometry)) {
-        std::unique_ptr<btCollisionShape> old = std::move(s.shape);
+    const bool resized = !translatedOnly && !SameDimensions(g, s.geometry);
+    std::unique_ptr<btCollisionShape> old;
+    if (translatedOnly) {
+        btTransform t = o.getWorldTransform();
+        t.setOrigin(ToBt(g.position));
+        o.setWorldTransform(t);
+    } else {
+        o.setWorldTransform(ToBt(g.position, g.rotation));
+    }
+    if (resized) {
+        old = std::move(s.shape);
         s.shape = MakeShape(g);
         o.setCollisionShape(s.shape.get());
         bullet_->ShapeReplaced(o);
     }
-    o.setWorldTransform(ToBt(g.position, g.rotation));
-    bullet_->world().updateSingleAabb(&o);
+    SetLooseBox(s, resized, translatedOnly);
     s.geometry = g;
     if (!s.body) {
         s.movedStamp = uint64_t(stepCount_);
@@ -339,6 +398,10 @@ void PhysicsWorld::UpdateBodyChild(Collider& c, const ShapeGeometry& g) {
         std::unique_ptr<btCollisionShape> old = std::move(s.shape);
         s.shape = MakeShape(local);
         RebuildCompound(*s.body);
+        return;
+    }
+    if (bs.children.size() == 1) {
+        RebuildCompound(*s.body);  // the body's frame sits on this shape
         return;
     }
     bs.compound->updateChildTransform(s.childIndex, ToBt(local.position, local.rotation), true);
@@ -386,8 +449,8 @@ void PhysicsWorld::WriteBackBodies() {
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->physicsState();
         if (!s.inserted || b->isKinematic()) continue;
-        const btTransform& t = s.body->getWorldTransform();
-        if (t == s.previous) continue;
+        if (s.body->getWorldTransform() == s.previous) continue;
+        const btTransform t = ObjectPose(s);
         Transform& tr = b->transform();
         tr.SetPosition(FromBt(t.getOrigin()));
         if (!b->freezeRotation()) tr.SetRotation(FromBt(t.getRotation()));

@@ -130,6 +130,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
         BodyState& s = *b->physicsState();
         if (s.inserted) s.previous = s.body->getWorldTransform();
     }
+    bullet_->PairMobileObjects();
     // One Bullet tick of exactly the fixed step; the tick callback collects the contacts.
     bullet_->world().stepSimulation(step, 0);
     ++stepCount_;
@@ -148,9 +149,10 @@ void PhysicsWorld::OnAnimate(float, float) {
         const btTransform& now = s.body->getWorldTransform();
         const btVector3 p = s.previous.getOrigin().lerp(now.getOrigin(), alpha);
         const btQuaternion q = s.previous.getRotation().slerp(now.getRotation(), alpha);
+        const btTransform drawn = btTransform(q, p) * s.offset.inverse();
         Transform& tr = b->transform();
-        tr.SetPosition(FromBt(p));
-        tr.SetRotation(FromBt(q));
+        tr.SetPosition(FromBt(drawn.getOrigin()));
+        tr.SetRotation(FromBt(drawn.getRotation()));
         tr.localToWorld();
         s.syncedVersion = tr.version();
     }

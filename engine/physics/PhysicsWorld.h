@@ -98,8 +98,9 @@ class PhysicsWorld : public System {
     void SyncCollider(Collider& collider);
     void InsertCollider(Collider& collider, const ShapeGeometry& geometry);
     void RemoveCollider(Collider& collider);
-    void UpdateOwnObject(Collider& collider, const ShapeGeometry& geometry);
+    void UpdateOwnObject(Collider& collider, const ShapeGeometry& geometry, bool translatedOnly);
     void UpdateBodyChild(Collider& collider, const ShapeGeometry& geometry);
+    void SetLooseBox(ColliderState& state, bool force, bool translatedOnly = false);
     void RebuildCompound(Rigidbody& body);
     void ReinsertAll();
     Rigidbody* FindBody(const Collider& collider) const;
