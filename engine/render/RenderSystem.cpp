@@ -48,7 +48,9 @@ void RenderSystem::OnRender() {
     DrawScreenPasses();
     backend_->EndFrame();
 
-    stats_.liveObjects = World::HasCurrent() ? static_cast<int64_t>(World::Current().liveObjectCount()) : 0;
+    // Counting the objects walks the whole tree: only for the overlay that shows it.
+    if (overlay_ && World::HasCurrent())
+        stats_.liveObjects = static_cast<int64_t>(World::Current().liveObjectCount());
     stats_.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (lastFrame_ != std::chrono::steady_clock::time_point{}) {
