@@ -25,6 +25,7 @@ void Input::BeginFrame() {
     }
     s.keyDown.fill(false);
     s.commands.fill(false);
+    s.typed.clear();
 }
 
 void Input::PointerDown(int fingerId, Vec2 position) {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -36,6 +38,10 @@ public:
     static bool GetKeyDown(Key k) { return State().keyDown[Index(k)]; }
     static bool GetCommand(InputCommand c) { return State().commands[static_cast<size_t>(c)]; }
     static Vec2 pointerPosition() { return State().pointer; }
+    // Text typed this frame (UTF-8) for text fields: '\b' stands for a backspace, '\n' for Return.
+    static const std::string& inputString() { return State().typed; }
+    // Whether a text field wants typing (the back-end may show an on-screen keyboard).
+    static bool textInputWanted() { return State().textInputWanted; }
 
     // Feeding (back-end side). BeginFrame ends the touches that ended last frame and clears the
     // one-frame flags.
@@ -48,6 +54,9 @@ public:
     static void KeyDown(Key k);
     static void KeyUp(Key k);
     static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
+    // SDL_TEXTINPUT text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
+    static void TextTyped(std::string_view utf8) { State().typed.append(utf8); }
+    static void SetTextInputWanted(bool wanted) { State().textInputWanted = wanted; }
     static void Reset() { State() = InputState{}; }
 
     // Arrows and WASD: the four swipes; Space: double tap; Escape: back. False for other keys.
@@ -60,6 +69,8 @@ private:
         std::array<bool, size_t(Key::Count)> keyDown{};
         std::array<bool, size_t(InputCommand::Count)> commands{};
         Vec2 pointer{0, 0};
+        std::string typed;
+        bool textInputWanted = false;
     };
     static size_t Index(Key k) { return static_cast<size_t>(k); }
     static InputState& State();

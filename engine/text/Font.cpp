@@ -99,9 +99,9 @@ void Font::RegisterLoader() {
 
 AssetRef<Font> Font::Default() {
     static AssetRef<Font> fallback;
-    std::string error;
-    if (auto font = Assets::Load<Font>("fonts/latin-regular.json", &error)) return font;
     if (fallback) return fallback;
+    std::string error;
+    if (auto font = Assets::Load<Font>("fonts/latin-regular.json", &error)) return fallback = font;
     const auto builtIn =
         nlohmann::json{{"primary", "latin"},
                        {"latin", "NotoSans-Regular.ttf"},

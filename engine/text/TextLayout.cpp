@@ -14,7 +14,7 @@ bool TextLayout::Build(const Font& font, std::u32string_view text, const TextLay
     glyphs_.clear();
     lines_.clear();
     preferredWidth_ = preferredHeight_ = 0;
-    fits_ = true;
+    brokeWord_ = false;
     const FaceMetrics metrics = font.LineMetrics(s.fontSize);
     ascender_ = metrics.ascender;
     descender_ = metrics.descender;
@@ -98,7 +98,7 @@ void TextLayout::BreakLines(std::u32string_view text, Range p, float maxWidth) {
             // One word wider than the line: cut it at the last whole cluster that fits.
             lineEnd = i;
             while (lineEnd > lineStart + 1 && !clusterStart_[lineEnd]) --lineEnd;
-            fits_ = false;
+            brokeWord_ = true;
         }
         uint32_t trimmed = lineEnd;
         while (trimmed > lineStart && Scripts::IsSpace(at(trimmed - 1))) --trimmed;
@@ -129,7 +129,7 @@ bool TextLayout::EmitLine(const Font&, std::u32string_view, Range range, TextDir
 void TextLayout::Align(const TextLayoutSettings& s) {
     const size_t n = lines_.size();
     preferredHeight_ = n ? float(n - 1) * lineAdvance_ + ascender_ + descender_ : 0;
-    if (preferredHeight_ > s.rectSize.y + 0.5f) fits_ = false;
+    fits_ = !brokeWord_ && preferredHeight_ <= s.rectSize.y + 0.5f;
     const int row = int(s.alignment) / 3, col = int(s.alignment) % 3;
     const float top = s.rectMin.y + s.rectSize.y, bottom = s.rectMin.y;
     const float blockTop = row == 0   ? top
@@ -137,18 +137,22 @@ void TextLayout::Align(const TextLayoutSettings& s) {
                                       : bottom + preferredHeight_;
     for (size_t k = 0; k < n; ++k) {
         TextLine& line = lines_[k];
-        line.baseline = blockTop - ascender_ - float(k) * lineAdvance_;
-        if (s.truncateVertical && k > 0 && line.baseline - descender_ < bottom - 0.5f) {
+        const float baseline = blockTop - ascender_ - float(k) * lineAdvance_;
+        if (s.truncateVertical && k > 0 && baseline - descender_ < bottom - 0.5f) {
             glyphs_.resize(line.firstGlyph);
             lines_.resize(k);
             break;
         }
         if (line.width > s.rectSize.x + kSlack) fits_ = false;
-        line.left = col == 0   ? s.rectMin.x
-                    : col == 1 ? s.rectMin.x + (s.rectSize.x - line.width) * 0.5f
-                               : s.rectMin.x + s.rectSize.x - line.width;
+        const float left = col == 0   ? s.rectMin.x
+                           : col == 1 ? s.rectMin.x + (s.rectSize.x - line.width) * 0.5f
+                                      : s.rectMin.x + s.rectSize.x - line.width;
+        // Glyph pens are kept absolute: move them by the change of the line's place.
+        const Vec2 shift(left - line.left, baseline - line.baseline);
         for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
-            glyphs_[g].pen += Vec2(line.left, line.baseline);
+            glyphs_[g].pen += shift;
+        line.left = left;
+        line.baseline = baseline;
     }
     if (lines_.empty()) {
         endPosition_ = {s.rectMin.x, top - ascender_};

@@ -62,6 +62,9 @@ class TextLayout {
     // Width of the widest paragraph unwrapped, and the height of all lines as wrapped.
     float preferredWidth() const { return preferredWidth_; }
     float preferredHeight() const { return preferredHeight_; }
+    // Moves the lines to a new rectangle of the same width (alignment and box height may differ)
+    // without shaping again. Not for truncated layouts: lines dropped at the bottom stay dropped.
+    void Realign(const TextLayoutSettings& settings) { Align(settings); }
     // Whether every line fitted the rectangle (width when wrapping, height always).
     bool fits() const { return fits_; }
     // Where a caret after the last code point goes: on the last line's baseline.
@@ -90,6 +93,7 @@ class TextLayout {
     float preferredWidth_ = 0, preferredHeight_ = 0;
     float ascender_ = 0, descender_ = 0, lineAdvance_ = 0;
     bool fits_ = true;
+    bool brokeWord_ = false;  // a word had to be cut: the text does not fit at this width
     Vec2 endPosition_{0, 0};
 };
 

@@ -1,0 +1,40 @@
+// Canvas scaling and the list of enabled canvases.
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fl::ui {
+
+namespace {
+std::vector<Canvas*>& EnabledList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Enabled() {
+    return EnabledList();
+}
+
+void Canvas::OnEnable() {
+    EnabledList().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(EnabledList(), this);
+}
+
+float Canvas::ScaleFor(Vec2 screen) const {
+    return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    const float t = std::clamp(match, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * t);
+}
+
+}  // namespace fl::ui

@@ -1,0 +1,201 @@
+// Pointer events: the topmost raycast target gets the press, disabled buttons swallow it, a touch
+// area under the buttons only sees presses no button took, and bound operations get their arguments.
+#include "engine/content/Registration.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TouchArea.h"
+#include "tests/ui/UiFixture.h"
+
+namespace fl {
+namespace {
+
+using testing::RectSpec;
+
+// Records the operations the UI calls on it by name.
+class Recorder : public Component {
+  public:
+    std::vector<std::string> calls;
+    void Clicked() { calls.push_back("Clicked"); }
+    void TakeInt(int v) { calls.push_back("int " + std::to_string(v)); }
+    void TakeString(const std::string& v) { calls.push_back("string " + v); }
+    void InputButtonDown() { calls.push_back("down"); }
+    void InputButtonStay() { calls.push_back("stay"); }
+    void InputButtonUp() { calls.push_back("up"); }
+    template <class V>
+    void Visit(V& v) {
+        v.Method("Clicked", &Recorder::Clicked);
+        v.Method("TakeInt", &Recorder::TakeInt);
+        v.Method("TakeString", &Recorder::TakeString);
+        v.Method("InputButtonDown", &Recorder::InputButtonDown);
+        v.Method("InputButtonStay", &Recorder::InputButtonStay);
+        v.Method("InputButtonUp", &Recorder::InputButtonUp);
+    }
+};
+
+class OtherRecorder : public Component {
+  public:
+    int clicks = 0;
+    void Clicked() { ++clicks; }
+    template <class V>
+    void Visit(V& v) {
+        v.Method("Clicked", &OtherRecorder::Clicked);
+    }
+};
+
+class EventsTest : public testing::UiFixture {
+  protected:
+    GameObject* target = nullptr;
+    Recorder* recorder = nullptr;
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        RegisterComponent<Recorder>("Recorder");
+        target = world.CreateGameObject("Target");
+        recorder = target->AddComponent<Recorder>();
+    }
+    ui::Button* MakeButton(const char* name, const RectSpec& spec, const char* method = "Clicked") {
+        GameObject* o = Panel(name, nullptr, spec);
+        auto* b = o->AddComponent<ui::Button>();
+        ui::UiCall call;
+        call.target = target;
+        call.method = method;
+        b->onClick.push_back(call);
+        return b;
+    }
+    std::vector<std::string> Calls() {
+        auto out = recorder->calls;
+        recorder->calls.clear();
+        return out;
+    }
+};
+
+using CallList = std::vector<std::string>;
+
+TEST_F(EventsTest, ClickOnOverlappedButtonsGoesToTheTopOne) {
+    ui::Button* below = MakeButton("Below", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {-50, 0}}, "TakeString");
+    below->onClick[0].argument = ui::UiCallArgument::String;
+    below->onClick[0].stringArgument = "below";
+    ui::Button* above = MakeButton("Above", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {50, 0}}, "TakeString");
+    above->onClick[0].argument = ui::UiCallArgument::String;
+    above->onClick[0].stringArgument = "above";
+    Frame();
+    Tap({240, 400});  // where both overlap: the later sibling draws on top
+    EXPECT_EQ(Calls(), (CallList{"string above"}));
+    Tap({150, 400});  // only the lower one is here
+    EXPECT_EQ(Calls(), (CallList{"string below"}));
+    // Reordering the hierarchy reorders the stack.
+    below->gameObject().transform().SetParent(nullptr);
+    below->gameObject().transform().SetParent(&canvas->transform());
+    Tap({240, 400});
+    EXPECT_EQ(Calls(), (CallList{"string below"}));
+}
+
+TEST_F(EventsTest, DisabledButtonDoesNotFireAndBlocksWhatIsUnder) {
+    ui::Button* under = MakeButton("Under", {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300}});
+    ui::Button* top = MakeButton("Top", {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}}, "TakeInt");
+    top->onClick[0].argument = ui::UiCallArgument::Int;
+    top->onClick[0].intArgument = 7;
+    top->interactable = false;
+    Frame();
+    Tap({240, 400});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(top->gameObject().GetComponent<ui::Image>()->tint(), top->disabledColor);
+    top->Click();  // code cannot fire it either
+    EXPECT_TRUE(Calls().empty());
+    top->interactable = true;
+    Tap({240, 400});
+    EXPECT_EQ(Calls(), (CallList{"int 7"}));
+    (void)under;
+}
+
+TEST_F(EventsTest, ClickNeedsPressAndReleaseOnTheButton) {
+    ui::Button* button = MakeButton("Button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}});
+    Frame();
+    Press({240, 400});
+    EXPECT_TRUE(button->pressed());
+    Release({20, 20});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(button->pressed());
+    Press({20, 20});
+    Release({240, 400});
+    EXPECT_TRUE(Calls().empty());
+    // A child graphic (the caption) passes the click to its button; one that is no raycast
+    // target is looked through.
+    GameObject* caption = Panel("Caption", &button->gameObject(), {{0, 0}, {1, 1}, {0, 0}});
+    Tap({240, 400});
+    EXPECT_EQ(Calls(), (CallList{"Clicked"}));
+    caption->GetComponent<ui::Image>()->raycastTarget = false;
+    button->gameObject().GetComponent<ui::Image>()->raycastTarget = false;
+    Tap({240, 400});
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(EventsTest, TouchAreaUnderTheButtonsGetsOnlyTheOtherPresses) {
+    GameObject* area = Panel("TouchArea", nullptr, {{0, 0}, {1, 1}, {0, 0}});
+    area->GetComponent<ui::Image>()->color.a = 0;  // invisible, still a raycast target
+    auto* touch = area->AddComponent<ui::TouchArea>();
+    for (auto [list, method] : {std::pair{&touch->onPointerDown, "InputButtonDown"},
+                                {&touch->onPointerStay, "InputButtonStay"},
+                                {&touch->onPointerUp, "InputButtonUp"}}) {
+        ui::UiCall call;
+        call.target = target;
+        call.method = method;
+        list->push_back(call);
+    }
+    MakeButton("Pause", {{1, 1}, {1, 1}, {80, 80}, {-40, -40}});
+    Frame();
+    // On the button: the UI takes the press and the swipe input never hears of it.
+    Press({440, 760});
+    EXPECT_TRUE(ui->IsPointerConsumed(0));
+    EXPECT_TRUE(ui::UiSystem::PointerConsumed(0));
+    Release({440, 760});
+    EXPECT_TRUE(ui->IsPointerConsumed(0));  // still answered on the release frame
+    EXPECT_EQ(Calls(), (CallList{"Clicked"}));
+    // Elsewhere: press, a stay every frame while held, release.
+    Press({100, 100});
+    EXPECT_FALSE(ui->IsPointerConsumed(0));
+    MoveTo({100, 180});
+    Frame();
+    Release({100, 180});
+    EXPECT_EQ(Calls(), (CallList{"down", "stay", "stay", "stay", "up"}));
+    // A second finger on the button while the first swipes.
+    Press({100, 100}, 0);
+    Press({440, 760}, 1);
+    EXPECT_FALSE(ui->IsPointerConsumed(0));
+    EXPECT_TRUE(ui->IsPointerConsumed(1));
+}
+
+TEST_F(EventsTest, CallsGoToEveryComponentWithTheOperationOrOnlyTheNamedOne) {
+    ui::Button* button = MakeButton("Button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}});
+    auto* other = target->AddComponent<OtherRecorder>();
+    Frame();
+    Tap({240, 400});
+    EXPECT_EQ(Calls(), (CallList{"Clicked"}));
+    EXPECT_EQ(other->clicks, 1);
+    button->onClick[0].component = "Recorder";
+    Tap({240, 400});
+    EXPECT_EQ(Calls(), (CallList{"Clicked"}));
+    EXPECT_EQ(other->clicks, 1);
+    button->onClick[0].component = "NoSuchComponent";
+    Tap({240, 400});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_NE(button->onClick[0].Check().find("NoSuchComponent"), std::string::npos);
+    // Code-side listeners fire with the bound calls.
+    int listened = 0;
+    button->AddListener([&] { ++listened; });
+    Tap({240, 400});
+    EXPECT_EQ(listened, 1);
+}
+
+TEST_F(EventsTest, CheckNamesWhatIsWrongWithACall) {
+    ui::UiCall call;
+    call.method = "Clicked";
+    EXPECT_NE(call.Check().find("not set"), std::string::npos);
+    call.target = target;
+    EXPECT_EQ(call.Check(), "");
+    call.method = "Missing";
+    EXPECT_NE(call.Check().find("Missing"), std::string::npos);
+    EXPECT_FALSE(call.Invoke());
+}
+
+}  // namespace
+}  // namespace fl
