@@ -25,6 +25,7 @@ void InstallPhysics(World& world, const AppConfig& config) {
     if (!error.empty()) std::fprintf(stderr, "error: %s\n", error.c_str());
     auto& physics = world.AddSystem(std::make_unique<PhysicsWorld>(config.physicsDebug));
     physics.SetDefaults(defaults.matrix, defaults.gravity);
+    physics.RegisterExisting(world);
 }
 
 void RegisterPhysicsComponents() {

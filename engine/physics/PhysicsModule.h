@@ -11,8 +11,8 @@ namespace fl {
 
 class World;
 
-// Loads content/physics/layers.json and adds a PhysicsWorld to `world` (once). A bad layer file
-// is reported and the good entries are kept.
+// Loads content/physics/layers.json and adds a PhysicsWorld to `world` (once), taking in the
+// colliders and bodies already there. A bad layer file is reported and its good entries are kept.
 void InstallPhysics(World& world, const AppConfig& config);
 void RegisterPhysicsComponents();
 // For the renderer under --physics-debug: fills `lines` with collider outlines and returns true,

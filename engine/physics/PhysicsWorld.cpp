@@ -80,6 +80,19 @@ void PhysicsWorld::Unregister(Collider& collider) {
     s.body = nullptr;
 }
 
+void PhysicsWorld::RegisterExisting(const World& world) {
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    for (const auto& root : world.roots()) {
+        root->GetComponentsInChildren(bodies);
+        root->GetComponentsInChildren(colliders);
+    }
+    for (Rigidbody* b : bodies)
+        if (b->isActiveAndEnabled()) Register(*b);
+    for (Collider* c : colliders)
+        if (c->isActiveAndEnabled()) Register(*c);
+}
+
 void PhysicsWorld::ShapeChanged(Collider& collider) {
     collider.physicsState()->dirty = true;
 }

@@ -27,6 +27,7 @@ class Collider;
 class ContactTracker;
 class GameObject;
 class Rigidbody;
+class World;
 struct ColliderState;
 struct BodyState;
 struct ShapeGeometry;
@@ -77,6 +78,8 @@ class PhysicsWorld : public System {
     int64_t stepCount() const { return stepCount_; }
     size_t touchingPairCount() const;
 
+    // Takes in the colliders and bodies already switched on in `world` (physics installed late).
+    void RegisterExisting(const World& world);
     // Called by colliders and bodies as they are switched on, off or changed.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
