@@ -173,4 +173,27 @@ TEST_F(BodiesTest, OnlyDynamicBodiesMakeSolidContacts) {
     EXPECT_EQ(log->Count("enter"), 1);
 }
 
+TEST_F(BodiesTest, ABodyWhoseOneColliderSitsOffItsOriginRestsAndRollsInPlace) {
+    Box("Floor", {0, 0, 0}, {4, 1, 4});
+    GameObject* runner = Runner({0, 0.8f, 0});
+    Transform& shape = runner->transform().GetChild(0);
+    shape.SetLocalPosition({0, 1, 0});  // the object's origin at the feet, like a character model
+    auto* log = runner->AddComponent<ContactLog>();
+    Step(60);
+    EXPECT_NEAR(runner->transform().position().y, 0.5f, 0.02f) << "feet on the floor's top";
+    ASSERT_EQ(log->Count("enter"), 1);
+    for (const ContactPoint& p : log->First("enter")->points) EXPECT_NEAR(p.point.y, 0.5f, 0.05f);
+
+    // Rolling halves the collider's height about the feet.
+    shape.SetLocalScale({1, 0.5f, 1});
+    shape.SetLocalPosition({0, 0.5f, 0});
+    Step(20);
+    EXPECT_NEAR(runner->transform().position().y, 0.5f, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 0.02f) << "the top of the rolled collider";
+    EXPECT_EQ(log->Count("enter"), 1) << "rolling on the floor is still the same contact";
+    EXPECT_EQ(log->Count("exit"), 0);
+}
+
 }  // namespace

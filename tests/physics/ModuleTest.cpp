@@ -146,4 +146,17 @@ TEST_F(ModuleTest, InstallAddsOnePhysicsSystemAndDebugOutlinesFollowTheFlag) {
     for (const DebugLine& l : lines) EXPECT_LT(glm::length(l.from - Vec3(1.5f, 0, 0)), 2.6f);
 }
 
+TEST(PhysicsInstallTest, InstallingLateTakesInWhatIsAlreadyInTheScene) {
+    World world;
+    GameObject* floor = world.CreateGameObject("Floor");
+    floor->AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+    GameObject* ball = world.CreateGameObject("Ball");
+    ball->transform().SetPosition({0, 3, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    InstallPhysics(world, AppConfig{});
+    for (int i = 0; i < 100; ++i) world.Tick(0.02);
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f) << "the ball fell and rests on the floor";
+}
+
 }  // namespace

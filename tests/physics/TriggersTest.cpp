@@ -27,8 +27,11 @@ struct TriggersTest : fltest::PhysicsTest {
     }
 };
 
-TEST_F(TriggersTest, EachEntryFiresOnceOnBothObjects) {
+struct TriggerBodyTest : TriggersTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(TriggerBodyTest, EachEntryFiresOnceOnBothObjects) {
     GameObject* runner = TriggerRunner();
+    runner->GetComponent<Rigidbody>()->SetKinematic(GetParam());  // flights make the runner kinematic
     auto* log = runner->AddComponent<ContactLog>();
     GameObject* piece = world.CreateGameObject("Piece");
     auto* mover = piece->AddComponent<Mover>();
@@ -47,6 +50,9 @@ TEST_F(TriggersTest, EachEntryFiresOnceOnBothObjects) {
     Step(60);
     EXPECT_EQ(log->Count("trigger"), 2) << "a new entry fires again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, TriggerBodyTest, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "Kinematic" : "Dynamic"; });
 
 TEST_F(TriggersTest, SolidBodyTouchingATriggerAndTriggerTouchingSolidColliderBothFire) {
     // The runner's solid body passes a trigger coin; the runner's trigger passes a solid post.
