@@ -2,6 +2,7 @@
 #include "engine/render/DrawList2D.h"
 
 #include <cstring>
+#include <string>
 
 #include <stb_easy_font.h>
 
@@ -55,6 +56,11 @@ float DrawList2D::AddDebugText(Vec2 topLeft, std::string_view text, Rgba8 color,
         AddTriangles(nullptr, v, 4, idx, 6);
     }
     return static_cast<float>(stb_easy_font_width(textBuffer_.data())) * scale;
+}
+
+float DrawList2D::DebugTextWidth(std::string_view text, float scale) {
+    std::string copy(text);
+    return static_cast<float>(stb_easy_font_width(copy.data())) * scale;
 }
 
 }  // namespace fl

@@ -42,6 +42,7 @@ class DrawList2D {
                  Vec2 uvMax = {1, 1});
     // Debug text in a small built-in line font; `top` is the text's top edge. Returns its width.
     float AddDebugText(Vec2 topLeft, std::string_view text, Rgba8 color, float scale = 2);
+    static float DebugTextWidth(std::string_view text, float scale = 2);
 
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }

@@ -55,7 +55,7 @@ void RenderSystem::OnRender() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (lastFrame_ != std::chrono::steady_clock::time_point{}) {
         const double ms = std::chrono::duration<double, std::milli>(start - lastFrame_).count();
-        stats_.frameMs = last_.frameMs > 0 ? last_.frameMs * 0.9 + ms * 0.1 : ms;
+        stats_.frameMs = last_.frameMs > 0 ? last_.frameMs * 0.8 + ms * 0.2 : ms;
     }
     lastFrame_ = start;
     last_ = stats_;

@@ -88,8 +88,16 @@ void SdlInput::EndFinger(int64_t sdlFinger, Vec2 position) {
 
 void SdlInput::Handle(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_TEXTINPUT:
+            if (Input::textInputWanted()) Input::TextTyped(e.text.text);
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // While a text field has focus, backspace and Return edit it (held backspace repeats).
+            if (e.type == SDL_KEYDOWN && Input::textInputWanted()) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) Input::TextTyped("\b");
+                if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && !e.key.repeat) Input::TextTyped("\n");
+            }
             Key key;
             if (e.key.repeat || !KeyForScancode(e.key.keysym.scancode, key)) return;
             if (e.type == SDL_KEYDOWN) {
@@ -157,6 +165,13 @@ void SdlInput::FeedKey(std::string_view sdlKeyName, bool down, bool repeat) {
     e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
     e.key.repeat = repeat ? 1 : 0;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Handle(e);
+}
+
+void SdlInput::FeedText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     Handle(e);
 }
 

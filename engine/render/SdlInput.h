@@ -1,6 +1,7 @@
 // SdlInput: turns SDL's mouse, touch and keyboard events into fl::Input calls. The mouse is finger
 // 0 and each touch finger gets the lowest free number from 1; positions become window pixels with
 // y up (row 0 at the bottom). Key repeats are ignored; losing focus lifts every finger and key.
+// While a text field wants typing, typed text, backspace ("\b") and Return ("\n") go to its queue.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class SdlInput {
     // ("Left", "W", "Space", "Escape", "F3", "AC Back"), the left mouse button or a motion at window
     // coordinates (y down, as SDL gives them), a finger at normalised coordinates.
     void FeedKey(std::string_view sdlKeyName, bool down, bool repeat = false);
+    void FeedText(const char* utf8);
     void FeedMouseButton(bool down, int x, int y, bool fromTouch = false);
     void FeedMouseMotion(int x, int y);
     enum class FingerEvent { Down, Motion, Up };

@@ -1,6 +1,7 @@
 // The frame-statistics panel.
 #include "engine/render/StatsOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fl {
@@ -15,7 +16,9 @@ void StatsOverlay::Build(const RenderStats& stats, int screenHeight, DrawList2D&
                   static_cast<long long>(stats.liveObjects), stats.objectsDrawn);
     const float scale = 2, lineHeight = 12 * scale, margin = 8;
     const float top = static_cast<float>(screenHeight) - margin;
-    list.AddRect({margin - 4, top - 4 * lineHeight - 6}, {margin + 330, top + 4}, {0, 0, 0, 160});
+    float width = 0;
+    for (const char* line : lines) width = std::max(width, DrawList2D::DebugTextWidth(line, scale));
+    list.AddRect({margin - 4, top - 4 * lineHeight - 6}, {margin + width + 4, top + 4}, {0, 0, 0, 160});
     for (int i = 0; i < 4; ++i)
         list.AddDebugText({margin, top - static_cast<float>(i) * lineHeight}, lines[i], {255, 255, 255, 255},
                           scale);

@@ -65,6 +65,7 @@ bool Window::Open(const AppConfig& config, const std::string& title, std::string
         return false;
     }
     KeepGlDriversLoaded();
+    SDL_StopTextInput();  // SDL starts it with the window; off until a text field asks for it
     SDL_GL_SetSwapInterval(Time::State().vSyncCount > 0 ? 1 : 0);
     description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -124,6 +125,13 @@ void Window::UpdateSizes() {
 }
 
 bool Window::PumpEvents() {
+    if (Input::textInputWanted() != textInput_) {
+        textInput_ = Input::textInputWanted();
+        if (textInput_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {

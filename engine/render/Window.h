@@ -55,6 +55,7 @@ class Window {
     void* context_ = nullptr;
     bool gles_ = false;
     bool closed_ = false;
+    bool textInput_ = false;  // SDL's text input (an on-screen keyboard on phones) is on
     bool sdlStarted_ = false;
     int drawableWidth_ = 1, drawableHeight_ = 1;
     std::string description_;

@@ -124,6 +124,21 @@ TEST_F(WindowInputTest, TouchFingersGetTheirOwnNumbersAndTheirMouseCopiesAreIgno
     EXPECT_FALSE(Input::GetKey(Key::Left));
 }
 
+TEST_F(WindowInputTest, TypedTextReachesOnlyAFieldThatWantsIt) {
+    Input::BeginFrame();
+    sdl.FeedText("w");
+    EXPECT_EQ(Input::inputString(), "") << "no field has focus: WASD steers, it does not type";
+    Input::SetTextInputWanted(true);
+    sdl.FeedText("Ана");
+    sdl.FeedKey("Backspace", true);
+    sdl.FeedKey("Backspace", true, /*repeat=*/true);
+    sdl.FeedKey("Return", true);
+    EXPECT_EQ(Input::inputString(), "Ана\b\b\n");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "");
+    Input::SetTextInputWanted(false);
+}
+
 TEST_F(WindowInputTest, WindowPassesQueuedKeysThroughPumpEvents) {
     FL_REQUIRE_GL();
     Window* window = fltest::TestWindow();
