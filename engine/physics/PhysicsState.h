@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ShapeGeometry.h"
 
 namespace fl {
@@ -16,7 +17,6 @@ namespace fl {
 class Collider;
 class GameObject;
 class Rigidbody;
-class Transform;
 
 inline btVector3 ToBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -102,6 +102,12 @@ struct BodyState {
 
 inline btTransform ObjectPose(const BodyState& s) {
     return s.body->getWorldTransform() * s.offset.inverse();
+}
+
+// The frame a body's shapes are kept in: its object's place and turn as the transform has them.
+inline void BodyFrame(const BodyState& s, Vec3& position, Quat& rotation) {
+    Vec3 scale;
+    ShapeGeometry::Decompose(s.transform->localToWorld(), position, rotation, scale);
 }
 
 }  // namespace fl
