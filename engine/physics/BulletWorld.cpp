@@ -105,8 +105,20 @@ void BulletWorld::PairMobileObjects() {
 }
 
 void BulletWorld::ShapeReplaced(btCollisionObject& object) {
-    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        // Bodies at rest against it lose their contacts with the pairs' algorithms: wake them so
+        // that the next step finds the contacts again.
+        btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphaseProxy* other = pairs[i].m_pProxy0 == proxy   ? pairs[i].m_pProxy1
+                                       : pairs[i].m_pProxy1 == proxy ? pairs[i].m_pProxy0
+                                                                     : nullptr;
+            auto* body =
+                other ? btRigidBody::upcast(static_cast<btCollisionObject*>(other->m_clientObject)) : nullptr;
+            if (body) body->activate(true);
+        }
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    }
     world_->updateSingleAabb(&object);
 }
 

@@ -166,6 +166,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& b) {
         shape = &compound;
     }
     s.body->setCollisionShape(shape);
+    s.body->activate(true);  // a new shape must be looked at even by a body at rest
     s.body->setWorldTransform(object * s.offset);
     s.body->setInterpolationWorldTransform(object * s.offset);
     s.previous = previousObject * s.offset;

@@ -155,7 +155,7 @@ void PhysicsWorld::InsertCollider(Collider& c, const ShapeGeometry& g) {
     s.geometry = g;
     s.flags = FilterFlags(c);
     bullet_->Add(o, s.flags);
-    SetLooseBox(s, true);
+    if (!s.body) SetLooseBox(s, true);  // Bullet itself keeps the boxes of riding triggers
     s.inserted = true;
     if (!s.body) {
         s.movedStamp = uint64_t(stepCount_);
@@ -197,12 +197,14 @@ void PhysicsWorld::UpdateOwnObject(Collider& c, const ShapeGeometry& g, bool tra
         o.setCollisionShape(s.shape.get());
         bullet_->ShapeReplaced(o);
     }
-    SetLooseBox(s, resized, translatedOnly);
     s.geometry = g;
-    if (!s.body) {
-        s.movedStamp = uint64_t(stepCount_);
-        anyStaticMoved_ = true;
+    if (s.body) {
+        bullet_->world().updateSingleAabb(&o);
+        return;
     }
+    SetLooseBox(s, resized, translatedOnly);
+    s.movedStamp = uint64_t(stepCount_);
+    anyStaticMoved_ = true;
 }
 
 void PhysicsWorld::UpdateBodyChild(Collider& c, const ShapeGeometry& g) {
@@ -242,6 +244,7 @@ void PhysicsWorld::ReinsertAll() {
         if (!s.inserted || s.childIndex >= 0) continue;
         bullet_->Remove(*s.object);
         bullet_->Add(*s.object, s.flags);
+        if (!s.body) SetLooseBox(s, true);
     }
 }
 

@@ -160,6 +160,20 @@ TEST_F(QueriesTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
 }
 
+TEST_F(QueriesTest, QueriesFindCollidersRidingOnABodyWhereTheBodyIsNow) {
+    GameObject* runner = Runner({0, 0, 0}, false);
+    GameObject* volume = Box("Volume", {0, 0, 0}, {1, 1, 1}, runner);
+    volume->GetComponent<BoxCollider>()->SetTrigger(true);
+    Step(3);
+    runner->transform().SetPosition({0.4f, 0, 0});  // a small move, well inside any slack
+    const std::vector<std::string> riding{"Body", "Volume"};
+    EXPECT_EQ(Names(Physics::OverlapSphere({0.85f, 0, 0}, 0.01f)), riding);
+    Step();
+    runner->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+    Step();  // the body moves itself 0.2
+    EXPECT_EQ(Names(Physics::OverlapSphere({1.05f, 0, 0}, 0.01f)), riding);
+}
+
 TEST_F(QueriesTest, BoundsFollowRotationAndWorldScale) {
     GameObject* parent = world.CreateGameObject("Parent");
     parent->transform().SetLocalScale({2, 2, 2});
