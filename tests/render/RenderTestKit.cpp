@@ -23,6 +23,9 @@ fl::Window* TestWindow(std::string* why) {
         // Mesa offers newer versions than asked for; hold it to them so newer features fail here.
         setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+        // Mesa's shader-cache writer thread ends with stale thread-local data that LeakSanitizer's
+        // exit scan trips over; the tests compile three programs and need no cache.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         fl::AppConfig config;
         config.width = 160;
         config.height = 240;
