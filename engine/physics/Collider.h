@@ -1,7 +1,8 @@
 // Collider: the base of the box, sphere and capsule colliders. A collider on an object with a
 // Rigidbody, or below one, moves with that body; any other collider is static but follows its
 // transform. A trigger collider takes part in no physical response and reports OnTriggerEnter.
-// Switching a collider off, or its object, takes it out of the world.
+// Contact and trigger hooks run on every component of the collider's object and, for a body's
+// collider, of the body's object too. Switching a collider off, or its object, takes it out.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,9 @@
 // Rigidbody: puts its object under the physics simulation. The colliders on the object and below
-// it (down to the next body) form its shape. A kinematic body follows its transform and pushes
-// others; a dynamic one is moved by gravity, forces and contacts and writes its place back to the
-// transform after every step. Removing or switching off the component takes the body out.
+// it (down to the next body) form its shape, and the body collides as the layer of its own object.
+// A kinematic body follows its transform and pushes others; a dynamic one is moved by gravity,
+// forces and contacts and writes its place back to the transform after every step. Solid contacts
+// are reported when at least one side is a dynamic body; trigger entries whenever one side moves
+// with a body. Removing or switching off the component takes the body out.
 #pragma once
 
 #include <memory>
