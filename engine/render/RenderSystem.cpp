@@ -149,20 +149,21 @@ void RenderSystem::WritePendingScreenshots() {
 }
 
 void RenderSystem::OnSceneLoaded(std::string_view name) {
+    ApplySceneSettings(ContentLoader::CurrentSceneSettings(), name);
+}
+
+void RenderSystem::ApplySceneSettings(const Json& sceneSettings, std::string_view sceneName) {
     settings_ = RenderSettings{};
-    const Json& sceneSettings = ContentLoader::CurrentSceneSettings();
     if (!sceneSettings.is_object() || !sceneSettings.contains("render")) return;
     LoadContext ctx;
-    ctx.file = "scene '" + std::string(name) + "'";
+    ctx.file = "scene '" + std::string(sceneName) + "'";
     ctx.objectPath = "settings";
     ctx.component = "render";
     RenderSettings loaded;
-    bool ok = ReadValue(sceneSettings["render"], loaded, ctx, "render");
-    if (ok) {
+    if (ReadValue(sceneSettings["render"], loaded, ctx, "render"))
         settings_ = loaded;
-    } else {
+    else
         std::fprintf(stderr, "%s; the scene keeps the default look\n", ctx.error.c_str());
-    }
 }
 
 }  // namespace fl

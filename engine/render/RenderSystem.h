@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ class RenderSystem : public System {
     ~RenderSystem() override;
 
     void OnRender() override;
+    // Takes the loaded scene's "render" settings (ApplySceneSettings).
     void OnSceneLoaded(std::string_view name) override;
+    // Resets the look to the defaults, then applies `sceneSettings["render"]` if there is one; a bad
+    // block is reported on stderr (naming the field) and leaves the defaults.
+    void ApplySceneSettings(const nlohmann::json& sceneSettings, std::string_view sceneName);
 
     // The render system of the current world, or null.
     static RenderSystem* Current();

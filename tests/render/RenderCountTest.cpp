@@ -162,6 +162,22 @@ TEST_F(CountTest, BlobShadowsFollowTheGroundProbeAndFade) {
     BlobShadow::SetGroundProbe(nullptr);
 }
 
+TEST_F(CountTest, TheStreetSceneFileBuildsTheTestPicture) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    Json settings;
+    const std::string error = ContentLoader::LoadSceneFile(
+        Assets::DefaultContentDir() / "render" / "street.json", roots, &settings);
+    ASSERT_EQ(error, "");
+    for (auto& root : roots) scene.world.Adopt(std::move(root));
+    scene.renderer->ApplySceneSettings(settings, "street");
+    EXPECT_TRUE(scene.renderer->settings().fog);
+    EXPECT_EQ(scene.renderer->settings().fogEnd, 190);
+    EXPECT_EQ(CurvedWorld::Active().yBend, -1.2f);
+    EXPECT_EQ(scene.world.Find("Street")->children().size(), 600u + 3 * 34) << "600 boxes and the road tiles";
+    scene.Frame();
+    EXPECT_LE(Stats().drawCalls, 4);
+}
+
 TEST_F(CountTest, SceneFilesSetTheLookAndBuildRenderers) {
     const auto dir = std::filesystem::temp_directory_path() / "fl_render_scene_test";
     std::filesystem::create_directories(dir / "scenes");

@@ -10,6 +10,8 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/InputScript.h"
+#include "engine/content/Assets.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -75,7 +77,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        fl::RenderTestStreet::BuildScene(world);
+        // The test street as the content folder has it (a scene file), or built in code without one.
+        const auto sceneFile = fl::Assets::ContentDir() / "render" / "street.json";
+        std::vector<std::unique_ptr<fl::GameObject>> roots;
+        nlohmann::json settings;
+        error = fl::ContentLoader::LoadSceneFile(sceneFile, roots, &settings);
+        if (error.empty()) {
+            for (auto& root : roots) world.Adopt(std::move(root));
+            world.GetSystem<fl::RenderSystem>()->ApplySceneSettings(settings, "street");
+        } else {
+            std::fprintf(stderr, "%s; building the street in code\n", error.c_str());
+            fl::RenderTestStreet::BuildScene(world);
+        }
         using Clock = std::chrono::steady_clock;
         const auto frameBudget = std::chrono::duration<double>(1.0 / 60);
         auto last = Clock::now();
