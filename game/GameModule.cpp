@@ -11,6 +11,11 @@
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
 #include "game/input/SwipeInputController.h"
+#include "game/camera/CameraControllerScript.h"
+#include "game/flow/MessageBonusFirstHandler.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/runner/ShadowFixed.h"
 
 namespace game {
 
@@ -24,6 +29,11 @@ void RegisterGameComponents() {
     fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
     fl::RegisterComponent<SwipeInputController>("SwipeInputController");
+    fl::RegisterComponent<CameraControllerScript>("CameraControllerScript");
+    fl::RegisterComponent<HeroControllerScript>("HeroControllerScript");
+    fl::RegisterComponent<ShadowFixed>("ShadowFixed");
+    fl::RegisterComponent<PageMainGameController>("PageMainGameController");
+    fl::RegisterComponent<MessageBonusFirstHandler>("MessageBonusFirstHandler");
 }
 
 }  // namespace game

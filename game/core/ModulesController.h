@@ -252,6 +252,10 @@ class ModulesController {
     static void UpdateValueSensitivity();
     // Opens a menu page: hides containMainGame, shows `root`, starts the page on its "MainCamera" child.
     static void OpenPage(fl::GameObject* root);
+    // Floating "+N" text: a copy of panelEffectAddPoint under `parent` at `position` (local), gone after
+    // `timeDestroy` seconds.
+    static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
+                                        float timeDestroy);
     // ---- end of the run flow block ----
 
     // Puts every field back to its class default. For tests only: the game never calls it.

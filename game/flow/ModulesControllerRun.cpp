@@ -1,11 +1,22 @@
 // The registry's run operations: back to the menu, a continue, the game over and its page
 // routing, the first-game bonus, the head-start lock and the swipe thresholds.
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/RunText.h"
+#include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/ItemInformationHolder.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/track/BarrierControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
 
 namespace game {
 
@@ -65,6 +76,8 @@ void MC::ResetGame() {
             for (const auto& child : guide->children()) child->SetActive(true);
             if (fl::GameObject* arrow = guide->FindChild("ArrowGuide"))
                 arrow->transform().SetLocalEulerAngles({0, 0, 0});
+            SetChildText(*guide, "TextGuide", RunText::playSwipeLeft);
+            SetChildImageEnabled(panelGameGuide, "IconItemBuy", false);
         }
     }
     DestroyChildren(containButtonBuy);
@@ -82,6 +95,91 @@ void MC::RebornGame() {
     Hide(panelCrackGlass);
     runGameOverEffect = false;
     getPointFirst = false;
+}
+
+namespace {
+
+// Clears obstacles and pick-ups within `radius` of `centre` (a continue restarts on a clear stretch).
+void ClearTheWay(const fl::Vec3& centre, float radius) {
+    std::vector<fl::Collider*> found;
+    fl::Physics::OverlapSphere(centre, radius, fl::Physics::kAllLayers, found);
+    for (fl::Collider* c : found) {
+        fl::GameObject& object = c->gameObject();
+        if (const auto* holder = object.GetComponent<BarrierInformationHolder>()) {
+            fl::GameObject* parent = holder->parentBarrier.Get();
+            if (parent && !holder->neverDestroy) {
+                if (auto* barrier = parent->GetComponent<BarrierControllerScript>())
+                    barrier->startNow = false;
+                parent->SetActive(false);
+            }
+        }
+        if (auto* item = object.GetComponent<ItemInformationHolder>()) {
+            const TypeItems kind = item->typeItem;
+            if (kind != TypeItems::nextGate && kind != TypeItems::startTunner &&
+                kind != TypeItems::endTunner) {
+                item->ResetItem();
+                object.SetActive(false);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool MC::HandleReborn() {
+    const int price = timeSaveMe >= 30 ? std::numeric_limits<int>::max() : 1 << timeSaveMe;
+    if (totalKey < price) return false;
+    totalKey -= price;
+    SaveKey();
+    fl::GameObject* runner = mainCharacter.Get();
+    auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+    if (runner) runner->SendMessage("ResetItemUse");
+    RebornGame();
+    if (hero) hero->ReStart();
+    if (fl::GameObject* effect = parReborn.Get()) effect->SendMessage("Play");
+    PlayAudioClipFree(audioParReborn, false);
+    if (runner) ClearTheWay(runner->transform().position(), rangeReborn * speedGame);
+    if (auto* page = PageMainGameController::Main(); page && page->createEnemyLeft)
+        page->createEnemyLeft->SendMessage("ReStart", false);
+    if (hero) hero->statusHero = StatusHero::run;
+    return true;
+}
+
+void MC::ShowMessageBonusRoad(int typeMessage) {
+    fl::GameObject* banner = panelTextEffectBonus.Get();
+    if (!banner) return;
+    banner->SetActive(true);
+    if (banner->children().size() >= 2) {
+        fl::GameObject& lines = *banner->children()[1];
+        const fl::Color orange{1, 0.59f, 0, 1};
+        if (lines.children().size() >= 2) {
+            SetTextAndColor(lines.children()[0].get(), RunText::playBonus, orange);
+            SetTextAndColor(lines.children()[1].get(), RunText::playRoad, orange);
+        }
+    }
+    if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectBonusRoadRun");
+    oldTypeMessage = typeMessage;
+}
+
+void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
+    fl::GameObject* banner = panelTextEffectWinLose.Get();
+    if (!banner) return;
+    banner->SetActive(true);
+    const auto& lines = banner->children();
+    if (!lines.empty()) {
+        const bool win = typeMessage == 0;
+        SetTextAndColor(lines[0].get(), win ? RunText::playYouWin : RunText::playYouLose,
+                        win ? fl::Color{0, 1, 0, 1} : fl::Color{1, 0, 0, 1});
+    }
+    const bool bonus = !textTitle.empty() && valueBonus > 0;
+    for (size_t i = 1; i < 3 && i < lines.size(); ++i) lines[i]->SetActive(bonus);
+    if (bonus && lines.size() >= 3) {
+        game::SetText(lines[1].get(), textTitle);
+        game::SetText(lines[2].get(), "+" + std::to_string(valueBonus) + " " + RunText::playCoins);
+        totalCoin += valueBonus;
+        SaveCoin();
+    }
+    if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectWinLoseRun");
 }
 
 void MC::OpenPage(fl::GameObject* root) {
@@ -143,6 +241,19 @@ void MC::SetAllowHoverbike(bool valueSet) {
         if (!lock) continue;
         for (const auto& child : lock->children()) child->SetActive(!valueSet);
     }
+}
+
+void MC::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
+                                 float timeDestroy) {
+    fl::GameObject* tmpl = panelEffectAddPoint.Get();
+    if (!tmpl) return;
+    fl::World& world = fl::World::Current();
+    fl::GameObject* copy = world.Instantiate(*tmpl, parent);
+    copy->SetActive(true);
+    copy->transform().SetLocalPosition(position);
+    copy->transform().SetLocalRotation(fl::Quat(1, 0, 0, 0));
+    SetChildText(*copy, "TextXPoint", "+" + std::to_string(pointAdd));
+    world.Destroy(copy, timeDestroy);
 }
 
 }  // namespace game

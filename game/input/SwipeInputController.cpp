@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
+#include "engine/ui/PointerHandler.h"
 #include "game/core/ModulesController.h"
 
 namespace game {
@@ -64,6 +65,14 @@ void SwipeInputController::Send(const char* direction, const char* command) {
     oldSwipe = direction;  // short words: no allocation
     firstSwipe = false;
     if (MC::mainCharacter) MC::mainCharacter->SendMessage(command, checkMoreMove);
+}
+
+void SwipeInputController::InputButtonDownAtPointer() {
+    if (const fl::ui::PointerEvent* e = fl::ui::PointerEvent::Current()) InputButtonDown(e->position);
+}
+
+void SwipeInputController::InputButtonStayAtPointer() {
+    if (const fl::ui::PointerEvent* e = fl::ui::PointerEvent::Current()) InputButtonStay(e->position);
 }
 
 void SwipeInputController::InputButtonUp() {

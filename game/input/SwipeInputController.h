@@ -27,6 +27,8 @@ class SwipeInputController : public fl::Component {
         v.Field("minSwipeDistX", minSwipeDistX);
         v.Field("minSwipeDistY", minSwipeDistY);
         v.Field("readPointers", readPointers);
+        v.Method("InputButtonDown", &SwipeInputController::InputButtonDownAtPointer);
+        v.Method("InputButtonStay", &SwipeInputController::InputButtonStayAtPointer);
         v.Method("InputButtonUp", &SwipeInputController::InputButtonUp);
         v.Method("ResetDoubleTap", &SwipeInputController::ResetDoubleTap);
         v.Method("UpdateValueSensitivity", &SwipeInputController::UpdateValueSensitivity);
@@ -40,6 +42,9 @@ class SwipeInputController : public fl::Component {
     void InputButtonDown(fl::Vec2 position);
     void InputButtonStay(fl::Vec2 position);
     void InputButtonUp();
+    // By-name forms for a touch area's events: the position is the pointer event being delivered.
+    void InputButtonDownAtPointer();
+    void InputButtonStayAtPointer();
     void ResetDoubleTap() { oldTap = kNoTap; }
     // Thresholds from the scene's base values and the registry's valueSensitivity.
     void UpdateValueSensitivity();

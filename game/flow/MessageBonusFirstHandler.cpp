@@ -1,0 +1,17 @@
+// First-game bonus dialog button.
+#include "game/flow/MessageBonusFirstHandler.h"
+
+#include "engine/core/GameObject.h"
+#include "game/core/ModulesController.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+void MessageBonusFirstHandler::ButtonCloseBox() {
+    gameObject().SetActive(false);
+    MC::HandleGameOver();
+    MC::PlayAudioClipFree(MC::audioButton, false);
+}
+
+}  // namespace game

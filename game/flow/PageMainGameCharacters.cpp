@@ -1,0 +1,205 @@
+// Main controller: the runner, chaser and police car of each run, the intro walk into play and
+// the in-run panels that open with play.
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/RunText.h"
+#include "game/flow/UiTexts.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/runner/Motion.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
+    if (fl::GameObject* o = object.Get()) o->SetActive(active);
+}
+
+const fl::GameObject* FindHeroTemplate(const std::string& code) {
+    for (const auto& tmpl : MC::listHeroUse) {
+        if (!tmpl) continue;
+        const auto* hero = tmpl->GetComponent<HeroControllerScript>();
+        if (hero && hero->idHero == code) return tmpl.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PageMainGameController::CreateCharacters() {
+    fl::World& world = fl::World::Current();
+    const float terrain = MC::pointHeroTerrain;
+    if (fl::GameObject* cam = parentCam.Get()) cam->transform().SetPosition({0, terrain, 0});
+    if (fl::GameObject* old = MC::mainCharacter.Get()) {
+        old->SendMessage("RemoveShadow");
+        world.Destroy(old);
+        MC::mainCharacter.Reset();
+    }
+    if (const fl::GameObject* tmpl = FindHeroTemplate(MC::codeHeroUse)) {
+        fl::GameObject* runner =
+            world.Instantiate(*tmpl, {0, terrain + 0.3f, 0}, fl::Quat(1, 0, 0, 0), containMainGame.Get());
+        MC::mainCharacter = runner;
+        if (auto* hero = runner->GetComponent<HeroControllerScript>())
+            hero->CallAniMenu(hero->aniActionMenu, 1, true);
+    }
+    CancelInvoke(&PageMainGameController::HideCarPolice);
+    if (policeCar) {
+        if (fl::GameObject* old = carPolice.Get()) world.Destroy(old);
+        carPolice = world.Instantiate(*policeCar, pointPoliceCar + fl::Vec3(0, terrain, 0),
+                                      fl::Quat(1, 0, 0, 0), containMainGame.Get());
+    }
+    if (fl::GameObject* old = createEnemyLeft.Get()) world.Destroy(old);
+    createEnemyLeft.Reset();
+    if (enemyLeft)
+        createEnemyLeft = world.Instantiate(*enemyLeft, pointStartEnemyLeft + fl::Vec3(0, terrain, 0),
+                                            fl::Quat(1, 0, 0, 0), containMainGame.Get());
+}
+
+void PageMainGameController::SetupCharacterStart() {
+    MC::PlayAudioClipFree(MC::audioSurprise, false);
+    HeroControllerScript* hero = Runner();
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    if (runner) {
+        pointHeroTarget = runner->transform().position();
+        fl::Vec3 from = pointHeroTarget;
+        if (hero && hero->pointShowHero) from = hero->pointShowHero->transform().position();
+        runner->transform().SetPosition({from.x, MC::pointHeroTerrain, from.z});
+    }
+    timeAniStart = 0;
+    if (hero) {
+        for (const auto& decoration : hero->listObjectHide) SetActive(decoration, false);
+        timeAniStart = hero->CallAniMenu(hero->aniOhNoMenu, 1, false);
+    }
+    runTimeAniStart = 0;
+    mesAniStart = true;
+    if (fl::GameObject* chaser = createEnemyLeft.Get()) pointEnemyLeftTarget = chaser->transform().position();
+    Invoke(&PageMainGameController::HideCarPolice, 5.0f);
+}
+
+void PageMainGameController::RunIntroWalk() {
+    if (runTimeAniStart >= timeAniStart) {
+        FinishIntroWalk();
+        return;
+    }
+    const float dt = fl::Time::deltaTime();
+    const float step = 7.5f * dt;
+    if (fl::GameObject* runner = MC::mainCharacter.Get())
+        runner->transform().SetPosition(MoveTowards(runner->transform().position(), pointHeroTarget, step));
+    if (fl::GameObject* chaser = createEnemyLeft.Get())
+        chaser->transform().SetPosition(
+            MoveTowards(chaser->transform().position(), pointEnemyLeftTarget, step));
+    runTimeAniStart += dt;
+}
+
+void PageMainGameController::FinishIntroWalk() {
+    mesAniStart = false;
+    if (fl::GameObject* runner = MC::mainCharacter.Get()) runner->transform().SetPosition(pointHeroTarget);
+    MC::statusGame = StatusGame::play;
+    SetActive(containUIPlay, true);
+    if (fl::GameObject* pause = buttonPause.Get())
+        pause->SendMessage("SetInteractable", !MC::startViewOnline);
+    CreateButtonItemBuys();
+    SetupCharacterPlay();
+    Invoke(&PageMainGameController::CheckAvatarEnemy, 1.0f);
+    SetActive(MC::panelMissions, false);
+    SetActive(MC::panelChallenge, false);
+    if (MC::gameGuide != "YES") {
+        ShowMissionsChallenge();
+    } else if (MC::startViewOnline) {
+        MC::gameGuide = "NO";  // for this launch only, not stored
+    } else {
+        MC::SetAllowHoverbike(false);
+        ShowGuideStart();
+        MC::distanceEnemy = 2;
+    }
+}
+
+void PageMainGameController::SetupCharacterPlay() {
+    if (HeroControllerScript* hero = Runner()) {
+        hero->SetupShowMenu(0);
+        hero->ReStart();
+    }
+    if (fl::GameObject* chaser = createEnemyLeft.Get()) chaser->SendMessage("ReStart", false);
+}
+
+void PageMainGameController::HideCarPolice() {
+    SetActive(carPolice, false);
+}
+
+void PageMainGameController::CreateButtonItemBuys() {
+    const int h = MC::totalHeadStart, b = MC::totalScoreBooster;
+    if (h > 0) {
+        CallButtonItemBuy(0, 0, h, "headStart");
+        if (b > 0) CallButtonItemBuy(0, 120, b, "scoreBooster");
+    } else if (b > 0) {
+        CallButtonItemBuy(0, 0, b, "scoreBooster");
+    }
+    MC::SetAllowHoverbike(false);
+}
+
+void PageMainGameController::ReCreateButtonItemBuys() {
+    if (fl::GameObject* container = MC::containButtonBuy.Get())
+        for (const auto& child : container->children()) fl::World::Current().Destroy(child.get());
+    CreateButtonItemBuys();
+}
+
+void PageMainGameController::CallButtonItemBuy(float pointX, float pointY, int totalTime,
+                                               const std::string& codeItem) {
+    fl::GameObject* tmpl = panelShowBuyItems.Get();
+    fl::GameObject* container = MC::containButtonBuy.Get();
+    if (!tmpl || !container) return;
+    fl::GameObject* button = fl::World::Current().Instantiate(*tmpl, container);
+    button->SetActive(true);
+    // The copy is named after its item so the head-start lock finds it.
+    button->SetName(codeItem);
+    button->transform().SetLocalPosition({pointX, pointY, 0});
+    SetChildText(*button, "Number", std::to_string(totalTime));
+    if (auto* animator = button->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+}
+
+void PageMainGameController::CheckAvatarEnemy() {
+    if (MC::fbHighScore.empty()) {
+        ++Runtime;
+        if (Runtime <= maxTime) {
+            Invoke(&PageMainGameController::CheckAvatarEnemy, 1.0f);
+            return;
+        }
+    }
+    Runtime = 0;
+    UpdateAvatarEnemy();
+}
+
+void PageMainGameController::UpdateAvatarEnemy() {
+    if (MC::startViewOnline) {
+        SetActive(MC::panelViewEnemy, true);
+    } else {
+        SetActive(MC::panelHighScoreNow, true);
+    }
+    MC::totalScoreNow = MC::totalScore;
+    SetText(textHighScore, RunText::playHighScore);
+}
+
+void PageMainGameController::ShowMissionsChallenge() {
+    if (!MC::dataMissionsUse.empty()) {
+        if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SendMessage("UpdateValueMissions");
+        SetActive(MC::panelMissions, true);
+    }
+    if (!MC::dataChallengeUse.empty()) {
+        if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SendMessage("UpdateValueChallenge");
+        SetActive(MC::panelChallenge, true);
+        Invoke(&PageMainGameController::AudoHideChallenge, 2.0f);
+    }
+}
+
+void PageMainGameController::AudoHideChallenge() {
+    SetActive(MC::panelChallenge, false);
+}
+
+}  // namespace game

@@ -1,0 +1,164 @@
+// Main controller: scene start, the per-frame step (pause, back key, intro walk) and the return
+// to the menu.
+#include "game/flow/PageMainGameController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/app/Input.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+#include "game/camera/CameraControllerScript.h"
+#include "game/core/ModulesController.h"
+#include "game/input/SwipeInputController.h"
+#include "game/runner/HeroControllerScript.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
+    if (fl::GameObject* o = object.Get()) o->SetActive(active);
+}
+
+}  // namespace
+
+PageMainGameController* PageMainGameController::Main() {
+    static fl::Ref<PageMainGameController> cached;
+    if (!cached && fl::World::HasCurrent())
+        cached = fl::World::Current().FindObjectOfType<PageMainGameController>();
+    return cached.Get();
+}
+
+HeroControllerScript* PageMainGameController::Runner() const {
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+}
+
+void PageMainGameController::Awake() {
+    HandOverToRegistry();
+    ChangeAllLanguage();
+}
+
+void PageMainGameController::HandOverToRegistry() {
+    MC::containMainGame = containMainGame;
+    MC::containHeroConstruct = containHeroConstruct;
+    MC::containAchievement = containAchievement;
+    MC::containShopItem = containShopItem;
+    MC::containHighScore = containHighScore;
+    MC::containOpenBox = containOpenBox;
+    MC::containMesItems = containMesItems;
+    MC::containButtonBuy = containButtonBuy;
+    MC::containEffectAddPoint = containEffectAddPoint;
+    MC::panelShowEatItemsLeft = panelShowEatItemsLeft;
+    MC::panelShowEatItemsRight = panelShowEatItemsRight;
+    MC::panelEffectAddPoint = panelEffectAddPoint;
+    MC::panelHighScoreNow = panelHighScoreNow;
+    MC::panelViewEnemy = panelViewEnemy;
+    MC::panelGameGuide = panelGameGuide;
+    MC::panelMissions = panelMissions;
+    MC::panelChallenge = panelChallenge;
+    MC::panelBonus = panelBonus;
+    MC::panelCrackGlass = panelCrackGlass;
+    MC::panelBGEffectBonus = panelBGEffectBonus;
+    MC::panelTextEffectBonus = panelTextEffectBonus;
+    MC::panelTextEffectWinLose = panelTextEffectWinLose;
+    MC::panelFakeCity = panelFakeCity;
+    MC::parSpeedFly = parSpeedFly;
+    MC::parReborn = parReborn;
+    MC::parSkisCollider = parSkisCollider;
+    MC::mesSaveMeBox = mesSaveMeBox;
+    MC::mesNotEnoughKey = mesNotEnoughKey;
+    MC::bonusFirstBox = bonusFirstBox;
+    MC::resultOnlineBox = resultOnlineBox;
+    MC::parentResultOnline = parentResultOnline;
+    MC::itemShoeLeft = itemShoeLeft;
+    MC::itemShoeRight = itemShoeRight;
+    MC::itemMagnet = itemMagnet;
+    MC::itemRocket = itemRocket;
+    MC::itemCable = itemCable;
+    // Until the character list holder supplies them, the scene's own templates are the list.
+    if (MC::listHeroUse.empty()) MC::listHeroUse = listHeroUse;
+}
+
+void PageMainGameController::Start() {
+    InvokeRepeating(&PageMainGameController::EffectAddSkisKeys, 2.0f, 2.0f);
+    ResetGame();
+}
+
+void PageMainGameController::Update() {
+    if (fl::Time::timeScale() == 0) {
+        // A finger held through a pause must not swipe afterwards.
+        if (auto* swipe = gameObject().GetComponent<SwipeInputController>()) swipe->CancelPress();
+        return;
+    }
+    HandleBackKey();
+    if (mesAniStart) RunIntroWalk();
+}
+
+void PageMainGameController::HandleBackKey() {
+    if (!fl::Input::GetCommand(fl::InputCommand::Back) || !CheckNoMessageShow()) return;
+    if (MC::statusGame == StatusGame::play)
+        ButtonPauseGameClick();
+    else if (MC::statusGame == StatusGame::menu)
+        ButtonSettingClick();
+}
+
+void PageMainGameController::FireTrigger(const char* trigger) {
+    if (auto* animator = gameObject().GetComponent<fl::Animator>()) animator->SetTrigger(trigger);
+}
+
+void PageMainGameController::ResetGame() {
+    if (fl::GameObject* speedLines = MC::parSpeedFly.Get()) speedLines->SendMessage("Stop");
+    ButtonStopRecord();
+    SetActive(rateBox, false);
+    SetActive(containUIMenu, true);
+    SetActive(containUIPlay, false);
+    MC::PlayAudioClipLoop(MC::audioBackgrond, gameObject());
+    if (auto* animator = gameObject().GetComponent<fl::Animator>()) {
+        animator->SetEnabled(true);
+        animator->SetTrigger("TriReset");
+    }
+    SetActive(containMainGame, true);
+    for (const Obj* page :
+         {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
+        SetActive(*page, false);
+    for (const Obj* box : {&missionsBox, &challengeBox})
+        if (fl::GameObject* b = box->Get()) b->SendMessage("StartShowMessage", false);
+    UpdateMenuTotals();
+    MC::ResetGame();
+    ResetTrack();
+    if (auto* cam = gameObject().GetComponent<CameraControllerScript>()) cam->CallStart();
+    CreateCharacters();
+    CheckTapNow();
+}
+
+void PageMainGameController::CheckTapNow() {
+    if (MC::autoTapPlay) {
+        MC::autoTapPlay = false;
+        ClickPlayGame(false);
+        return;
+    }
+    if (MC::totalUseGame > 2 && MC::clickRate == 0) Invoke(&PageMainGameController::ShowRateBox, 1.0f);
+}
+
+void PageMainGameController::ClickPlayGame(bool playAudio) {
+    if (playAudio) MC::PlayAudioClipFree(MC::audioTapPlay, false);
+    MC::PlayAudioClipFree(MC::audioPoStart, false);
+    SetActive(rateBox, false);
+    SetActive(containUIMenu, false);
+    auto* animator = gameObject().GetComponent<fl::Animator>();
+    if (animator && animator->enabled()) {
+        animator->SetTrigger("TriPlay");  // the transition calls StartMainGame when it ends
+    } else {
+        StartMainGame();
+    }
+}
+
+void PageMainGameController::StartMainGame() {
+    if (MC::statusGame != StatusGame::menu) return;
+    MC::statusGame = StatusGame::start;
+    SetupCharacterStart();
+}
+
+}  // namespace game

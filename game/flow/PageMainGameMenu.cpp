@@ -1,0 +1,204 @@
+// Main controller: the menu's buttons and dialogs, the counters with their "+N" effect, the back
+// key's actions, the captions and the record and share buttons.
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/RunText.h"
+#include "game/flow/UiTexts.h"
+#include "game/runner/HeroControllerScript.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+bool IsActive(const fl::Ref<fl::GameObject>& object) {
+    fl::GameObject* o = object.Get();
+    return o && o->activeSelf();
+}
+
+}  // namespace
+
+void PageMainGameController::OpenDialog(const Obj& root) {
+    fl::GameObject* box = root.Get();
+    if (!box) return;
+    box->SetActive(true);
+    if (auto* animator = box->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+}
+
+bool PageMainGameController::CheckNoMessageShow() const {
+    for (const Obj* box :
+         {&mesSaveMeBox, &mesNotEnoughKey, &mesPauseGame, &mesCountTime, &mesSetting, &getSkisBox,
+          &getKeysBox, &missionsBox, &challengeBox, &listLanguageBox, &rateBox, &shareFBBox, &inviteFBBox,
+          &networkBox, &roomBox, &bonusFirstBox, &findOpponentsBox, &resultOnlineBox})
+        if (IsActive(*box)) return false;
+    return true;
+}
+
+void PageMainGameController::UpdateMenuTotals() {
+    SetText(textTotalSkis, std::to_string(MC::totalSkis));
+    SetText(textTotalKeys, std::to_string(MC::totalKey));
+    SetText(textCoinPlay, "0");
+}
+
+void PageMainGameController::ResetTrack() {
+    // The track controller sits on this object too.
+    gameObject().SendMessage("ResetTerrain");
+}
+
+void PageMainGameController::ShowGuideStart() {
+    fl::GameObject* guide = MC::panelGameGuide.Get();
+    if (!guide) return;
+    guide->SetActive(true);
+    SetChildText(*guide, "TextGuide", RunText::playSwipeLeft);
+}
+
+void PageMainGameController::EffectAddSkisKeys() {
+    if (MC::statusGame != StatusGame::menu) return;
+    if (MC::totalSkis != oldValueSkis) {
+        if (fl::GameObject* parent = parentSkis.Get())
+            MC::ShowPanelEffectAddPoint(MC::totalSkis - oldValueSkis, {0, 0, 0}, parent, 0.3f);
+        Invoke(&PageMainGameController::UpdateNewTotalSkis, 0.3f);
+        oldValueSkis = MC::totalSkis;
+    }
+    if (MC::totalKey != oldValueKeys) {
+        if (fl::GameObject* parent = parentKey.Get())
+            MC::ShowPanelEffectAddPoint(MC::totalKey - oldValueKeys, {0, 0, 0}, parent, 0.3f);
+        Invoke(&PageMainGameController::UpdateNewTotalKey, 0.3f);
+        oldValueKeys = MC::totalKey;
+    }
+}
+
+void PageMainGameController::UpdateNewTotalSkis() {
+    SetText(textSkis, std::to_string(MC::totalSkis));
+}
+
+void PageMainGameController::UpdateNewTotalKey() {
+    SetText(textKey, std::to_string(MC::totalKey));
+}
+
+void PageMainGameController::ButtonPauseGameClick() {
+    if (MC::startViewOnline) return;
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    OpenDialog(mesPauseGame);
+    if (fl::GameObject* box = mesPauseGame.Get()) box->SendMessage("ShowMessageBox");
+}
+
+void PageMainGameController::ButtonSettingClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = mesSetting.Get()) {
+        box->SetActive(true);
+        box->SendMessage("StartShowMessage");
+    }
+    OpenDialog(mesSetting);
+}
+
+void PageMainGameController::ButtonRankingClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    MC::OpenPage(MC::containAchievement.Get());
+}
+
+void PageMainGameController::ButtonHeroClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    MC::OpenPage(MC::containHeroConstruct.Get());
+}
+
+void PageMainGameController::ButtonShopClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    MC::OpenPage(MC::containShopItem.Get());
+}
+
+void PageMainGameController::ButtonOnlineClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = findOpponentsBox.Get()) {
+        box->SetActive(true);
+        box->SendMessage("StartShowMessage");
+    }
+    OpenDialog(findOpponentsBox);
+}
+
+void PageMainGameController::ButtonSkisMenuClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = getSkisBox.Get()) box->SendMessage("ShowMessageBox");
+    OpenDialog(getSkisBox);
+}
+
+void PageMainGameController::ButtonKeyMenuClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = getKeysBox.Get()) box->SendMessage("ShowMessageBox");
+    OpenDialog(getKeysBox);
+}
+
+void PageMainGameController::ButtonMissionsClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = missionsBox.Get()) box->SendMessage("UpdateLanguage");
+    OpenDialog(missionsBox);
+}
+
+void PageMainGameController::ButtonChallengeClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = challengeBox.Get()) box->SendMessage("UpdateLanguage");
+    OpenDialog(challengeBox);
+}
+
+void PageMainGameController::ShowRateBox() {
+    if (MC::statusGame != StatusGame::menu || !IsActive(containMainGame) || !IsActive(containUIMenu)) return;
+    if (!CheckNoMessageShow()) return;
+    ButtonRateClick();
+}
+
+void PageMainGameController::ButtonRateClick() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    if (fl::GameObject* box = rateBox.Get()) {
+        box->SetActive(true);
+        box->SendMessage("StartShowMessage");
+    }
+    OpenDialog(rateBox);
+}
+
+void PageMainGameController::UpdateNeedKeys(int total) {
+    SetText(textNeedKeys, std::string(RunText::playKeyNeed) + " " + std::to_string(total));
+}
+
+void PageMainGameController::UpdateKeys() {
+    SetText(textTotalKeySave, std::to_string(MC::totalKey));
+}
+
+void PageMainGameController::ChangeAllLanguage() {
+    const std::pair<const TextRef*, const char*> captions[] = {
+        {&textTapToPlay, RunText::menuTapToPlay},
+        {&textMissions, RunText::menuMissions},
+        {&textChallenge, RunText::menuChallenge},
+        {&textUpVideo, RunText::menuUpVideo},
+        {&textTopRun, RunText::menuTopRun},
+        {&textHero, RunText::menuHero},
+        {&textShop, RunText::menuShop},
+        {&textOnline, RunText::menuOnline},
+        {&textApply, RunText::menuApply},
+        {&textCancel, RunText::menuCancel},
+        {&textFindOpponents, RunText::menuFindOpponents},
+        {&textBonusTitle, RunText::playBonusTitle},
+        {&textBonusContent, RunText::playBonusContent},
+        {&textBonusButton, RunText::playBonusButton},
+        {&textGetFree, RunText::menuGetFree}};
+    for (const auto& [text, caption] : captions) SetText(*text, caption);
+}
+
+void PageMainGameController::ButtonRecord() {
+    // The screen recorder of this build never reports itself available, so recording never starts.
+}
+
+void PageMainGameController::ButtonStopRecord() {
+    statusRecord = 0;
+}
+
+void PageMainGameController::ShareGameLink() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    shareText = MC::linkChange;
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// Small helpers the run screens use to fill their texts and switch their images.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace fl::ui {
+class Text;
+}
+
+namespace game {
+
+// Sets the text of the Text element on the descendant `childName` of `parent` (nothing when absent).
+void SetChildText(fl::GameObject& parent, std::string_view childName, std::string_view text);
+// Sets the text of the Text element on `object` itself.
+void SetText(fl::GameObject* object, std::string_view text);
+// Sets the text when the handle still names a text element.
+void SetText(const fl::Ref<fl::ui::Text>& text, std::string_view value);
+// Sets the text and its colour.
+void SetTextAndColor(fl::GameObject* object, std::string_view text, const fl::Color& color);
+// Switches the Image on the descendant `childName` of `parent` on or off.
+void SetChildImageEnabled(const fl::Ref<fl::GameObject>& parent, std::string_view childName, bool enabled);
+
+}  // namespace game

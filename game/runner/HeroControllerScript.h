@@ -1,0 +1,203 @@
+// The runner: one component on the player's character. The runner never moves forward (the track
+// streams toward it); it changes lanes along x, jumps and flies along y, rolls, falls under
+// gravity and lands. Contacts with the track decide landings, stumbles and crashes; clips follow
+// every action. The sources are split by concern: HeroControllerScript.cpp (life cycle, driver,
+// restart), HeroMovement.cpp (lanes, buffered swipes), HeroJump.cpp (jump, roll, fall, landing),
+// HeroBody.cpp (body modes and ground/ceiling rays), HeroGuide.cpp (tutorial steps),
+// HeroContacts.cpp (contacts, stumbles, crashes) and HeroClips.cpp (clip choice).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/runner/RunnerTypes.h"
+
+namespace fl {
+class Rigidbody;
+class Collider;
+struct Collision;
+}  // namespace fl
+
+namespace game {
+
+class CameraControllerScript;
+
+using Clip = fl::AssetRef<fl::AnimationClip>;
+using ClipList = std::vector<Clip>;
+
+class HeroControllerScript : public fl::Component {
+  public:
+    // ---- Tuning (set on the character template) ----
+    float moveLeftRight = 5;       // lane width
+    float speedMoveLeftRight = 1;  // lane-change speed factor
+    float numSpeedAct = 2;         // multiplies every movement speed of this character
+    float jumpNormalHeight = 5, speedJumpNormal = 1;
+    float jumpPowerHeight = 7, speedJumpPower = 1;
+    float jumpRocketHeight = 20, speedJumpRocket = 1;
+    float jumpJumperHeight = 20, speedJumpJumper = 1;
+    float jumpCableHeight = 20, speedJumpCable = 1;
+    float jumpBonusHeight = 10, speedJumpBonus = 1;
+    float timeFallJumper = 2, timeFallPower = 0.3f, timeFallNormal = 0.2f;  // hang times at the top
+    float speedMoveBack = 1;                                                // stumble-back speed factor
+    fl::Ref<fl::GameObject> pointCheckRay;  // origin of the ground and ceiling rays
+    fl::Ref<fl::GameObject> myCollider;     // body collider object; scaled to roll
+    float originScaleY = 1, originScaleX = 1, originPointY = 0.5f;
+
+    // ---- Movement state ----
+    StatusHero statusHero = StatusHero::run;
+    int onlyShowMenu = 0;  // > 0: a display copy for a menu page
+    int numberLaneOld = 0, numberLaneNew = 0;
+    fl::Vec3 oldPointBefore{0, 0, 0};  // position of the lane the runner came from
+    bool mesStartMove = false, doneMoveLeftRight = true, stopMoveLeftRight = false;
+    float speedMove = 1;
+    int sightCheckMove = 1;
+    bool mesStartJump = false, doneJumpHero = true;
+    float speedJump = 1, maxHeightJump = 100, timeBeginJump = 1, timeLerpJump = 100;
+    float countTimeFallNormal = 0, countTimeFallPower = 0, countTimeFallJumper = 0;
+    bool checkFalling = false, isDown = false;
+    int addMoreMove = 0;         // buffered swipe: 0 none, 1 left, 2 right, 3 up, 4 down
+    int handleJumpSkisWall = 0;  // hoverboard wall ride: 0 none, 1 left wall, 2 right wall
+    bool mesStartBack = false, doneBackHero = true;
+    float speedBack = 1;
+    int sightCheckBack = 1;
+    bool overBonusRoad = false, hideMeshBonus = false;
+
+    // ---- Contacts ----
+    TypeCollider typeCollider = TypeCollider::top;
+    uint64_t checkEnterExitCol = 0;  // identity of the object stood on; only its contact end starts a fall
+    std::vector<fl::Ref<fl::Collider>> listCollCheck;
+
+    // ---- Clips ----
+    fl::Ref<fl::Animation> aniHero;
+    float numSpeedAni = 3;
+    TypeAniRun mesAniRunNow = TypeAniRun::runNormal;
+    TypeAniRun typeAniRun = TypeAniRun::runNormal;
+    Clip aniRunNormal, aniRunMagnet, aniRunSkis, aniRunSkisMagnet, aniRunRocket, aniRunRocketMagnet,
+        aniRunJumper, aniRunCable, aniRunCableMagnet, aniRunBonus;
+    Clip aniLeftNormal, aniRightNormal, aniLeftMagnet, aniRightMagnet, aniLeftRocket, aniRightRocket,
+        aniLeftRocketMagnet, aniRightRocketMagnet, aniLeftSkis, aniRightSkis, aniLeftSkisMagnet,
+        aniRightSkisMagnet, aniLeftSkisWall, aniRightSkisWall, aniLeftSkisWallMagnet, aniRightSkisWallMagnet;
+    Clip aniFallNormal, aniFallMagnet, aniFallSkis, aniFallSkisMagnet, aniFallRocket, aniFallJumper,
+        aniFallCable;
+    Clip aniDieFront, aniDieBack, aniDieBackScene, aniDieCatch;
+    Clip aniIdleMenu, aniActionMenu, aniOhNoMenu, aniSideLeft, aniSideRight, aniCallSkis;
+    ClipList aniJumpNormal, aniJumpPower, aniJumpMagnet, aniJumpMagnetPower, aniJumpSkis, aniJumpSkisPower,
+        aniJumpSkisMagnet, aniJumpSkisMagnetPower;
+    ClipList aniDownNormal, aniDownMagnet, aniDownSkis, aniDownSkisMagnet;
+    ClipList aniLeftCable, aniRightCable, aniLeftCableMagnet, aniRightCableMagnet;
+
+    // ---- Menu presentation and catalogue data ----
+    std::vector<fl::Ref<fl::GameObject>> listObjectHide;  // menu decorations hidden for play
+    fl::Ref<fl::GameObject> pointShowHero;                // where the intro walk starts
+    std::string idHero = "001", codeBody = "001", noteHero;
+    int costHero = 0;
+
+    template <class V>
+    void Visit(V& v);
+
+    // ---- Hooks ----
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const fl::Collision& collision) override;
+    void OnCollisionExit(const fl::Collision& collision) override;
+
+    // ---- Commands (swipes, the autopilot) ----
+    void MoveLeft(bool checkMoreMove);
+    void MoveRight(bool checkMoreMove);
+    void MoveUp(bool checkMoreMove);
+    void MoveDown(bool checkMoreMove);
+
+    // ---- Run flow ----
+    void ReStart();
+    void ResetStatus();
+    void SetupShowMenu(int indexValue);
+    float GetGroundNear() const;
+    float CallAniMenu(const Clip& aniClip, float speedAni, bool loopAni);
+
+    // ---- Movement operations used by contacts and power-ups ----
+    void MoveHero(bool moveLeft);
+    void RunMoveHero();
+    void SetDoneMoveLeftRight();
+    void AutoControlLast();
+    void JumpHero();
+    void RunJumpHero();
+    void SetFallJumpHero();
+    bool ResetDown(bool addFore, bool checkDown);
+    bool SetFallingAfterAction(bool addFore, bool checkDown);
+    void HandleOnTerrain();
+    bool CheckAniAllowJump() const;
+    bool CheckAniAllowDown() const;
+
+    // ---- Body modes and rays ----
+    void SetRigibodyNormal();
+    void RemoveForceHero(bool sleep);
+    void AddForceHero(float value);
+    bool CheckNearGround(float heightCheck) const;
+    void CheckCeintBlock();
+    // Height of the first hit straight up from the ray point; false when nothing is above.
+    bool CeilingHeight(float& hitY) const;
+
+    // ---- Tutorial ----
+    // Advances the guide when it stands at `stepOnEntry` (0 left, 1 right, 2 jump, 3 roll,
+    // 4 hoverboard start, 5 head start).
+    void AdvanceGuide(int stepOnEntry);
+    void EndGuide();
+    void RemoveGuide();
+
+    // ---- Contacts, stumbles and crashes ----
+    void ColliderWithBarrier(int typeDie);
+    void ColliderObjectSlowSpeed();
+    void RemoveSpeedSlow();
+    void UpdateFarEnemy();
+    void BackHero(float timeMore);
+    void HandleBackHero(float timeMore);
+    void RunBackHero();
+    void SetDoneBackHero();
+    void GetCollWhenBack();
+    void ShowBoxSaveMe();
+    void ShowPanelCrack();
+    void SetBackObjectFollow();
+    void SetStopGame();
+    fl::Vec3 GetOldPoint() const { return oldPointBefore; }
+
+    // ---- Clips ----
+    void CallAniNew(const Clip& aniClip, TypeAniRun typeAni, bool loopAni, float speedMore,
+                    float speedAdd = 0, float maxSpeed = -1);
+    void ReturnRunBasic();
+    void SetReturnRunBasic(bool autoReturn);
+    void SetAniFalling();
+    void SetAniAfterFall();
+    bool CheckAniRunBasic() const;
+    bool CheckAniAllowReturnRun() const;
+    void PlayRunClip();
+    void PlayLaneClip(bool left);
+    void PlayJumpClip();
+    void PlayDownClip();
+
+    // The camera the runner steers (on the main camera object); null when the scene has none.
+    static CameraControllerScript* Camera();
+
+  private:
+    fl::Rigidbody* Body() const;
+    fl::Vec3 RayOrigin() const;
+    void PlayGuideText(const char* text);
+    static void SetKinematic(fl::Rigidbody* body, bool kinematic);
+    static void SetGravityAndInterpolation(fl::Rigidbody* body, bool on);
+    TypeCollider ClassifyContact(const fl::Collision& collision, uint64_t& standOn) const;
+    void StartWallRide(bool leftWall);
+    void ApplyContact(const fl::Collision& collision, TypeCollider side);
+    bool InsideCapturedBarrier() const;
+    const Clip& PickClip(const ClipList& list) const;
+
+    bool started_ = false;
+};
+
+}  // namespace game
+
+#include "game/runner/HeroControllerScriptVisit.h"

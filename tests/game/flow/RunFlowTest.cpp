@@ -1,0 +1,200 @@
+// The run flow: the menu with the runner idling, the tap to play and the intro walk into play, the
+// tutorial's first steps, the back key by state, the game-over routing, continues and the menu
+// counters.
+#include <cmath>
+
+#include "engine/anim/Animation.h"
+#include "game/input/SwipeInputController.h"
+#include "tests/game/flow/FlowFixture.h"
+
+namespace game::test {
+namespace {
+
+using RunFlowTest = FlowFixture;
+
+TEST_F(RunFlowTest, TheMenuShowsTheRunnerIdling) {
+    LoadScene();
+    EXPECT_EQ(MC::statusGame, StatusGame::menu);
+    ASSERT_TRUE(Hero());
+    EXPECT_EQ(MC::mainCharacter->parent(), Find("MainGame"));
+    EXPECT_TRUE(Find("UI/Menu")->activeSelf());
+    EXPECT_FALSE(Find("UI/Play")->activeSelf());
+    auto* clips = MC::mainCharacter->GetComponent<fl::Animation>();
+    ASSERT_TRUE(clips && clips->current());
+    EXPECT_EQ(clips->current()->name, "action_menu");
+    // Swipes in the menu move nothing.
+    Hero()->MoveLeft(true);
+    EXPECT_TRUE(Hero()->doneMoveLeftRight);
+}
+
+TEST_F(RunFlowTest, TapToPlayWalksTheRunnerIntoPlay) {
+    LoadScene();
+    const fl::Vec3 place = MC::mainCharacter->transform().position();
+    page->ClickPlayGame(true);
+    EXPECT_EQ(MC::statusGame, StatusGame::start);
+    EXPECT_FALSE(Find("UI/Menu")->activeSelf());
+    EXPECT_NEAR(MC::mainCharacter->transform().position().z, place.z - 3, 1e-3f);  // from the marker
+    EXPECT_NEAR(page->timeAniStart, Hero()->aniOhNoMenu->length, 1e-4f);
+    double walked = 0;
+    float lastZ = MC::mainCharacter->transform().position().z;
+    while (MC::statusGame == StatusGame::start && walked < 5) {
+        Frame();
+        walked += kFrame;
+        const float z = MC::mainCharacter->transform().position().z;
+        ASSERT_LE(z - lastZ, 7.5f * kFrame + 1e-4f);  // walks at most 7.5 units a second
+        lastZ = z;
+    }
+    EXPECT_NEAR(walked, page->timeAniStart, 2 * kFrame);
+    EXPECT_EQ(MC::statusGame, StatusGame::play);
+    EXPECT_NEAR(MC::mainCharacter->transform().position().z, 0, 1e-3f);
+    EXPECT_TRUE(Find("UI/Play")->activeSelf());
+    EXPECT_EQ(Hero()->statusHero, StatusHero::run);
+    EXPECT_EQ(MC::mainCharacter->GetComponent<fl::Animation>()->current()->name, "run");
+}
+
+TEST_F(RunFlowTest, TheTutorialAdvancesWithEachExpectedMove) {
+    MC::gameGuide = "YES";
+    LoadScene();
+    StartRun();
+    fl::GameObject* guide = Find("UI/Play/Guide");
+    EXPECT_TRUE(guide->activeSelf());
+    EXPECT_EQ(MC::distanceEnemy, 2);
+    EXPECT_FALSE(MC::allowUseHoverbike);
+    HeroControllerScript* hero = Hero();
+    auto arrowZ = [&] {
+        return std::fmod(guide->FindChild("ArrowGuide")->transform().localEulerAngles().z + 360, 360.f);
+    };
+    hero->MoveRight(true);  // not the expected move: the guide waits for a left swipe
+    Run(0.5);
+    EXPECT_EQ(MC::stepGuide, 0);
+    hero->MoveLeft(true);
+    EXPECT_EQ(MC::stepGuide, 1);
+    EXPECT_NEAR(arrowZ(), 180, 1e-2f);
+    Run(0.5);
+    hero->MoveRight(true);
+    EXPECT_EQ(MC::stepGuide, 2);
+    EXPECT_NEAR(arrowZ(), 270, 1e-2f);
+    Run(0.5);
+    hero->MoveUp(true);
+    EXPECT_EQ(MC::stepGuide, 3);
+    EXPECT_NEAR(arrowZ(), 90, 1e-2f);
+    Run(1.5);
+    hero->MoveDown(true);
+    EXPECT_EQ(MC::stepGuide, 4);
+    EXPECT_FALSE(guide->FindChild("ArrowGuide")->activeSelf());
+    EXPECT_EQ(MC::gameGuide, "YES");  // the hoverboard step is still to come
+}
+
+TEST_F(RunFlowTest, TheBackKeyActsByState) {
+    LoadScene();
+    fl::Input::Command(fl::InputCommand::Back);
+    Frame();
+    EXPECT_TRUE(Find("Dialogs/Setting")->activeSelf());
+    EXPECT_EQ(Log("Dialogs/Setting"), std::vector<std::string>{"StartShowMessage"});
+    fl::Input::Command(fl::InputCommand::Back);  // a dialog is open: nothing
+    Frame();
+    EXPECT_EQ(Log("Dialogs/Setting").size(), 1u);
+    Find("Dialogs/Setting")->SetActive(false);
+    StartRun();
+    fl::Input::Command(fl::InputCommand::Back);
+    Frame();
+    EXPECT_TRUE(Find("Dialogs/Pause")->activeSelf());
+    EXPECT_EQ(Log("Dialogs/Pause"), std::vector<std::string>{"ShowMessageBox"});
+    Find("Dialogs/Pause")->SetActive(false);
+    for (StatusGame s : {StatusGame::start, StatusGame::over}) {
+        MC::statusGame = s;
+        fl::Input::Command(fl::InputCommand::Back);
+        Frame();
+        EXPECT_FALSE(Find("Dialogs/Pause")->activeSelf());
+        EXPECT_FALSE(Find("Dialogs/Setting")->activeSelf());
+    }
+    MC::statusGame = StatusGame::play;
+    fl::Time::SetTimeScale(0);  // game time stopped: the step is skipped
+    fl::Input::Command(fl::InputCommand::Back);
+    Frame();
+    EXPECT_FALSE(Find("Dialogs/Pause")->activeSelf());
+}
+
+TEST_F(RunFlowTest, TheGameOverRoutesToOnePage) {
+    struct Case {
+        float score;
+        int boxes;
+        const char* page;
+    };
+    const Case cases[] = {{500, 2, "Pages/HighScore"}, {50, 0, "Pages/Results"}, {50, 2, "Pages/OpenBox"}};
+    for (const Case& c : cases) {
+        LoadScene();
+        MC::totalScore = 100;
+        MC::scorePlayer = c.score;
+        MC::totalMysteryBox = c.boxes;
+        MC::coinPlayer = 12;
+        MC::totalCoin = 30;
+        MC::statusGame = StatusGame::over;
+        MC::HandleGameOver();
+        EXPECT_TRUE(Find(c.page)->activeSelf()) << c.page;
+        EXPECT_FALSE(Find("MainGame")->activeSelf()) << c.page;
+        EXPECT_EQ(Find(c.page)->FindChild("MainCamera")->GetComponent<PageLog>()->calls,
+                  std::vector<std::string>{"CallStart"});
+        EXPECT_EQ(MC::totalCoin, 42);
+        EXPECT_EQ(MC::totalScore, std::max(100.0f, c.score));
+        EXPECT_EQ(MC::statusGame, StatusGame::over);
+        for (auto& r : world.roots()) world.Destroy(r.get());
+        world.Tick(kFrame);
+    }
+}
+
+TEST_F(RunFlowTest, ContinuesCostOneTwoFourKeys) {
+    LoadScene();
+    StartRun();
+    MC::totalKey = 6;
+    for (int expectKeys : {5, 3}) {
+        MC::statusGame = StatusGame::over;
+        ASSERT_TRUE(MC::HandleReborn());
+        EXPECT_EQ(MC::totalKey, expectKeys);
+        EXPECT_EQ(MC::statusGame, StatusGame::play);
+        EXPECT_EQ(MC::distanceEnemy, 2);
+    }
+    MC::statusGame = StatusGame::over;
+    EXPECT_FALSE(MC::HandleReborn());  // 4 keys needed, 3 owned
+    EXPECT_EQ(MC::totalKey, 3);
+    EXPECT_EQ(MC::statusGame, StatusGame::over);
+    EXPECT_EQ(MC::timeSaveMe, 2);
+}
+
+TEST_F(RunFlowTest, APlayButtonElsewhereStartsTheNextRunWithoutTheMenu) {
+    LoadScene();
+    MC::autoTapPlay = true;
+    page->ResetGame();
+    EXPECT_FALSE(MC::autoTapPlay);
+    EXPECT_EQ(MC::statusGame, StatusGame::start);
+}
+
+TEST_F(RunFlowTest, SwipesOnTheTouchAreaMoveTheRunner) {
+    LoadScene();
+    StartRun();
+    auto* swipe = Find("CameraRig/Main Camera")->GetComponent<SwipeInputController>();
+    swipe->InputButtonDown({240, 400});
+    swipe->InputButtonStay({100, 400});
+    swipe->InputButtonUp();
+    Run(0.5);
+    EXPECT_EQ(Hero()->numberLaneOld, -1);
+    EXPECT_NEAR(MC::mainCharacter->transform().position().x, -5, 1e-4f);
+}
+
+TEST_F(RunFlowTest, TheMenuCountersShowWhatWasAdded) {
+    LoadScene();
+    MC::totalSkis = 5;
+    Run(2.05);
+    fl::GameObject* skis = Find("UI/Menu/Skis");
+    ASSERT_EQ(skis->children().size(), 1u);  // the floating "+5"
+    EXPECT_EQ(page->oldValueSkis, 5);
+    Run(0.35);
+    EXPECT_EQ(skis->children().size(), 0u);  // gone after 0.3 s
+    MC::totalKey = -2;                       // two keys spent since the last look
+    page->oldValueKeys = 0;
+    Run(2.0);
+    EXPECT_EQ(page->oldValueKeys, -2);
+}
+
+}  // namespace
+}  // namespace game::test
