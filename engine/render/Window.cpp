@@ -58,7 +58,9 @@ bool Window::Open(const AppConfig& config, const std::string& title, std::string
     }
     sdlStarted_ = true;
     // Desktop GL 3.3 core first; GLES 3.0 where that is all there is (phones, some drivers).
-    if (!TryContext(config, title, false) && !TryContext(config, title, true)) {
+    // FL_GL_ES=1 asks for GLES first, to check on a desktop that the shaders stay within GLES 3.0.
+    const bool esFirst = std::getenv("FL_GL_ES") && std::string(std::getenv("FL_GL_ES")) == "1";
+    if (!TryContext(config, title, esFirst) && !TryContext(config, title, !esFirst)) {
         error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context (video driver '") +
                 (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") +
                 "'): " + SDL_GetError();

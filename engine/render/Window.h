@@ -2,6 +2,7 @@
 // is what the platform offers — high-DPI aware, vertical sync off unless Time asks for it. It feeds
 // fl::Input and fl::Screen (in drawable pixels) from its events. One window per process.
 //
+// FL_GL_ES=1 in the environment asks for OpenGL ES first (to check the shaders on a desktop).
 // With no display and no SDL_VIDEODRIVER set it draws offscreen (SDL's "offscreen" driver over EGL),
 // so screenshots work on machines without X; it says so on stderr.
 #pragma once

@@ -3,6 +3,7 @@
 // textures, shadows, transparency, screenshots and the stats overlay.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "RenderTestKit.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTestStreet.h"
+#include "engine/render/Window.h"
 
 using namespace fl;
 using fltest::FindColor;
@@ -26,6 +28,8 @@ namespace {
 struct PictureTest : ::testing::Test {
     void SetUp() override {
         FL_REQUIRE_GL();
+        if (const char* es = std::getenv("FL_GL_ES"); es && std::string(es) == "1")
+            ASSERT_TRUE(fltest::TestWindow()->isGles()) << "FL_GL_ES=1 asked for an OpenGL ES context";
         scene = std::make_unique<fltest::RenderWorld>(true);
     }
     Rgba8 Centre() {
