@@ -28,8 +28,9 @@ namespace {
 struct PictureTest : ::testing::Test {
     void SetUp() override {
         FL_REQUIRE_GL();
-        if (const char* es = std::getenv("FL_GL_ES"); es && std::string(es) == "1")
+        if (const char* es = std::getenv("FL_GL_ES"); es && std::string(es) == "1") {
             ASSERT_TRUE(fltest::TestWindow()->isGles()) << "FL_GL_ES=1 asked for an OpenGL ES context";
+        }
         scene = std::make_unique<fltest::RenderWorld>(true);
     }
     Rgba8 Centre() {
