@@ -45,7 +45,8 @@ struct Material {
 
     Color color;
     AssetRef<Texture> texture;
-    bool transparent = false;  // blended, drawn after the opaque objects, back to front
+    bool transparent = false;  // blended, drawn after the opaque objects, back to front (so is a
+                               // colour with alpha below 1, so fading an object out just works)
     bool doubleSided = false;  // both faces drawn
     std::vector<MaterialFloat> floats;
     std::vector<MaterialColor> colors;

@@ -66,6 +66,10 @@ void RegisterRenderComponents() {
     RegisterComponent<BlobShadow>("BlobShadow");
     RegisterComponent<CurvedWorld>("CurvedWorld");
     RegisterComponent<RenderTestStreet>("RenderTestStreet");
+    // Loaders once: each registration also adds a cache-clearing hook to Assets.
+    static bool loadersRegistered = false;
+    if (loadersRegistered) return;
+    loadersRegistered = true;
     Assets::RegisterLoader<Mesh>(LoadMesh);
     Assets::RegisterLoader<Texture>(LoadTexture);
     Assets::RegisterLoader<Material>(LoadMaterial);
