@@ -11,9 +11,10 @@ tools/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 
-# Tests never need a sound card or a display of their own.
+# Tests never need a sound card or a display of their own; the score server's PostgreSQL tests get
+# a throw-away cluster on 127.0.0.1 for the length of the run.
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-ctest --preset dev -j "$jobs" "$@"
+tests/server/with-postgres.sh ctest --preset dev -j "$jobs" "$@"
 
 cmake --preset release
 cmake --build --preset release -j "$jobs"
