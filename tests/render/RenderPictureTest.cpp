@@ -232,6 +232,16 @@ TEST_F(PictureTest, RenderTargetPixelsSurviveJpegRoundTrip) {
     EXPECT_TRUE(Near(picture.AtFromBottom(59, 79), Rgba8::From({1, 0.8f, 0.1f, 1}), 1))
         << "the box is at the top right";
 
+    // The target is a texture like any other: a later camera shows it on a quad.
+    camera->depth = -1;
+    Camera* screen = scene->AddCamera({0, 0, -50});
+    scene->AddMesh("builtin:quad", {0, 0, -40}, {20, 20, 1}, {1, 1, 1, 1}, true, /*layer=*/3)
+        ->material.texture = camera->targetTexture;
+    screen->cullingMask = 1 << 3;
+    camera->cullingMask = ~(1 << 3);
+    scene->Frame();
+    EXPECT_TRUE(Near(scene->Screen().AtFromBottom(10, 10), Rgba8::From({0.2f, 0.6f, 0.9f, 1}), 2));
+
     const std::vector<uint8_t> jpeg = picture.EncodeJpeg(90);
     Image decoded;
     std::string error;
