@@ -33,6 +33,9 @@ class GlBackend : public RenderBackend {
 
     // Waits until the GPU has finished (benchmarks time frames with it).
     void Finish() { glFinish(); }
+    // The GL name of a texture or render target's colour, uploaded if it changed: for other GL
+    // drawing in the same context (a UI renderer showing a render target). 0 for none.
+    GLuint TextureName(const TexturePtr& texture) { return texture ? TextureFor(texture) : 0; }
 
   private:
     struct GpuMesh {
