@@ -18,7 +18,10 @@ function(fl_test name)
   fl_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;FL_CONTENT_DIR=${FL_SOURCE_CONTENT_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0"
-    DISCOVERY_TIMEOUT 60)
+  # Every test runs with the same environment: no sound card, the source tree's content, the leak
+  # suppressions. gtest_discover_tests cannot pass several variables as a property, so the test
+  # program is started through env(1), for discovery and for every test.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;FL_CONTENT_DIR=${FL_SOURCE_CONTENT_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0")
+  gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
