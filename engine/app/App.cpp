@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
@@ -32,21 +33,6 @@ extern "C" void OnSignal(int) { Application::Quit(); }
 
 uint64_t SeedFromClock() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-void RegisterEngineComponents() {
-    RegisterRenderComponents();
-    RegisterAnimComponents();
-    RegisterAudioComponents();
-}
-
-// Systems run in the order they are added: input first, sound last.
-bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error) {
-    if (!InstallInputScript(world, config, error)) return false;
-    InstallAnimation(world, config);
-    InstallRender(world, config, window);
-    InstallAudio(world, config);
-    return true;
 }
 
 struct Loop {
@@ -96,6 +82,23 @@ struct Loop {
 };
 
 }  // namespace
+
+void RegisterEngineComponents() {
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    RegisterAnimComponents();
+    RegisterAudioComponents();
+}
+
+// Systems run in the order they are added: input first, sound last.
+bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error) {
+    if (!InstallInputScript(world, config, error)) return false;
+    InstallPhysics(world, config);
+    InstallAnimation(world, config);
+    InstallRender(world, config, window);
+    InstallAudio(world, config);
+    return true;
+}
 
 int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
     CommandLineResult cli = ParseCommandLine(argc, argv);
@@ -158,6 +161,10 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
                 std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
                 exitCode = 1;
             }
+        }
+        if (auto* script = world.GetSystem<InputScript>(); script && script->status() == InputScript::Status::Failed) {
+            std::fprintf(stderr, "%s: the input script did not run to its end\n", program.c_str());
+            exitCode = 1;
         }
         if (hooks.onExit) hooks.onExit();
     }
