@@ -67,6 +67,16 @@ std::shared_ptr<Font> Font::FromJson(const nlohmann::json& d, const std::string&
         error = label + ": names no face (give \"latin\", \"arabic\" or \"cjk\")";
         return nullptr;
     }
+    if (d.contains("metrics")) {
+        const auto& m = d["metrics"];
+        if (!m.is_object() || !m.contains("ascender") || !m.contains("descender") ||
+            !m["ascender"].is_number() || !m["descender"].is_number()) {
+            error = label + ": \"metrics\" is {\"ascender\": ems, \"descender\": ems}";
+            return nullptr;
+        }
+        font->ascenderEm_ = m["ascender"].get<float>();
+        font->descenderEm_ = m["descender"].get<float>();
+    }
     const std::string primary = d.value("primary", std::string("latin"));
     font->primary_ = -1;
     for (ScriptClass script : {ScriptClass::Latin, ScriptClass::Arabic, ScriptClass::Cjk})
@@ -110,6 +120,11 @@ AssetRef<Font> Font::Default() {
     fallback = FromJson(builtIn, "built-in default font", error);
     if (!fallback) std::fprintf(stderr, "text: %s\n", error.c_str());
     return fallback;
+}
+
+FaceMetrics Font::LineMetrics(float size) const {
+    if (ascenderEm_ < 0) return faces_[size_t(primary_)].face->Metrics(size);
+    return {ascenderEm_ * size, descenderEm_ * size, (ascenderEm_ + descenderEm_) * size};
 }
 
 int Font::FaceFor(ScriptClass script) const {

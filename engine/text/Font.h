@@ -2,12 +2,14 @@
 // described by a small JSON file under content/fonts:
 //
 //   {"primary": "cjk", "latin": "NotoSans-Bold.ttf", "arabic": "NotoSansArabic-Bold.ttf",
-//    "cjk": {"file": "NotoSansCJK-Bold.ttc", "index": 0, "language": "ja"}}
+//    "cjk": {"file": "NotoSansCJK-Bold.ttc", "index": 0, "language": "ja"},
+//    "metrics": {"ascender": 1.05, "descender": 0.5}}
 //
 // Files are found by FontLocator. The primary face gives the line metrics and draws what no other
 // face has. Each code point is drawn by the face of its script; spaces, digits and punctuation take
 // the face of the text around them; a code point the chosen face lacks goes to the first face that
-// has it.
+// has it. "metrics" (in ems) overrides the primary face's line box: Noto Sans Arabic's own is over
+// two ems tall (room for stacked marks), which centres short UI labels badly and shrinks them.
 #pragma once
 
 #include <filesystem>
@@ -49,8 +51,8 @@ class Font {
 
     // Picks the face index for every code point of `text` (same length as `text`).
     void AssignFaces(std::u32string_view text, std::vector<uint8_t>& out) const;
-    // Line metrics of the primary face at `size` pixels per em.
-    FaceMetrics LineMetrics(float size) const { return faces_[size_t(primary_)].face->Metrics(size); }
+    // Line metrics of the primary face (or the description's override) at `size` pixels per em.
+    FaceMetrics LineMetrics(float size) const;
 
   private:
     int FaceFor(ScriptClass script) const;
@@ -60,7 +62,8 @@ class Font {
     std::string language_;
     std::vector<Face> faces_;
     int primary_ = 0;
-    int bySlot_[4] = {-1, -1, -1, -1};  // ScriptClass -> face index
+    float ascenderEm_ = -1, descenderEm_ = -1;  // overrides when >= 0
+    int bySlot_[4] = {-1, -1, -1, -1};          // ScriptClass -> face index
 };
 
 }  // namespace fl

@@ -1,0 +1,130 @@
+// Screenshots of the settings dialog in every language, drawn by the GL back-end into the game's
+// window (offscreen when there is no display) and read back. The PNGs land in the build tree
+// (tests/screenshots) for people to look at; the test checks what can be checked in pixels: every
+// caption left ink in its box, aligned to the side its language reads from.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/AppConfig.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/text/LanguageData.h"
+#include "tests/ui/SettingsDialog.h"
+
+namespace fl {
+namespace {
+
+constexpr int kWidth = 480, kHeight = 800;
+
+class GlScreenshotTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Window> window;
+    std::vector<uint8_t> pixels;  // RGBA, top row first
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Hold Mesa to the versions the game asks for, so newer features fail here; no shader cache
+        // (its writer thread confuses the leak check at exit).
+        ::setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        AppConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        std::string error;
+        window = Window::Create(config, error, "ui screenshots");
+        if (!window) GTEST_SKIP() << error;
+        ASSERT_EQ(Screen::Width(), kWidth);
+        ASSERT_EQ(Screen::Height(), kHeight);
+    }
+
+    void Grab() {
+        glFinish();
+        std::vector<uint8_t> raw(size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        pixels.resize(raw.size());
+        for (int y = 0; y < kHeight; ++y)
+            std::copy_n(&raw[size_t(kHeight - 1 - y) * kWidth * 4], kWidth * 4,
+                        &pixels[size_t(y) * kWidth * 4]);
+    }
+    // Pixel (x, y) counted from the bottom-left, as screen rectangles are.
+    const uint8_t* At(int x, int y) const {
+        return &pixels[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
+    }
+    bool Near(const uint8_t* p, const Color& c, int tolerance) const {
+        const int want[3] = {int(c.r * 255), int(c.g * 255), int(c.b * 255)};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(p[k]) - want[k]) > tolerance) return false;
+        return true;
+    }
+    // Columns of the text's box holding pixels of its colour: count, leftmost, rightmost.
+    struct Ink {
+        int pixels = 0, left = 1 << 20, right = -1;
+    };
+    Ink InkOf(const ui::Text& t) const {
+        Ink ink;
+        const ui::UiRect r = t.gameObject().GetComponent<ui::RectTransform>()->ScreenRect();
+        for (int y = std::max(0, int(r.min.y)); y < std::min(kHeight, int(r.max().y)); ++y)
+            for (int x = std::max(0, int(r.min.x)); x < std::min(kWidth, int(r.max().x)); ++x)
+                if (Near(At(x, y), t.color, 40)) {
+                    ++ink.pixels;
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                }
+        return ink;
+    }
+    void Save(const std::string& name) const {
+        std::filesystem::create_directories(FL_SCREENSHOT_DIR);
+        const std::string path = std::string(FL_SCREENSHOT_DIR) + "/" + name;
+        ASSERT_TRUE(stbi_write_png(path.c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4)) << path;
+    }
+};
+
+TEST_F(GlScreenshotTest, SettingsDialogInEveryLanguage) {
+    RegisterUiComponents();
+    const auto& data = testing::LanguageData::Get();
+    World world;
+    AppConfig config;
+    config.headless = false;
+    InstallUi(world, config);
+    auto* ui = world.GetSystem<ui::UiSystem>();
+    auto dialog = testing::SettingsDialog::Build(world);
+    for (int lang = 0; lang < testing::kLanguageCount; ++lang) {
+        SCOPED_TRACE(data.languages[size_t(lang)]);
+        dialog.Fill(lang);
+        glClearColor(0.35f, 0.7f, 0.95f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        world.Tick(1.0 / 60);
+        ASSERT_STREQ(ui->rendererName(), "gl");
+        Grab();
+        Save("settings_" + data.languages[size_t(lang)] + ".png");
+        const bool rtl = data.languages[size_t(lang)] == "SA";
+        for (ui::Text* t : dialog.AllTexts()) {
+            SCOPED_TRACE(t->text);
+            for (const LaidGlyph& g : t->layout().glyphs()) EXPECT_NE(g.glyph, 0u);
+            EXPECT_TRUE(t->layout().fits() || t->usedFontSize() == float(t->resizeTextMinSize));
+            const Ink ink = InkOf(*t);
+            EXPECT_GT(ink.pixels, 15);
+        }
+        // Labels start at the side their language reads from.
+        for (ui::Text* label : dialog.labels) {
+            const ui::UiRect r = label->gameObject().GetComponent<ui::RectTransform>()->ScreenRect();
+            const Ink ink = InkOf(*label);
+            if (rtl)
+                EXPECT_NEAR(float(ink.right), r.max().x, 4.0f) << label->text;
+            else
+                EXPECT_NEAR(float(ink.left), r.min.x, 4.0f) << label->text;
+        }
+    }
+    const auto& stats = ui->lastFrameStats();
+    std::printf("ui: %d elements, %d draw calls, %d triangles in the last frame\n", stats.elements,
+                stats.render.drawCalls, stats.render.triangles);
+}
+
+}  // namespace
+}  // namespace fl
