@@ -101,7 +101,7 @@ bool IsScript(std::string_view name) {
 Call ClassifyRequest(const RequestParts& request, std::string_view basePath) {
     const std::string_view path = request.target.substr(0, request.target.find('?'));
     if (path == "/healthz") {
-        if (request.method != "GET" && request.method != "HEAD") return Refuse(405, "healthz needs GET");
+        if (request.method != "GET") return Refuse(405, "healthz needs GET");
         return HealthQuery{};
     }
     if (path.substr(0, basePath.size()) != basePath || !IsScript(path.substr(basePath.size())))

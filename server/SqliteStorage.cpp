@@ -13,8 +13,9 @@ namespace fl::server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kRestartLogFrames = 8192;  // 32 MiB of 4 KiB pages: the log restarts around this size
-constexpr int kFinalStepFrames = 256;    // what the step that holds up the writer may have to copy
+constexpr int kRestartLogFrames = 16384;  // 64 MiB of 4 KiB pages: the log restarts around this size
+constexpr int kFinalStepFrames = 256;     // what the step that holds up the writer may have to copy
+constexpr int kFileChunkBytes = 16 << 20;
 
 // Schema steps; PRAGMA user_version counts the steps applied.
 constexpr std::array<const char*, 1> kMigrations{
@@ -129,11 +130,15 @@ SqliteStorage::SqliteStorage(const std::string& path)
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
-    Execute("PRAGMA journal_size_limit=67108864");
+    Execute("PRAGMA journal_size_limit=134217728");
     // Pages stay in the connection's own cache across transactions, and the rest of the file is read
     // through a mapping instead of a read call per page.
     Execute("PRAGMA cache_size=-32768");
     Execute("PRAGMA mmap_size=268435456");
+    // The file grows in large steps: checkpoints then mostly write into space already allocated,
+    // so their flushes need no file-system journal commit that a commit's flush would wait behind.
+    int chunk = kFileChunkBytes;
+    sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
 }
 
 SqliteStorage::~SqliteStorage() = default;

@@ -43,7 +43,7 @@ class TopListCache {
 
     // Reads the lists once before returning (throws StorageError), then refreshes in the background.
     TopListCache(std::unique_ptr<Storage> storage, ServerLog& log, std::chrono::milliseconds period,
-                 std::chrono::milliseconds minGap = std::chrono::milliseconds(100));
+                 std::chrono::milliseconds minGap = std::chrono::milliseconds(250));
     ~TopListCache();
     TopListCache(const TopListCache&) = delete;
     TopListCache& operator=(const TopListCache&) = delete;
