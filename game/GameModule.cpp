@@ -9,6 +9,8 @@
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/PieceSet.h"
+#include "game/track/TerrainController.h"
 #include "game/track/TerrainInformationHandler.h"
 #include "game/input/SwipeInputController.h"
 #include "game/camera/CameraControllerScript.h"
@@ -25,6 +27,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<Persistent>("Persistent");
     fl::RegisterComponent<CreatePoolTerrainsController>("CreatePoolTerrainsController");
     fl::RegisterComponent<TerrainInformationHandler>("TerrainInformationHandler");
+    fl::RegisterComponent<TerrainController>("TerrainController");
+    PieceSetBuilder::RegisterLoader();
     fl::RegisterComponent<BarrierControllerScript>("BarrierControllerScript");
     fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");

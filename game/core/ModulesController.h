@@ -21,6 +21,9 @@
 
 namespace fl {
 class AudioSource;
+namespace ui {
+class Text;
+}
 }
 
 namespace game {
@@ -146,6 +149,11 @@ class ModulesController {
     static fl::Ref<fl::GameObject> mainCharacter;
     static fl::Ref<CreatePoolTerrainsController> poolTerrains;
     static fl::Ref<fl::GameObject> poolOthers;
+
+    // ---- In-run texts (assigned by the main scene controller) ----
+    static fl::Ref<fl::ui::Text> textCoinPlay, textScorePlay, textXPointPlay, textHighScore;
+    // Sets a text element's text when the handle still names one.
+    static void SetText(const fl::Ref<fl::ui::Text>& text, const std::string& value);
 
     // ---- Sounds (handed over by the loading scene) ----
     static std::vector<fl::Ref<fl::AudioSource>> audioSource;  // the one-shot voice pool

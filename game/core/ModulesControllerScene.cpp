@@ -1,4 +1,5 @@
 // The registry's scene handles: empty until the scenes assign them, empty again once their objects go.
+#include "engine/ui/Text.h"
 #include "game/core/ModulesController.h"
 
 namespace game {
@@ -19,5 +20,10 @@ Handle MC::itemShoeLeft, MC::itemShoeRight, MC::itemMagnet, MC::itemRocket, MC::
 Handle MC::mainCharacter;
 fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
 Handle MC::poolOthers;
+fl::Ref<fl::ui::Text> MC::textCoinPlay, MC::textScorePlay, MC::textXPointPlay, MC::textHighScore;
+
+void MC::SetText(const fl::Ref<fl::ui::Text>& text, const std::string& value) {
+    if (fl::ui::Text* t = text.Get()) t->text = value;
+}
 
 }  // namespace game

@@ -32,6 +32,9 @@ std::vector<std::string> CreatePoolTerrainsController::Validate() const {
 }
 
 void CreatePoolTerrainsController::CallStart() {
+    for (auto& set : listPieceSets)
+        if (set) listTypeTerrain.insert(listTypeTerrain.end(), set->templates.begin(), set->templates.end());
+    listPieceSets.clear();
     // Scene data with a code that names no template would file an empty slot; such codes are
     // refused here, each reported once, so every scene's instances line up with its codes.
     for (auto& problem : Validate()) std::fprintf(stderr, "error: terrain pool: %s\n", problem.c_str());

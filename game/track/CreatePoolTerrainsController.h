@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/track/PieceSet.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ struct ListUseTerrain {
 class CreatePoolTerrainsController : public fl::Component {
 public:
     std::vector<fl::AssetRef<fl::GameObject>> listTypeTerrain;  // piece templates, one per code
+    std::vector<fl::AssetRef<PieceSet>> listPieceSets;           // lane-map piece sets, added to the templates
     std::vector<ListCodeTerrain> listSceneTerrain;
     std::vector<ListUseTerrain> listUseTerrain;
     int totalObject = 0;
@@ -55,6 +57,7 @@ public:
     template <class V>
     void Visit(V& v) {
         v.Field("listTypeTerrain", listTypeTerrain);
+        v.Field("listPieceSets", listPieceSets);
         v.Field("listSceneTerrain", listSceneTerrain);
         v.Method("CallStart", &CreatePoolTerrainsController::CallStart);
     }

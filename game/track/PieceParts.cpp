@@ -1,0 +1,275 @@
+// Geometry and behaviour of the parts of a terrain piece.
+#include "game/track/PieceParts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Assets.h"
+#include "engine/content/JsonFields.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/items/ItemInformationHolder.h"
+#include "game/track/BarrierControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
+
+namespace game {
+
+using fl::Color;
+using fl::GameObject;
+using fl::Vec3;
+
+namespace {
+
+constexpr float kHalfRoad = 7.5f;       // lanes at -5, 0, 5, each 5 wide
+constexpr float kWallX = 10.0f;         // a runner stepping past an outer lane meets the wall here
+constexpr float kTrainHeight = 4.2f;
+constexpr float kTrainWidth = 4.2f;
+
+struct ItemLook {
+    TypeItems type;
+    Color color;
+    const char* mesh;
+};
+
+ItemLook LookOf(char kind) {
+    switch (kind) {
+        case 'k': return {TypeItems::key, {0.30f, 0.75f, 1.0f}, "builtin:bevelbox"};
+        case 's': return {TypeItems::sneaker, {0.35f, 0.95f, 0.45f}, "builtin:capsule"};
+        case 'm': return {TypeItems::magnet, {0.95f, 0.25f, 0.25f}, "builtin:cylinder"};
+        case 'p': return {TypeItems::jetpack, {0.95f, 0.55f, 0.15f}, "builtin:capsule"};
+        case 't': return {TypeItems::trampoline, {0.40f, 0.40f, 0.95f}, "builtin:cylinder"};
+        case 'x': return {TypeItems::xpoint, {0.95f, 0.85f, 0.20f}, "builtin:sphere"};
+        case 'h': return {TypeItems::hoverboard, {0.85f, 0.35f, 0.95f}, "builtin:bevelbox"};
+        default: return {TypeItems::mysteryBox, {0.75f, 0.50f, 0.95f}, "builtin:bevelbox"};
+    }
+}
+
+}  // namespace
+
+bool ReadStyle(const nlohmann::json& j, PieceStyle& style, std::string& error) {
+    fl::LoadContext ctx;
+    ctx.file = "style";
+    ctx.objectPath = "style";
+    auto color = [&](const char* key, Color& out) {
+        if (j.contains(key) && !fl::ReadValue(j[key], out, ctx, key)) return false;
+        return true;
+    };
+    auto colors = [&](const char* key, std::vector<Color>& out) {
+        if (j.contains(key) && !fl::ReadValue(j[key], out, ctx, key)) return false;
+        return true;
+    };
+    bool ok = color("road", style.road) && color("sidewalk", style.sidewalk) && color("marking", style.marking) &&
+              color("rail", style.rail) && colors("buildings", style.buildings) && colors("trains", style.trains);
+    style.buildingMin = j.value("buildingMin", style.buildingMin);
+    style.buildingMax = j.value("buildingMax", style.buildingMax);
+    if (!ok) error = ctx.error;
+    if (ok && (style.buildings.empty() || style.trains.empty())) {
+        error = "style: buildings and trains need at least one colour";
+        ok = false;
+    }
+    return ok;
+}
+
+PieceParts::PieceParts(GameObject& root, const PieceStyle& style, float length, uint32_t seed)
+    : root_(root), style_(style), length_(length), state_(seed ? seed : 1) {}
+
+float PieceParts::Random01() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ % 10000u) / 10000.0f;
+}
+
+GameObject& PieceParts::Child(GameObject& parent, const std::string& name, const Vec3& at, const Vec3& scale) {
+    auto g = std::make_unique<GameObject>(name);
+    g->transform().SetLocal(at, fl::Quat(1, 0, 0, 0), scale);
+    GameObject& ref = *g;
+    fl::World::AttachDetachedChild(parent, std::move(g));
+    return ref;
+}
+
+GameObject& PieceParts::Shape(GameObject& parent, const std::string& name, const char* mesh, const Vec3& at,
+                              const Vec3& size, const Color& color, float emission) {
+    GameObject& g = Child(parent, name, at, size);
+    auto* r = g.AddComponent<fl::MeshRenderer>();
+    r->mesh = fl::Assets::Load<fl::Mesh>(mesh);
+    r->material.color = color;
+    if (emission > 0) r->material.SetFloat(fl::Material::kEmission, emission);
+    return g;
+}
+
+void PieceParts::Solid(GameObject& g, const char* layer) {
+    g.AddComponent<fl::BoxCollider>();
+    g.SetLayer(fl::Layers::NameToLayer(layer));
+}
+
+GameObject& PieceParts::Group(const std::string& name) { return Child(root_, name, {0, 0, 0}); }
+
+void PieceParts::Street() {
+    GameObject& road = Shape(root_, "Road", "builtin:box", {0, -0.5f, 0}, {2 * kHalfRoad, 1, length_}, style_.road);
+    Solid(road, "KVR-Terrain");
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& walk = Shape(root_, side < 0 ? "SidewalkLeft" : "SidewalkRight", "builtin:box",
+                                 {side * (kHalfRoad + 2.5f), -0.3f, 0}, {5, 1.4f, length_}, style_.sidewalk);
+        Solid(walk, "KVR-Terrain");
+        // The wall that stops a runner stepping off the outer lanes.
+        GameObject& wall = Child(root_, side < 0 ? "EdgeLeft" : "EdgeRight", {side * (kWallX + 0.5f), 3, 0},
+                                 {1, 6, length_});
+        Solid(wall, "KVR-Barrier");
+        auto* holder = wall.AddComponent<BarrierInformationHolder>();
+        holder->isWallLeft = side < 0;
+        holder->isWallRight = side > 0;
+        holder->neverDestroy = true;
+    }
+    for (int lane = -1; lane <= 1; ++lane)
+        for (float rail : {-0.75f, 0.75f})
+            Shape(root_, "Rail", "builtin:box", {lane * 5.0f + rail, 0.06f, 0}, {0.18f, 0.12f, length_}, style_.rail);
+    for (float x : {-2.5f, 2.5f})
+        for (float z = -length_ / 2 + 1.5f; z < length_ / 2; z += 6)
+            Shape(root_, "Marking", "builtin:box", {x, 0.01f, z}, {0.2f, 0.02f, 2.5f}, style_.marking, 0.3f);
+    // Buildings on both sides, their heights and colours fixed by the piece's code.
+    for (float side : {-1.0f, 1.0f}) {
+        float z = -length_ / 2;
+        while (z < length_ / 2 - 0.5f) {
+            const float depth = std::min(4.0f + 6.0f * Random01(), length_ / 2 - z);
+            const float height = style_.buildingMin + (style_.buildingMax - style_.buildingMin) * Random01();
+            const Color c = style_.buildings[static_cast<size_t>(Random01() * 1000) % style_.buildings.size()];
+            const float x = side * (kHalfRoad + 5 + 4);
+            Shape(root_, "Building", "builtin:bevelbox", {x, height / 2, z + depth / 2}, {7.5f, height, depth - 0.4f},
+                  c);
+            Shape(root_, "Roof", "builtin:box", {x, height + 0.25f, z + depth / 2}, {7.9f, 0.5f, depth - 0.1f},
+                  {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f});
+            z += depth;
+        }
+    }
+}
+
+GameObject* PieceParts::Decorations() {
+    GameObject& deco = Group("Decorations");
+    for (float side : {-1.0f, 1.0f})
+        for (float z = -length_ / 2 + 4; z < length_ / 2; z += 12) {
+            Shape(deco, "LampPost", "builtin:cylinder", {side * (kHalfRoad + 1.2f), 2.5f, z}, {0.25f, 5, 0.25f},
+                  {0.25f, 0.25f, 0.3f});
+            Shape(deco, "Lamp", "builtin:sphere", {side * (kHalfRoad + 1.2f), 5.2f, z}, {0.7f, 0.7f, 0.7f},
+                  {1.0f, 0.92f, 0.6f}, 1.0f);
+        }
+    return &deco;
+}
+
+void PieceParts::Tunnel() {
+    GameObject& tunnel = Group("Tunnel");
+    for (float side : {-1.0f, 1.0f})
+        Shape(tunnel, "TunnelWall", "builtin:box", {side * (kHalfRoad + 0.6f), 4, 0}, {1.2f, 8, length_},
+              {0.55f, 0.52f, 0.5f});
+    Shape(tunnel, "TunnelRoof", "builtin:box", {0, 8.5f, 0}, {2 * kHalfRoad + 2.4f, 1, length_}, {0.45f, 0.42f, 0.4f});
+}
+
+GameObject& PieceParts::CoinRow(GameObject& coins, int lane) {
+    auto it = coinRows_.find(lane);
+    if (it != coinRows_.end()) return *it->second;
+    GameObject& row = Child(coins, "CoinRow", {0, 0, 0});
+    coinRows_[lane] = &row;
+    return row;
+}
+
+void PieceParts::Coin(GameObject& row, const Vec3& at, int percentShow) {
+    GameObject& coin = Child(row, "Coin", at);
+    auto* item = coin.AddComponent<ItemInformationHolder>();
+    item->typeItem = TypeItems::coin;
+    item->percentShow = percentShow;
+    item->speedRotate = 180;
+    auto* trigger = coin.AddComponent<fl::SphereCollider>();
+    trigger->SetRadius(0.9f);
+    trigger->SetTrigger(true);
+    GameObject& visual = Child(coin, "Mesh", {0, 0, 0});
+    GameObject& disc = Shape(visual, "Disc", "builtin:cylinder", {0, 0, 0}, {1.0f, 0.18f, 1.0f}, {1.0f, 0.80f, 0.15f}, 0.25f);
+    disc.transform().SetLocalEulerAngles({90, 0, 0});
+    item->meshShow = &visual;
+}
+
+void PieceParts::Item(GameObject& contents, char kind, const Vec3& at, int percentShow) {
+    const ItemLook look = LookOf(kind);
+    GameObject& g = Child(contents, "Item", at);
+    auto* item = g.AddComponent<ItemInformationHolder>();
+    item->typeItem = look.type;
+    item->percentShow = percentShow;
+    auto* trigger = g.AddComponent<fl::SphereCollider>();
+    trigger->SetRadius(1.0f);
+    trigger->SetTrigger(true);
+    GameObject& visual = Shape(g, "Mesh", look.mesh, {0, 0, 0}, {1.1f, 1.1f, 1.1f}, look.color, 0.35f);
+    item->meshShow = &visual;
+}
+
+GameObject& PieceParts::Obstacle(GameObject& contents, const std::string& name, const Vec3& at, float length,
+                                 int percentShow) {
+    GameObject& g = Child(contents, name, at);
+    auto* b = g.AddComponent<BarrierControllerScript>();
+    b->lengthBarrier = length;
+    b->percentShow = percentShow;
+    return g;
+}
+
+void PieceParts::LowBarrier(GameObject& contents, const Vec3& at, int percentShow) {
+    GameObject& g = Obstacle(contents, "LowBarrier", at, 0.5f, percentShow);
+    GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 0.6f, 0}, {4.2f, 1.2f, 0.5f}, {0.95f, 0.95f, 0.95f});
+    Shape(g, "Stripe", "builtin:box", {0, 0.75f, -0.02f}, {4.25f, 0.35f, 0.5f}, {0.9f, 0.2f, 0.2f});
+    Solid(bar, "KVR-Barrier");
+    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+}
+
+void PieceParts::HighBarrier(GameObject& contents, const Vec3& at, int percentShow) {
+    GameObject& g = Obstacle(contents, "HighBarrier", at, 0.5f, percentShow);
+    GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 2.3f, 0}, {4.4f, 1.1f, 0.45f}, {0.98f, 0.78f, 0.15f});
+    Solid(bar, "KVR-Barrier");
+    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    for (float x : {-2.1f, 2.1f}) Shape(g, "Post", "builtin:box", {x, 1.4f, 0}, {0.25f, 2.8f, 0.25f}, {0.3f, 0.3f, 0.3f});
+}
+
+void PieceParts::Block(GameObject& contents, const Vec3& at, int percentShow) {
+    GameObject& g = Obstacle(contents, "Block", at, 1.2f, percentShow);
+    GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, 1.2f}, {0.98f, 0.82f, 0.1f});
+    Shape(g, "Band", "builtin:box", {0, 2.0f, -0.02f}, {4.25f, 0.5f, 1.2f}, {0.12f, 0.12f, 0.12f});
+    Solid(body, "KVR-Barrier");
+    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+}
+
+void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool moving, int percentShow) {
+    GameObject& g = Obstacle(contents, moving ? "OncomingTrain" : "Train", at, length, percentShow);
+    const Color c = style_.trains[static_cast<size_t>(Random01() * 1000) % style_.trains.size()];
+    GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, kTrainHeight / 2, 0},
+                             {kTrainWidth, kTrainHeight, length - 0.3f}, c);
+    Solid(body, "KVR-Barrier");
+    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    Shape(g, "Windows", "builtin:box", {0, kTrainHeight * 0.62f, 0}, {kTrainWidth + 0.05f, 0.9f, length - 1.2f},
+          {0.15f, 0.2f, 0.3f}, 0.2f);
+    Shape(g, "Stripe", "builtin:box", {0, kTrainHeight * 0.3f, 0}, {kTrainWidth + 0.05f, 0.3f, length - 0.4f},
+          {1, 1, 1});
+    if (!moving) return;
+    auto* b = g.GetComponent<BarrierControllerScript>();
+    b->speedMove = -0.5f;
+    b->audioHorn = fl::Assets::Load<fl::AudioClip>("sounds/horn.ogg");
+    GameObject& lights = Child(g, "Lights", {0, 0, 0});
+    for (float x : {-1.3f, 1.3f})
+        Shape(lights, "Headlight", "builtin:sphere", {x, 1.0f, -length / 2 + 0.1f}, {0.6f, 0.6f, 0.3f},
+              {1.0f, 0.95f, 0.7f}, 1.0f);
+    b->listLights = &lights;
+}
+
+void PieceParts::Ramp(GameObject& contents, const Vec3& at, float length, int percentShow) {
+    GameObject& g = Obstacle(contents, "Ramp", at, length, percentShow);
+    Shape(g, "Slope", "builtin:wedge", {0, kTrainHeight / 2, 0}, {kTrainWidth, kTrainHeight, length},
+          {0.62f, 0.6f, 0.58f});
+    // The slope's collider is a thin box tilted along the wedge's face.
+    const float angle = glm::degrees(std::atan2(kTrainHeight, length));
+    GameObject& face = Child(g, "Face", {0, kTrainHeight / 2 - 0.15f, 0},
+                             {kTrainWidth, 0.3f, std::sqrt(length * length + kTrainHeight * kTrainHeight)});
+    face.transform().SetLocalEulerAngles({-angle, 0, 0});
+    Solid(face, "KVR-Barrier");
+    auto* holder = face.AddComponent<BarrierInformationHolder>();
+    holder->typeBarrier = TypeBarrier::neverFall;
+    holder->neverDestroy = true;
+}
+
+}  // namespace game

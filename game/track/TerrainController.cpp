@@ -1,0 +1,221 @@
+// Chaining pieces, scene switches and the speed timers.
+#include "game/track/TerrainController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "game/core/ModulesController.h"
+#include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/TerrainInformationHandler.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+std::vector<std::string> SplitCodes(const std::string& joined) {
+    std::vector<std::string> codes;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find(';', start);
+        if (end == std::string::npos) end = joined.size();
+        codes.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return codes;
+}
+
+std::string JoinCodes(const std::vector<std::string>& codes, size_t from) {
+    std::string out;
+    for (size_t i = from; i < codes.size(); ++i) {
+        if (i > from) out += ';';
+        out += codes[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void TerrainController::Awake() {
+    originMaxShowFront = maxShowTerrainFront;
+    originMaxShowBack = maxShowTerrainBack;
+}
+
+void TerrainController::Start() { Pool(); }
+
+// The pool comes from the loading scene through the registry; other components may ask the track
+// for pieces before this one's Start has run.
+CreatePoolTerrainsController* TerrainController::Pool() {
+    if (!poolTerrains) poolTerrains = MC::poolTerrains;
+    if (!poolTerrains) poolTerrains = fl::World::Current().FindObjectOfType<CreatePoolTerrainsController>(true);
+    return poolTerrains.Get();
+}
+
+TerrainInformationHandler* TerrainController::Info(const fl::Ref<fl::GameObject>& piece) {
+    return piece ? piece->GetComponent<TerrainInformationHandler>() : nullptr;
+}
+
+const std::vector<fl::Ref<fl::GameObject>>& TerrainController::SceneInstances() {
+    CreatePoolTerrainsController* pool = Pool();
+    if (!pool || indexScenesNow < 0 || indexScenesNow >= static_cast<int>(pool->listUseTerrain.size()))
+        return noInstances_;
+    return pool->listUseTerrain[indexScenesNow].listTerrain;
+}
+
+void TerrainController::AddNewTerrain(bool handleSafe) {
+    const auto& scene = SceneInstances();
+    const int n = static_cast<int>(scene.size());
+    if (n == 0) return;
+    if (runCodeTerrain >= n) {
+        if (MC::useBonus) return;  // the bonus road ends with its scene
+        runCodeTerrain = 0;
+    }
+    if (runCodeTerrain < 0) return ReverseBonusRoad(handleSafe);
+    if (MC::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
+
+    const int i = runCodeTerrain;
+    fl::GameObject* chosen = scene[i].Get();
+    if (runFront == 1)
+        if (fl::GameObject* sub = ChooseSubstitute(i)) chosen = sub;
+    if (!chosen) return;
+    TerrainInformationHandler* info = chosen->GetComponent<TerrainInformationHandler>();
+
+    float z = pointCodeTerrain;
+    if (!listShowTerrain.empty() && listShowTerrain.back()) {
+        const fl::GameObject& last = *listShowTerrain.back();
+        const TerrainInformationHandler* lastInfo = last.GetComponent<TerrainInformationHandler>();
+        z = last.transform().position().z + runFront * (lastInfo->lengthTerrain / 2 + info->lengthTerrain / 2);
+    }
+    chosen->transform().SetPosition({0, 0, z});
+    chosen->SetActive(true);
+    info->Restart(handleSafe);
+    listShowTerrain.emplace_back(chosen);
+    runCodeTerrain += runFront;
+}
+
+fl::GameObject* TerrainController::ChooseSubstitute(int i) {
+    const auto& scene = SceneInstances();
+    const TerrainInformationHandler* info = Info(scene[i]);
+    if (!info) return nullptr;
+    const auto& ran = info->listTerrainRan;
+    int k = -1;
+    if (!listCodeTerrain.empty()) {
+        std::vector<std::string> codes = SplitCodes(listCodeTerrain);
+        if (!ran.empty()) {
+            auto it = std::find(ran.begin(), ran.end(), codes.front());
+            k = it == ran.end() ? -1 : static_cast<int>(it - ran.begin());
+        }
+        listCodeTerrain = JoinCodes(codes, 1);  // the first code is spent, matched or not
+    } else if (fl::Random::Range(0, 100) < info->percentRan && !ran.empty()) {
+        k = fl::Random::Range(0, static_cast<int>(ran.size()));
+    }
+    if (k < 0) return nullptr;
+    const int n = static_cast<int>(scene.size());
+    auto matches = [&](int j) {
+        const TerrainInformationHandler* other = Info(scene[j]);
+        return other && !scene[j]->activeSelf() && other->codeTerrain == ran[k];
+    };
+    for (int j = 0; j < i; ++j)
+        if (matches(j)) return scene[j].Get();
+    for (int j = i + maxShowTerrainFront; j < n; ++j)
+        if (matches(j)) return scene[j].Get();
+    return nullptr;
+}
+
+void TerrainController::ReverseBonusRoad(bool handleSafe) {
+    runCodeTerrain = static_cast<int>(listShowTerrain.size());
+    std::reverse(listShowTerrain.begin(), listShowTerrain.end());
+    CancelInvoke(&TerrainController::UpdateSpeedBack);
+    MC::speedGame = oldSpeedGame;
+    MC::startBonusRoad = true;
+    runFront = 1;
+    AddNewTerrain(handleSafe);
+    MC::ShowMessageBonusRoad(2);
+}
+
+void TerrainController::ClearShown() {
+    for (auto& piece : listShowTerrain)
+        if (piece) piece->SetActive(false);
+    listShowTerrain.clear();
+}
+
+void TerrainController::ResetTerrain() {
+    CancelInvoke(&TerrainController::UpdateSpeedMap);
+    CancelInvoke(&TerrainController::UpdateSpeedBack);
+    oldIndexScenesNow = -1;
+    maxShowTerrainFront = originMaxShowFront;
+    maxShowTerrainBack = originMaxShowBack;
+    indexScenesNow = MC::indexTypeTerrain;
+    runCodeTerrain = MC::indexRunTerrain;
+    pointCodeTerrain = MC::pointRunTerrain;
+    listCodeTerrain = MC::listCodeTerrain;
+    runFront = 1;
+    ClearShown();
+    for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);
+    Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
+}
+
+void TerrainController::SetNewScene(int indexScene) {
+    if (MC::panelFakeCity) MC::panelFakeCity->SetActive(true);
+    runFront = 1;
+    maxShowTerrainFront = originMaxShowFront;
+    maxShowTerrainBack = originMaxShowBack;
+    ClearShown();
+    int scene = indexScene;
+    if (oldIndexScenesNow != -1) {
+        scene = oldIndexScenesNow;
+        oldIndexScenesNow = -1;
+    }
+    if (scene < 0 && !listIndexScenesNormal.empty()) {
+        const bool anyOther = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
+                                          [this](int s) { return s != indexScenesNow; });
+        do {
+            scene = listIndexScenesNormal[fl::Random::Range(0, static_cast<int>(listIndexScenesNormal.size()))];
+        } while (anyOther && scene == indexScenesNow);
+    }
+    indexScenesNow = scene;
+    pointCodeTerrain = 0;
+    listCodeTerrain.clear();
+    for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(true);
+}
+
+void TerrainController::SetBonusScene() {
+    if (MC::panelFakeCity) MC::panelFakeCity->SetActive(false);
+    maxShowTerrainFront = originMaxShowFront + 1;
+    maxShowTerrainBack = originMaxShowBack + 1;
+    oldSpeedGame = MC::speedGame;
+    MC::speedGame = 0;
+    runFront = -1;
+    ClearShown();
+    oldIndexScenesNow = indexScenesNow;
+    if (!listIndexScenesBonus.empty())
+        indexScenesNow = listIndexScenesBonus[fl::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+    runCodeTerrain = static_cast<int>(SceneInstances().size()) - 1;
+    pointCodeTerrain = 0;
+    listCodeTerrain.clear();
+    for (int i = 0; i < maxShowTerrainBack; ++i) AddNewTerrain(true);
+    Invoke(&TerrainController::UpdateSpeedBack, MC::timeShowChest);
+}
+
+void TerrainController::UpdateSpeedMap() {
+    if (MC::statusGame != StatusGame::play) {
+        Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
+        return;
+    }
+    if (MC::speedGame > MC::maxSpeedGame) {
+        MC::speedGame = MC::maxSpeedGame;
+        return;
+    }
+    MC::speedGame += stepSpeedMove;
+    Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
+}
+
+void TerrainController::UpdateSpeedBack() {
+    MC::speedGame += 0.75f;
+    if (MC::speedGame < 10) Invoke(&TerrainController::UpdateSpeedBack, 0.25f);
+}
+
+}  // namespace game

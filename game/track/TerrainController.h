@@ -1,0 +1,108 @@
+// The track controller on the main camera: slides the shown pieces toward the runner, drops the
+// one that has passed, chains the next piece of the scene in front, turns distance into score,
+// raises the run speed in steps, switches scenes (normal, balloon landing, bonus road) and keeps
+// the snapshot that lets the menu show the track where the last run ended.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class CreatePoolTerrainsController;
+class TerrainInformationHandler;
+
+class TerrainController : public fl::Component {
+public:
+    int indexScenesNow = 0;
+    std::vector<int> listIndexScenesNormal;
+    std::vector<int> listIndexScenesBonus;
+    int maxShowTerrainFront = 4;
+    int maxShowTerrainBack = 4;
+    int originMaxShowFront = 4;
+    int originMaxShowBack = 4;
+    int runFront = 1;
+    std::vector<fl::Ref<fl::GameObject>> listShowTerrain;
+    int runCodeTerrain = 0;
+    float pointCodeTerrain = 0;
+    std::string listCodeTerrain;
+    float numEditSpeed = 0.75f;
+    float pointBySpeed = 1.0f;
+    float timeChangeSpeed = 3.0f;
+    float stepSpeedMove = 0.001f;
+    float destanShowMore = 15.0f;
+    fl::Ref<fl::GameObject> effectAvatar;
+    fl::Ref<fl::GameObject> containEffectAvatar;
+    fl::Ref<CreatePoolTerrainsController> poolTerrains;
+    float oldSpeedGame = 1.0f;
+    int oldIndexScenesNow = -1;
+    float pointFirst = 0;
+    float distanEffect = 3.0f;
+    float speedEffect = 0.25f;
+    double oldTimeEffect = 0;
+    // Height of the probe ray the ground check starts from (the runner's ray point).
+    float pointCheckRay = 5.0f;
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+    void ResetTerrain();
+    void AddNewTerrain(bool handleSafe);
+    void SetNewScene(int indexScene);
+    void SetBonusScene();
+    std::array<float, 4> GetPointRunTerrain();
+    void GetListCodeTerrainNow();
+    void UpdateSpeedMap();
+    void UpdateSpeedBack();
+    // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
+    void CreateEffectAvatar(const std::string& text);
+
+    // The score as the play screen shows it: rounded, at least seven digits.
+    static std::string FormatScore(float score);
+    // The instances of the scene being streamed (empty when the pool has none for it).
+    const std::vector<fl::Ref<fl::GameObject>>& SceneInstances();
+
+    template <class V>
+    void Visit(V& v) {
+        v.Field("indexScenesNow", indexScenesNow);
+        v.Field("listIndexScenesNormal", listIndexScenesNormal);
+        v.Field("listIndexScenesBonus", listIndexScenesBonus);
+        v.Field("maxShowTerrainFront", maxShowTerrainFront);
+        v.Field("maxShowTerrainBack", maxShowTerrainBack);
+        v.Field("numEditSpeed", numEditSpeed);
+        v.Field("pointBySpeed", pointBySpeed);
+        v.Field("timeChangeSpeed", timeChangeSpeed);
+        v.Field("stepSpeedMove", stepSpeedMove);
+        v.Field("destanShowMore", destanShowMore);
+        v.Field("effectAvatar", effectAvatar);
+        v.Field("containEffectAvatar", containEffectAvatar);
+        v.Field("distanEffect", distanEffect);
+        v.Field("speedEffect", speedEffect);
+        v.Field("pointCheckRay", pointCheckRay);
+        v.Method("ResetTerrain", &TerrainController::ResetTerrain);
+        v.Method("SetNewScene", &TerrainController::SetNewScene);
+        v.Method("SetBonusScene", &TerrainController::SetBonusScene);
+        v.Method("UpdateSpeedMap", &TerrainController::UpdateSpeedMap);
+        v.Method("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
+    }
+
+private:
+    static TerrainInformationHandler* Info(const fl::Ref<fl::GameObject>& piece);
+    CreatePoolTerrainsController* Pool();
+    fl::GameObject* ChooseSubstitute(int i);
+    void ReverseBonusRoad(bool handleSafe);
+    void ClearShown();
+    void SlideGameOver();
+    void DropPassedPiece();
+    void ShowScore();
+    float GroundNear() const;
+    std::vector<fl::Ref<fl::GameObject>> noInstances_;
+};
+
+}  // namespace game
