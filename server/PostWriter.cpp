@@ -54,9 +54,9 @@ void PostWriter::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool PostWriter::Alive() const {
+bool PostWriter::Healthy() const {
     std::lock_guard lock(mutex_);
-    return alive_;
+    return alive_ && !lastBatchFailed_.load(std::memory_order_relaxed);
 }
 
 void PostWriter::Run() {
@@ -91,6 +91,9 @@ void PostWriter::WriteBatch(std::vector<Job>& jobs) {
     if (!WriteTogether(jobs, order, outcomes)) {
         for (std::size_t i : order) outcomes[i] = WriteAlone(jobs[i]);
     }
+    lastBatchFailed_.store(
+        std::all_of(outcomes.begin(), outcomes.end(), [](PostOutcome o) { return o == PostOutcome::Failed; }),
+        std::memory_order_relaxed);
     auto& counters = log_.Counters();
     counters.batches.fetch_add(1, std::memory_order_relaxed);
     for (std::size_t i = 0; i < jobs.size(); ++i) {

@@ -3,6 +3,7 @@
 // only after the transaction holding it has committed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,8 @@ class PostWriter {
     bool Submit(ScorePost post, Completion done);
     // Applies and answers everything already queued, then ends the writer thread.
     void Stop();
-    bool Alive() const;
+    // False once the writer has stopped, or while its last batch could not be stored at all.
+    bool Healthy() const;
 
   private:
     struct Job {
@@ -60,6 +62,7 @@ class PostWriter {
     std::vector<Job> queue_;
     bool stopping_ = false;
     bool alive_ = true;
+    std::atomic<bool> lastBatchFailed_{false};
 
     std::thread thread_;  // last: starts after everything above exists
 };

@@ -55,7 +55,7 @@ bool ScoreService::SubmitPost(ScorePost post, PostWriter::Completion done) {
 
 bool ScoreService::Healthy() const {
     // A cache that missed several refreshes in a row means storage is failing.
-    return writer_->Alive() && cache_->Fresh(std::max(cacheRefresh_ * 5, std::chrono::milliseconds(5000)));
+    return writer_->Healthy() && cache_->Fresh(std::max(cacheRefresh_ * 5, std::chrono::milliseconds(5000)));
 }
 
 void ScoreService::Stop() {

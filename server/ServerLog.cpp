@@ -22,8 +22,8 @@ std::string Timestamp() {
 
 }  // namespace
 
-ServerLog::ServerLog(Sink sink, int badRequestLinesPerSecond)
-    : sink_(std::move(sink)), badLinesPerSecond_(badRequestLinesPerSecond) {}
+ServerLog::ServerLog(Sink sink, int linesPerSecond)
+    : sink_(std::move(sink)), linesPerSecond_(linesPerSecond) {}
 
 void ServerLog::Write(std::string_view level, std::string_view message) {
     std::string line = Timestamp();
@@ -43,25 +43,27 @@ void ServerLog::Info(std::string_view message) {
 
 void ServerLog::Error(std::string_view message) {
     counters_.errors.fetch_add(1, std::memory_order_relaxed);
-    Write("error", message);
+    if (Allowed(errorWindow_)) Write("error", message);
+}
+
+bool ServerLog::Allowed(Window& window) {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - window.start >= std::chrono::seconds(1)) {
+        window.start = now;
+        window.lines = 0;
+    }
+    if (window.lines >= linesPerSecond_) {
+        ++suppressed_;
+        return false;
+    }
+    ++window.lines;
+    return true;
 }
 
 void ServerLog::BadRequest(std::string_view peer, std::string_view reason) {
     counters_.badRequests.fetch_add(1, std::memory_order_relaxed);
-    {
-        std::lock_guard lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
-        if (now - badWindow_ >= std::chrono::seconds(1)) {
-            badWindow_ = now;
-            badLinesInWindow_ = 0;
-        }
-        if (badLinesInWindow_ >= badLinesPerSecond_) {
-            ++suppressed_;
-            return;
-        }
-        ++badLinesInWindow_;
-    }
-    Write("bad-request", std::string(peer) + " " + std::string(reason));
+    if (Allowed(badWindow_)) Write("bad-request", std::string(peer) + " " + std::string(reason));
 }
 
 void ServerLog::Summary() {
@@ -80,7 +82,7 @@ void ServerLog::Summary() {
     char text[320];
     std::snprintf(
         text, sizeof text,
-        "summary since last: requests=%llu posts_done=%llu posts_per_commit=%.1f bad=%llu unlogged_bad=%llu; "
+        "summary since last: requests=%llu posts_done=%llu posts_per_commit=%.1f bad=%llu unlogged=%llu; "
         "totals: denied=%llu failed=%llu rate_limited=%llu refused_connections=%llu timeouts=%llu; "
         "open_connections=%lld",
         static_cast<unsigned long long>(requests - lastRequests_),

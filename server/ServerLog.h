@@ -1,5 +1,5 @@
-// The server's log: one line per error, at most a few lines a second for bad requests (the rest are
-// counted), and a periodic summary of the counters. Lines go to stderr or to the embedding program.
+// The server's log: one line per error and per bad request, at most a few a second of each (the rest
+// are counted), and a periodic summary of the counters. Lines go to stderr or to the embedding program.
 #pragma once
 
 #include <atomic>
@@ -31,8 +31,9 @@ class ServerLog {
   public:
     using Sink = std::function<void(std::string_view line)>;
 
-    // An empty sink writes to stderr.
-    explicit ServerLog(Sink sink = {}, int badRequestLinesPerSecond = 20);
+    // An empty sink writes to stderr. Errors and bad requests each get at most linesPerSecond
+    // lines a second; the rest are counted in the summary.
+    explicit ServerLog(Sink sink = {}, int linesPerSecond = 20);
 
     void Info(std::string_view message);
     void Error(std::string_view message);
@@ -44,14 +45,20 @@ class ServerLog {
     ServerCounters& Counters() { return counters_; }
 
   private:
+    struct Window {
+        std::chrono::steady_clock::time_point start{};
+        int lines = 0;
+    };
+
     void Write(std::string_view level, std::string_view message);
+    bool Allowed(Window& window);
 
     Sink sink_;
     ServerCounters counters_;
     std::mutex mutex_;  // guards the sink and the fields below
-    int badLinesPerSecond_;
-    std::chrono::steady_clock::time_point badWindow_{};
-    int badLinesInWindow_ = 0;
+    int linesPerSecond_;
+    Window badWindow_;
+    Window errorWindow_;
     std::uint64_t suppressed_ = 0;
     std::uint64_t lastRequests_ = 0, lastDone_ = 0, lastBatches_ = 0, lastBad_ = 0;
 };

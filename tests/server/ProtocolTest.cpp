@@ -282,6 +282,22 @@ TEST_P(ProtocolTest, MissionAndChallengeAreTheOffersOfTheDay) {
         << challenge;
 }
 
+TEST_P(ProtocolTest, StorageFailureNeverAnswersDoneAndShowsInTheHealthCheck) {
+    ASSERT_EQ(PostScore(Port(), Player("before", "B", "10", "US")), "Done");
+    EXPECT_EQ(AskUntil([&] { return CountryList(Port(), "US"); }, "B;Null;10\n"), "B;Null;10\n");
+    BreakDatabase(database_->Location());
+    TestClient client(Port());
+    const auto post = client.Post("/PostScoreFL.php", Player("after", "A", "20", "US").Form());
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 503);
+    EXPECT_EQ(post->body, "null");
+    const auto health = client.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    EXPECT_EQ(CountryList(Port(), "US"), "B;Null;10\n");  // the last lists are still served
+    EXPECT_TRUE(server_->WaitForLogLine("failed", std::chrono::seconds(30)));
+}
+
 TEST_P(ProtocolTest, HealthCheckAnswersOk) {
     TestClient client(Port());
     const auto reply = client.Get("/healthz");

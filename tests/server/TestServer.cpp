@@ -1,7 +1,9 @@
 // Test databases on both back ends, and a captured-log server.
 #include "tests/server/TestServer.h"
 
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +39,19 @@ std::string AdminStatement(const std::string& url, const std::string& sql) {
 }
 
 }  // namespace
+
+void BreakDatabase(const std::string& location) {
+    if (location.rfind("postgresql://", 0) == 0) {
+        ASSERT_EQ(AdminStatement(location, "DROP TABLE players"), "");
+        return;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(location.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE players", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
 
 std::string BackendName(Backend backend) {
     return backend == Backend::Sqlite ? "Sqlite" : "Postgres";

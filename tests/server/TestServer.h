@@ -77,6 +77,9 @@ struct PlayerPost {
     std::string Form() const;
 };
 
+// Breaks the database under a running server (drops the players table), as a failing disk would.
+void BreakDatabase(const std::string& location);
+
 // The answer body of a post, or "<no answer>".
 std::string PostScore(std::uint16_t port, const PlayerPost& post);
 std::string Ask(std::uint16_t port, std::string_view script, std::string_view form);
