@@ -44,6 +44,8 @@ class Font {
     static void RegisterLoader();
 
     const std::string& name() const { return name_; }
+    // Unique among the fonts made in this process (a freed font's address may be reused; its id is not).
+    uint64_t id() const { return id_; }
     int faceCount() const { return int(faces_.size()); }
     const Face& face(int index) const { return faces_[size_t(index)]; }
     int primary() const { return primary_; }
@@ -55,10 +57,15 @@ class Font {
     FaceMetrics LineMetrics(float size) const;
 
   private:
+    static uint64_t NextId() {
+        static uint64_t next = 0;
+        return ++next;
+    }
     int FaceFor(ScriptClass script) const;
     int WithGlyph(int preferred, char32_t c) const;
 
     std::string name_;
+    uint64_t id_ = NextId();
     std::string language_;
     std::vector<Face> faces_;
     int primary_ = 0;

@@ -59,10 +59,24 @@ bool TextLayout::LayParagraph(const Font& font, std::u32string_view text, Range 
         clusterStart_[g.cluster] = 1;
     }
     BreakLines(text, {p.begin, end}, s.rectSize.x);
+    // Left-to-right lines are runs of the paragraph's glyphs as they stand; lines with right-to-left
+    // text are shaped again, since bidi reordering works line by line.
+    const bool anyRtl = std::any_of(paragraph.begin(), paragraph.end(), Scripts::IsRightToLeft);
+    if (!anyRtl) paragraphGlyphs_ = shaped_;
     for (const Range& line : breaks_) {
-        const std::u32string_view part = text.substr(line.begin, line.end - line.begin);
-        if (!TextShaper::Shape(font, s.fontSize, part, faces_.data() + line.begin, dir, shaped_, error))
-            return false;
+        if (anyRtl) {
+            const std::u32string_view part = text.substr(line.begin, line.end - line.begin);
+            if (!TextShaper::Shape(font, s.fontSize, part, faces_.data() + line.begin, dir, shaped_, error))
+                return false;
+        } else {
+            const uint32_t lo = line.begin - p.begin, hi = line.end - p.begin;
+            shaped_.clear();
+            for (const ShapedGlyph& g : paragraphGlyphs_)
+                if (g.cluster >= lo && g.cluster < hi) {
+                    shaped_.push_back(g);
+                    shaped_.back().cluster -= lo;
+                }
+        }
         EmitLine(font, text, line, dir, s, nullptr);
     }
     return true;

@@ -87,6 +87,7 @@ class TextLayout {
     std::vector<TextLine> lines_;
     std::vector<uint8_t> faces_;
     std::vector<ShapedGlyph> shaped_;
+    std::vector<ShapedGlyph> paragraphGlyphs_;
     std::vector<float> charWidth_;
     std::vector<uint8_t> clusterStart_;
     std::vector<Range> breaks_;

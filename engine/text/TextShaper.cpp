@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "engine/text/ShapeCache.h"
+
 namespace fl {
 
 namespace {
@@ -35,6 +37,20 @@ bool TextShaper::Shape(const Font& font, float size, std::u32string_view text, c
                        TextDirection direction, std::vector<ShapedGlyph>& out, std::string* error) {
     out.clear();
     if (text.empty()) return true;
+    ShapeCache::Key key{font.id(), size, uint8_t(direction), std::u32string(text),
+                        std::vector<uint8_t>(faces, faces + text.size())};
+    ShapeCache& cache = ShapeCache::Shared();
+    if (const auto* cached = cache.Find(key)) {
+        out = *cached;
+        return true;
+    }
+    if (!ShapeUncached(font, size, text, faces, direction, out, error)) return false;
+    cache.Put(std::move(key), out);
+    return true;
+}
+
+bool TextShaper::ShapeUncached(const Font& font, float size, std::u32string_view text, const uint8_t* faces,
+                               TextDirection direction, std::vector<ShapedGlyph>& out, std::string* error) {
     std::unique_ptr<raqm_t, RaqmDeleter> rq(raqm_create());
     if (!rq) return Fail(error, "raqm_create failed");
     if (!raqm_set_text(rq.get(), reinterpret_cast<const uint32_t*>(text.data()), text.size()))

@@ -26,8 +26,13 @@ class TextShaper {
   public:
     // Shapes `text` (no line breaks) at `size` pixels per em; glyphs come out in visual order, left
     // to right on screen. `faces[i]` is the face of text[i]. False with `error` when raqm refuses.
+    // Results are kept in the shared ShapeCache.
     static bool Shape(const Font& font, float size, std::u32string_view text, const uint8_t* faces,
                       TextDirection direction, std::vector<ShapedGlyph>& out, std::string* error = nullptr);
+    // The same without looking in (or filling) the shared ShapeCache.
+    static bool ShapeUncached(const Font& font, float size, std::u32string_view text, const uint8_t* faces,
+                              TextDirection direction, std::vector<ShapedGlyph>& out,
+                              std::string* error = nullptr);
     // The paragraph direction: that of the first strong character, left to right when there is none.
     static TextDirection DetectDirection(std::u32string_view paragraph);
 };

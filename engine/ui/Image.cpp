@@ -131,7 +131,9 @@ void Image::PopulateRadial(UiMesh& mesh, const UiRect& rect, float fill) const {
         float off = std::fmod((corner - start) * dir + 4 * kPi, 2 * kPi);
         if (off > 0 && off < sweep) offsets[corners++] = off;
     }
-    std::sort(offsets, offsets + corners);
+    // Insertion sort of at most four values (std::sort here trips GCC's array-bounds warning at -O3).
+    for (int a = 1; a < corners; ++a)
+        for (int b = a; b > 0 && offsets[b - 1] > offsets[b]; --b) std::swap(offsets[b - 1], offsets[b]);
     for (int k = 0; k < corners; ++k) outline[count++] = SquareEdge(start + dir * offsets[k]);
     outline[count++] = SquareEdge(start + dir * sweep);
 

@@ -30,6 +30,7 @@ class UiPointerRouter {
     // True while finger `fingerId` is pressed on a UI element other than a touch area.
     bool IsConsumed(int fingerId) const;
     bool IsTracked(int fingerId) const;
+    bool HasPointers() const { return !pointers_.empty(); }
 
   private:
     struct Pointer {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "engine/app/Input.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
@@ -33,6 +34,8 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::OnFrameStart() {
+    // Pointers need this frame's rectangles; with none down or just released there is nothing to route.
+    if (Input::touches().empty() && !router_.HasPointers()) return;
     Layout();
     const std::function<void()> relayout = [this] { Layout(); };
     router_.Process(layout_, relayout, Time::unscaledDeltaTime());
