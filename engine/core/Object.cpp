@@ -3,14 +3,16 @@
 
 namespace fl {
 
+// The table is never destroyed: objects held by other statics (cached prefabs, the game's
+// registry) are destroyed at exit after it, and still unregister.
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty
+    return *slots;
 }
 
 std::vector<uint32_t>& ObjectTable::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>;
+    return *free;
 }
 
 Handle ObjectTable::Register(Object* object) {
