@@ -38,19 +38,20 @@ void InputField::ActivateInputField() {
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
+    ReleaseFocus();
+    InvokeAll(onEndEdit, text, "input field");
+}
+
+void InputField::ReleaseFocus() {
     focused_ = false;
     if (FocusSlot() == this) {
         FocusSlot() = nullptr;
         Input::SetTextInputWanted(false);
     }
-    InvokeAll(onEndEdit, text, "input field");
 }
 
 void InputField::OnDestroy() {
-    if (FocusSlot() == this) {
-        FocusSlot() = nullptr;
-        Input::SetTextInputWanted(false);
-    }
+    ReleaseFocus();
 }
 
 bool InputField::Accepts(char32_t c) const {

@@ -54,7 +54,8 @@ class InputField : public PointerHandler {
 
     void Start() override;
     void Update() override;
-    void OnDisable() override { DeactivateInputField(); }
+    // A field switched off (its dialog closed) drops the focus without firing onEndEdit.
+    void OnDisable() override { ReleaseFocus(); }
     void OnDestroy() override;
 
     bool AcceptsPress() const override { return true; }
@@ -62,6 +63,7 @@ class InputField : public PointerHandler {
     void OnDeselect() override { DeactivateInputField(); }
 
   private:
+    void ReleaseFocus();
     bool Accepts(char32_t c) const;
     void Sync();
     void TakeTyping();

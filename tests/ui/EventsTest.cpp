@@ -186,6 +186,28 @@ TEST_F(EventsTest, CallsGoToEveryComponentWithTheOperationOrOnlyTheNamedOne) {
     EXPECT_EQ(listened, 1);
 }
 
+// A list built from a template row (the language list): each copy's button calls its own row.
+TEST_F(EventsTest, CopiedRowsCallTheirOwnCopy) {
+    ui::Button* button = MakeButton("Row", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 50}, {0, 100}}, "TakeInt");
+    GameObject* row = &button->gameObject();
+    auto* own = row->AddComponent<Recorder>();
+    button->onClick[0].target = row;
+    button->onClick[0].argument = ui::UiCallArgument::Int;
+    button->onClick[0].intArgument = 0;
+    GameObject* copy = world.Instantiate(*row, canvas);
+    auto* copied = copy->GetComponent<ui::Button>();
+    ASSERT_EQ(copied->onClick.size(), 1u);
+    EXPECT_EQ(copied->onClick[0].target.Get(), copy);
+    copied->onClick[0].intArgument = 1;
+    Rect(copy).anchoredPosition = {0, -100};
+    Frame();
+    Tap({240, 300});
+    EXPECT_EQ(copy->GetComponent<Recorder>()->calls, (CallList{"int 1"}));
+    EXPECT_TRUE(own->calls.empty());
+    Tap({240, 500});
+    EXPECT_EQ(own->calls, (CallList{"int 0"}));
+}
+
 TEST_F(EventsTest, CheckNamesWhatIsWrongWithACall) {
     ui::UiCall call;
     call.method = "Clicked";

@@ -1,5 +1,6 @@
 // Image meshes (filled, radial, sliced), masks and batching.
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/UiFixture.h"
 
@@ -135,6 +136,22 @@ TEST_F(ImageTest, NeighboursWithOneTextureShareADrawCall) {
     hidden->color.a = 0;
     Frame();
     EXPECT_EQ(ui->lastFrameStats().render.drawCalls, 3);  // transparent: skipped
+}
+
+TEST_F(ImageTest, RawImageShowsItsPartOfTheTexture) {
+    auto texture = std::make_shared<ui::UiTexture>(4, 4, std::vector<uint8_t>(64, 200));
+    GameObject* o = Element("Avatar", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {80, 80}});
+    auto* raw = o->AddComponent<ui::RawImage>();
+    raw->texture = texture;
+    raw->uvRect = {0.5f, 0, 0.5f, 0.5f};  // the bottom-right quarter
+    Frame();
+    const auto& v = raw->mesh().vertices;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].uv, Vec2(0.5f, 1));  // bottom-left corner: rows count from the top
+    EXPECT_EQ(v[2].uv, Vec2(1, 0.5f));
+    ASSERT_EQ(ui->drawList().batches.size(), 1u);
+    EXPECT_EQ(ui->drawList().batches[0].texture.rgba, texture);
+    EXPECT_EQ(raw->LayoutSize(0, 0, {}).y, 4);
 }
 
 }  // namespace
