@@ -122,8 +122,8 @@ TEST_F(GlScreenshotTest, SettingsDialogInEveryLanguage) {
         }
     }
     const auto& stats = ui->lastFrameStats();
-    std::printf("ui: %d elements, %d draw calls, %d triangles in the last frame\n", stats.elements,
-                stats.render.drawCalls, stats.render.triangles);
+    std::printf("ui: %d elements, %d draw calls, %d triangles in the last frame on %s\n", stats.elements,
+                stats.render.drawCalls, stats.render.triangles, window->contextDescription().c_str());
 }
 
 }  // namespace
