@@ -2,12 +2,14 @@
 #include "engine/app/App.h"
 #include "game/GameModule.h"
 #include "game/core/RegistrySnapshot.h"
+#include "game/flow/RunSystems.h"
 
 int main(int argc, char** argv) {
     fl::GameHooks hooks;
     hooks.title = "Ferrolane";
     hooks.firstScene = "Loading";
     hooks.registerComponents = [] { game::RegisterGameComponents(); };
+    hooks.onWorldReady = game::InstallRunSystems;
     hooks.extendStats = [](nlohmann::json& stats) { stats["registry"] = game::RegistrySnapshot(); };
     return fl::RunApp(argc, argv, hooks);
 }

@@ -24,6 +24,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
 
 namespace fl {
 
@@ -88,6 +89,7 @@ void RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterAnimComponents();
     RegisterAudioComponents();
+    RegisterUiComponents();
 }
 
 // Systems run in the order they are added: input first, sound last.
@@ -96,6 +98,7 @@ bool InstallEngineSystems(World& world, const AppConfig& config, Window* window,
     InstallPhysics(world, config);
     InstallAnimation(world, config);
     InstallRender(world, config, window);
+    InstallUi(world, config);  // after the renderer: the UI draws on top
     InstallAudio(world, config);
     return true;
 }

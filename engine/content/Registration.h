@@ -11,9 +11,14 @@ void RegisterComponent(const char* name) {
     type.name = name;
     if constexpr (Visitable<T> && !std::is_abstract_v<T>) {
         type.readFields = [](Component& c, const Json& j, LoadContext& ctx) {
-            JsonFieldReader reader{j, ctx};
+            // "type" and "enabled" are the loader's own keys, never fields, even where a class has a
+            // field of that name (Image::type).
+            Json fields = j;
+            fields.erase("type");
+            fields.erase("enabled");
+            JsonFieldReader reader{fields, ctx};
             static_cast<T&>(c).Visit(reader);
-            return reader.ok && reader.Finish({"type", "enabled"});
+            return reader.ok && reader.Finish();
         };
     }
     ComponentRegistry::Add(type);

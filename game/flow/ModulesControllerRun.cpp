@@ -183,7 +183,12 @@ void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int v
 }
 
 void MC::OpenPage(fl::GameObject* root) {
-    if (!root) return;
+    if (!root) {
+        // A scene without that page: after a moment the run goes back to the menu, so play goes on.
+        if (auto* page = PageMainGameController::Main(); page && statusGame == StatusGame::over)
+            page->Invoke(&PageMainGameController::ResetGame, 2.0f);
+        return;
+    }
     Hide(containMainGame);
     root->SetActive(true);
     if (fl::GameObject* camera = root->FindChild("MainCamera")) camera->SendMessage("CallStart");

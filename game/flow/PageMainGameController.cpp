@@ -37,7 +37,28 @@ HeroControllerScript* PageMainGameController::Runner() const {
 
 void PageMainGameController::Awake() {
     HandOverToRegistry();
+    BindControls();
     ChangeAllLanguage();
+}
+
+void PageMainGameController::BindControls() {
+    if (fl::ui::Button* tap = buttonTapToPlay.Get()) tap->AddListener([this] { ClickPlayGame(true); });
+    if (fl::GameObject* pause = buttonPause.Get())
+        if (auto* button = pause->GetComponent<fl::ui::Button>())
+            button->AddListener([this] { ButtonPauseGameClick(); });
+    // The touch area's press, hold and release go to the swipe recognition on this object.
+    if (fl::ui::TouchArea* area = touchArea.Get()) {
+        auto call = [this](const char* method) {
+            fl::ui::UiCall c;
+            c.target = &gameObject();
+            c.method = method;
+            return c;
+        };
+        area->onPointerDown.push_back(call("InputButtonDown"));
+        area->onPointerStay.push_back(call("InputButtonStay"));
+        area->onPointerUp.push_back(call("InputButtonUp"));
+        if (auto* swipe = gameObject().GetComponent<SwipeInputController>()) swipe->readPointers = false;
+    }
 }
 
 void PageMainGameController::HandOverToRegistry() {

@@ -13,7 +13,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchArea.h"
 
 namespace game {
 
@@ -38,6 +40,9 @@ class PageMainGameController : public fl::Component {
         missionsBox, challengeBox, listLanguageBox, rateBox, shareFBBox, inviteFBBox, networkBox, roomBox,
         bonusFirstBox, findOpponentsBox, resultOnlineBox;
     Obj buttonPause, butShareVideo;
+    // The menu's tap-to-play area and the run's touch area; the controller binds them when created.
+    fl::Ref<fl::ui::Button> buttonTapToPlay;
+    fl::Ref<fl::ui::TouchArea> touchArea;
     // Text elements: the menu counters, the not-enough-keys dialog, the in-run counters.
     using TextRef = fl::Ref<fl::ui::Text>;
     TextRef textTotalSkis, textTotalKeys, textSkis, textKey, textNeedKeys, textTotalKeySave;
@@ -120,6 +125,7 @@ class PageMainGameController : public fl::Component {
 
   private:
     void HandOverToRegistry();
+    void BindControls();
     void HandleBackKey();
     void RunIntroWalk();
     void FinishIntroWalk();

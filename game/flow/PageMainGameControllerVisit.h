@@ -36,6 +36,8 @@ void PageMainGameController::Visit(V& v) {
     v.Field("resultOnlineBox", resultOnlineBox);
     v.Field("buttonPause", buttonPause);
     v.Field("butShareVideo", butShareVideo);
+    v.Field("buttonTapToPlay", buttonTapToPlay);
+    v.Field("touchArea", touchArea);
     v.Field("textTotalSkis", textTotalSkis);
     v.Field("textTotalKeys", textTotalKeys);
     v.Field("textSkis", textSkis);

@@ -41,6 +41,7 @@ void HeroControllerScript::MoveUp(bool checkMoreMove) {
     if (MC::statusGame != StatusGame::play) return;
     if (doneBackHero && doneJumpHero && CheckAniAllowJump()) {
         AdvanceGuide(2);
+        MC::PlayAudioClipFree(MC::audioSwipeUp, false);
         JumpHero();
         PlayJumpClip();
         statusHero = StatusHero::jump;
@@ -78,16 +79,19 @@ void HeroControllerScript::JumpHero() {
         timeLerpJump = 0.03f;
         SetKinematic(body, true);
         countTimeFallJumper = 0;
+        MC::PlayAudioClipFree(MC::audioTrapoline, false);
     } else if (MC::useRocket) {
         speedJump = numSpeedAct * speedJumpRocket;
         maxHeightJump = jumpRocketHeight;
         timeLerpJump = 0.02f;
         SetKinematic(body, true);
+        MC::PlayAudioClipFree(MC::audioRocket, false);
     } else if (MC::useCable) {
         speedJump = numSpeedAct * speedJumpCable;
         maxHeightJump = jumpCableHeight;
         timeLerpJump = 0.02f;
         SetKinematic(body, true);
+        MC::PlayAudioClipFree(MC::audioCable, false);
     } else if (MC::usePower) {
         // Sneakers jump higher only where the roof leaves room.
         float roof = 0;
@@ -183,6 +187,7 @@ void HeroControllerScript::MoveDown(bool checkMoreMove) {
         return;
     }
     AdvanceGuide(3);
+    MC::PlayAudioClipFree(MC::audioSwipeDown, false);
     SetRigibodyNormal();
     AddForceHero(20);  // a roll in the air slams the runner down
     PlayDownClip();

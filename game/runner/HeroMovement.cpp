@@ -32,6 +32,7 @@ void HeroControllerScript::MoveLeft(bool checkMoreMove) {
     }
     if (numberLaneOld < 0 && OuterLaneLocked()) return;
     AdvanceGuide(0);
+    MC::PlayAudioClipFree(MC::audioSwipeMove, false);
     MoveHero(true);
     if ((!doneJumpHero && !AnyFlight()) || checkFalling) return;
     PlayLaneClip(true);
@@ -45,6 +46,7 @@ void HeroControllerScript::MoveRight(bool checkMoreMove) {
     }
     if (numberLaneOld > 0 && OuterLaneLocked()) return;
     AdvanceGuide(1);
+    MC::PlayAudioClipFree(MC::audioSwipeMove, false);
     MoveHero(false);
     if ((!doneJumpHero && !AnyFlight()) || checkFalling) return;
     PlayLaneClip(false);

@@ -20,6 +20,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiModule.h"
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
@@ -61,6 +62,7 @@ struct FlowFixture : ::testing::Test {
             fl::RegisterPhysicsComponents();
             fl::RegisterRenderComponents();
             fl::RegisterAnimComponents();
+            fl::RegisterUiComponents();
             RegisterGameComponents();
             fl::RegisterComponent<PageLog>("PageLog");
             return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animation.h"
+#include "engine/ui/Text.h"
 #include "game/input/SwipeInputController.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -11,6 +12,11 @@ namespace game::test {
 namespace {
 
 using RunFlowTest = FlowFixture;
+
+std::string Text(const fl::GameObject* object) {
+    const auto* t = object ? object->GetComponent<fl::ui::Text>() : nullptr;
+    return t ? t->text : "<no text>";
+}
 
 TEST_F(RunFlowTest, TheMenuShowsTheRunnerIdling) {
     LoadScene();
@@ -60,6 +66,7 @@ TEST_F(RunFlowTest, TheTutorialAdvancesWithEachExpectedMove) {
     EXPECT_TRUE(guide->activeSelf());
     EXPECT_EQ(MC::distanceEnemy, 2);
     EXPECT_FALSE(MC::allowUseHoverbike);
+    EXPECT_EQ(Text(guide->FindChild("TextGuide")), "Swipe left");
     HeroControllerScript* hero = Hero();
     auto arrowZ = [&] {
         return std::fmod(guide->FindChild("ArrowGuide")->transform().localEulerAngles().z + 360, 360.f);
@@ -70,6 +77,7 @@ TEST_F(RunFlowTest, TheTutorialAdvancesWithEachExpectedMove) {
     hero->MoveLeft(true);
     EXPECT_EQ(MC::stepGuide, 1);
     EXPECT_NEAR(arrowZ(), 180, 1e-2f);
+    EXPECT_EQ(Text(guide->FindChild("TextGuide")), "Swipe right");
     Run(0.5);
     hero->MoveRight(true);
     EXPECT_EQ(MC::stepGuide, 2);
@@ -78,6 +86,7 @@ TEST_F(RunFlowTest, TheTutorialAdvancesWithEachExpectedMove) {
     hero->MoveUp(true);
     EXPECT_EQ(MC::stepGuide, 3);
     EXPECT_NEAR(arrowZ(), 90, 1e-2f);
+    EXPECT_EQ(Text(guide->FindChild("TextGuide")), "Swipe down");
     Run(1.5);
     hero->MoveDown(true);
     EXPECT_EQ(MC::stepGuide, 4);
@@ -184,16 +193,21 @@ TEST_F(RunFlowTest, SwipesOnTheTouchAreaMoveTheRunner) {
 TEST_F(RunFlowTest, TheMenuCountersShowWhatWasAdded) {
     LoadScene();
     MC::totalSkis = 5;
-    Run(2.05);
-    fl::GameObject* skis = Find("UI/Menu/Skis");
-    ASSERT_EQ(skis->children().size(), 1u);  // the floating "+5"
-    EXPECT_EQ(page->oldValueSkis, 5);
+    MC::totalKey = 3;
+    Run(2.05);  // the first look, two seconds in
+    fl::GameObject* effect = Find("UI/Menu/Skis")->FindChild("EffectAddPoint");
+    ASSERT_TRUE(effect);  // the floating "+5" next to the hoverboard counter
+    EXPECT_EQ(Text(effect->FindChild("TextXPoint")), "+5");
+    EXPECT_EQ(Text(Find("UI/Menu/Skis/TextSkis")), "5");  // written at the reset
     Run(0.35);
-    EXPECT_EQ(skis->children().size(), 0u);  // gone after 0.3 s
-    MC::totalKey = -2;                       // two keys spent since the last look
-    page->oldValueKeys = 0;
-    Run(2.0);
-    EXPECT_EQ(page->oldValueKeys, -2);
+    EXPECT_FALSE(Find("UI/Menu/Skis")->FindChild("EffectAddPoint"));  // gone after 0.3 s
+    MC::totalKey = 1;  // two keys spent since the last look
+    Run(1.7);          // the next look, four seconds in
+    fl::GameObject* spent = Find("UI/Menu/Keys")->FindChild("EffectAddPoint");
+    ASSERT_TRUE(spent);
+    EXPECT_EQ(Text(spent->FindChild("TextXPoint")), "+-2");
+    Run(0.35);
+    EXPECT_EQ(Text(Find("UI/Menu/Keys/TextKeys")), "1");
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// Headless play with the autopilot: each iteration runs the game program for a minute of game time
+// (3,600 frames at 60 per second) with the bot playing, and reads its run statistics: the median
+// and 99th-percentile simulation milliseconds per frame and the heap allocations per frame over
+// the last 300 frames. The player has done the first-run guide, so the runs are on the real track.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ModulesController.h"
+#include "game/persistence/SaveLoadDataController.h"
+
+namespace {
+
+int RunGame(std::vector<std::string> args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string bin = FL_GAME_BINARY;
+        argv.push_back(bin.data());
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void SeedReturningPlayer(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    fl::DataFolder::SetDataDir(data);
+    game::SaveLoadDataController::UseDeviceKey();
+    game::ModulesController::gameGuide = "NO";
+    game::ModulesController::SaveGameGuide();
+    fl::PlayerPrefs::Close();
+    fl::DataFolder::SetDataDir({});
+}
+
+void BM_AutopilotPlay(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fl-bench-play-" + std::to_string(getpid()));
+    double simMs = 0, simP99 = 0, allocs = 0, score = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        SeedReturningPlayer(dir / "data");
+        state.ResumeTiming();
+        const auto stats = dir / "stats.json";
+        const int rc = RunGame({"--headless", "--autopilot", "--frames", "3600", "--seed", "11", "--data-dir",
+                                (dir / "data").string(), "--stats", stats.string()});
+        state.PauseTiming();
+        std::ifstream in(stats);
+        if (rc != 0 || !in) {
+            state.SkipWithError("the game did not run to its end");
+            break;
+        }
+        const auto j = nlohmann::json::parse(in);
+        simMs += j["simMsMedian"].get<double>();
+        simP99 += j["simMsP99"].get<double>();
+        allocs += j["allocsPerFrame"].get<double>();
+        score += j["registry"]["totalScore"].get<double>();
+        ++runs;
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+    if (runs == 0) return;
+    state.counters["simMsMedian"] = simMs / runs;
+    state.counters["simMsP99"] = simP99 / runs;
+    state.counters["allocsPerFrame"] = allocs / runs;
+    state.counters["bestScore"] = score / runs;
+}
+BENCHMARK(BM_AutopilotPlay)->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+// Input-script conditions of the run, and the autopilot.
+#include "game/flow/RunSystems.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/app/AppConfig.h"
+#include "engine/app/InputScript.h"
+#include "engine/core/World.h"
+#include "game/core/ModulesController.h"
+#include "game/runner/Autopilot.h"
+#include "game/runner/HeroControllerScript.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+HeroControllerScript* Hero() {
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+}
+
+void RegisterConditions() {
+    for (int s = 0; s <= 7; ++s)
+        fl::InputScript::RegisterCondition("statusGame==" + std::to_string(s),
+                                           [s] { return static_cast<int>(MC::statusGame) == s; });
+    for (int lane = -1; lane <= 1; ++lane)
+        fl::InputScript::RegisterCondition("runnerLane==" + std::to_string(lane), [lane] {
+            const HeroControllerScript* hero = Hero();
+            return hero && hero->doneMoveLeftRight && hero->numberLaneOld == lane;
+        });
+    fl::InputScript::RegisterCondition("runnerAirborne", [] {
+        const HeroControllerScript* hero = Hero();
+        return hero && !hero->doneJumpHero;
+    });
+    fl::InputScript::RegisterCondition("runnerRolling", [] {
+        const HeroControllerScript* hero = Hero();
+        return hero && hero->isDown;
+    });
+    for (int score : {0, 50, 200, 1000})
+        fl::InputScript::RegisterCondition("scorePlayer>" + std::to_string(score),
+                                           [score] { return MC::scorePlayer > static_cast<float>(score); });
+    // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
+    fl::InputScript::RegisterCondition("runnerSteady", [] {
+        const HeroControllerScript* hero = Hero();
+        return hero && hero->doneMoveLeftRight && hero->doneJumpHero && hero->doneBackHero && !hero->isDown &&
+               !hero->checkFalling;
+    });
+}
+
+}  // namespace
+
+void InstallRunSystems(fl::World& world, const fl::AppConfig& config) {
+    RegisterConditions();
+    if (config.autopilot) world.AddSystem(std::make_unique<Autopilot>());
+}
+
+}  // namespace game

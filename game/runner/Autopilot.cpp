@@ -1,0 +1,219 @@
+// Autopilot: reads the lanes ahead and swipes like a finger.
+#include "game/runner/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/time/Time.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/input/SwipeInputController.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+fl::Vec2 ScreenCentre() {
+    return {static_cast<float>(fl::Screen::Width()) * 0.5f, static_cast<float>(fl::Screen::Height()) * 0.5f};
+}
+
+}  // namespace
+
+Autopilot::LaneView Autopilot::Look(int lane, float y, float reach, float fromZ) {
+    LaneView view;
+    const uint32_t mask = fl::Layers::Mask({"KVR-Barrier"});
+    if (mask == 0) return view;
+    // Three heights: the shin (low obstacles), the chest and above the head (overhead bars).
+    for (float h : {0.4f, 1.2f, 2.3f}) {
+        fl::RaycastHit hit;
+        const fl::Vec3 origin{5.0f * static_cast<float>(lane), y + h, fromZ};
+        if (!fl::Physics::Raycast(origin, {0, 0, 1}, reach - fromZ, mask, hit, fl::QueryTriggers::Ignore))
+            continue;
+        const auto* holder =
+            hit.gameObject ? hit.gameObject->GetComponent<BarrierInformationHolder>() : nullptr;
+        if (holder && holder->typeBarrier == TypeBarrier::neverFall) continue;  // ramps are run up
+        const float ahead = hit.distance + fromZ;  // from the runner, negative alongside it
+        if (ahead >= view.distance) continue;
+        const fl::Bounds b = hit.collider->bounds();
+        view.distance = ahead;
+        if (b.min().y > y + 0.9f)
+            view.kind = Obstacle::Roll;
+        else if (b.max().y <= y + 2.6f)
+            view.kind = Obstacle::Jump;
+        else
+            view.kind = Obstacle::Block;
+    }
+    return view;
+}
+
+void Autopilot::OnFrameStart() {
+    if (gesture_ != Gesture::None) {
+        Feed();
+        return;
+    }
+    const int status = static_cast<int>(MC::statusGame);
+    if (status != lastStatus_) {
+        lastStatus_ = status;
+        stateSince_ = fl::Time::unscaledTime();
+        if (MC::statusGame == StatusGame::start) ++runsStarted_;
+    }
+    if (MC::statusGame == StatusGame::menu) return InMenu();
+    if (MC::statusGame == StatusGame::over) return AfterRun();
+    if (MC::statusGame != StatusGame::play) return;
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    if (auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr) InPlay(*hero);
+}
+
+void Autopilot::InMenu() {
+    // A moment to look at the menu, then a press on the tap-to-play area.
+    const double now = fl::Time::unscaledTime();
+    if (now - stateSince_ < 0.5 || now < nextTapAt_) return;
+    auto* page = PageMainGameController::Main();
+    if (!page || !page->containUIMenu || !page->containUIMenu->activeInHierarchy()) return;
+    if (fl::ui::Button* tap = page->buttonTapToPlay.Get())
+        tap->Click();
+    else
+        page->ClickPlayGame(true);  // a scene without the menu screen
+    nextTapAt_ = now + 1.0;
+}
+
+void Autopilot::AfterRun() {
+    // The results pages offer "play"; the bot takes it three seconds after the crash.
+    if (fl::Time::unscaledTime() - stateSince_ < 3.0) return;
+    auto* page = PageMainGameController::Main();
+    if (!page) return;
+    MC::autoTapPlay = true;
+    page->ResetGame();
+}
+
+void Autopilot::TrackSpeed(const LaneView& here, float dt) {
+    if (here.kind != Obstacle::None && lastDistance_ > here.distance && dt > 0) {
+        const float measured = (lastDistance_ - here.distance) / dt;
+        if (measured > 1 && measured < 200) speed_ += (measured - speed_) * 0.2f;
+    }
+    lastDistance_ = here.kind != Obstacle::None ? here.distance : -1;
+}
+
+void Autopilot::FollowGuide(HeroControllerScript& hero) {
+    // The first-run guide asks for one move at a time; each is made once the runner is steady.
+    const bool steady = hero.doneMoveLeftRight && hero.doneJumpHero && hero.doneBackHero && !hero.isDown &&
+                        !hero.checkFalling;
+    if (!steady || fl::Time::unscaledTime() < nextTapAt_) return;
+    static constexpr Gesture kSteps[] = {Gesture::Left, Gesture::Right, Gesture::Up, Gesture::Down,
+                                         Gesture::DoubleTap};
+    if (MC::stepGuide < 0 || MC::stepGuide > 4) return;
+    Start(kSteps[MC::stepGuide]);
+    nextTapAt_ = fl::Time::unscaledTime() + 1.0;
+}
+
+void Autopilot::InPlay(HeroControllerScript& hero) {
+    if (MC::gameGuide == "YES") return FollowGuide(hero);
+    const fl::Vec3 p = hero.transform().position();
+    const int lane = std::clamp(hero.numberLaneOld, -1, 1);
+    const float reach = std::max(30.0f, speed_ * 2.0f);
+    const LaneView here = Look(lane, p.y, reach);
+    TrackSpeed(here, fl::Time::unscaledDeltaTime());
+    if (!hero.doneMoveLeftRight || !hero.doneBackHero || here.kind == Obstacle::None) return;
+    const bool grounded = hero.doneJumpHero && !hero.checkFalling;
+    switch (here.kind) {
+        case Obstacle::Jump:
+            if (grounded && here.distance < speed_ * 0.3f + 1.5f) Start(Gesture::Up);
+            return;
+        case Obstacle::Roll:
+            if (!hero.isDown && here.distance < speed_ * 0.2f + 1.0f) Start(Gesture::Down);
+            return;
+        case Obstacle::Block: {
+            if (here.distance > speed_ * 0.6f + 4.0f) return;
+            // The neighbouring lane that stays clear the longest.
+            float best = here.distance + 2.0f;
+            Gesture move = Gesture::None;
+            for (int side : {-1, 1}) {
+                const int next = lane + side;
+                if (next < -1 || next > 1) continue;
+                // From behind the runner: a train alongside rules the lane out.
+                const LaneView there = Look(next, p.y, reach, -3.0f);
+                const bool blocked = there.kind == Obstacle::Block || there.distance < 3.0f;
+                const float clear = blocked ? there.distance : reach + 1;
+                if (clear > best) {
+                    best = clear;
+                    move = side < 0 ? Gesture::Left : Gesture::Right;
+                }
+            }
+            if (move != Gesture::None)
+                Start(move);
+            else if (grounded)
+                Start(Gesture::Up);  // nowhere to go: try to jump onto it
+            return;
+        }
+        case Obstacle::None:
+            return;
+    }
+}
+
+void Autopilot::Start(Gesture g) {
+    gesture_ = g;
+    gestureFrame_ = 0;
+    ++gestures_;
+    Feed();
+}
+
+SwipeInputController* Autopilot::Swipe() {
+    auto* page = PageMainGameController::Main();
+    return page ? page->gameObject().GetComponent<SwipeInputController>() : nullptr;
+}
+
+void Autopilot::Feed() {
+    // The touch area's own operations, a frame apart, exactly as its press, hold and release
+    // notifications arrive from a finger (the UI delivers those before the game's systems run).
+    SwipeInputController* swipe = Swipe();
+    const fl::Vec2 centre = ScreenCentre();
+    const float w = static_cast<float>(fl::Screen::Width()), h = static_cast<float>(fl::Screen::Height());
+    fl::Vec2 to = centre;
+    switch (gesture_) {
+        case Gesture::Left:
+            to.x -= 0.3f * w;
+            break;
+        case Gesture::Right:
+            to.x += 0.3f * w;
+            break;
+        case Gesture::Up:
+            to.y += 0.25f * h;
+            break;
+        case Gesture::Down:
+            to.y -= 0.25f * h;
+            break;
+        default:
+            break;
+    }
+    if (!swipe) {
+        gesture_ = Gesture::None;
+        return;
+    }
+    const int frame = gestureFrame_++;
+    if (gesture_ == Gesture::DoubleTap) {
+        if (frame % 2 == 0)
+            swipe->InputButtonDown(centre);
+        else
+            swipe->InputButtonUp();
+        if (frame == 3) gesture_ = Gesture::None;
+        return;
+    }
+    if (frame == 0) {
+        swipe->InputButtonDown(centre);
+    } else if (frame == 1) {
+        swipe->InputButtonStay(to);
+    } else {
+        swipe->InputButtonUp();
+        gesture_ = Gesture::None;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+// The autopilot (--autopilot): plays the game the way a finger would. Each frame it reads the
+// track ahead of the runner with physics rays, one set per lane, and when an obstacle comes within
+// reach it swipes on the touch area (press, drag and release over three frames, through the same
+// recognition a finger goes through): sideways round a blocked lane, up over a low obstacle, down
+// under an overhead one. In the menu it presses tap-to-play; after a game over it presses play
+// again, so soak runs and benchmarks keep running.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+
+namespace game {
+
+class HeroControllerScript;
+class SwipeInputController;
+
+class Autopilot : public fl::System {
+  public:
+    enum class Obstacle { None, Jump, Roll, Block };
+    struct LaneView {
+        Obstacle kind = Obstacle::None;
+        float distance = 1e9f;  // to the nearest obstacle in the lane ahead
+    };
+
+    void OnFrameStart() override;
+
+    // What lies in `lane` (-1, 0, 1) for a runner standing at height `y`, from `fromZ` to `reach`;
+    // the distance is from the runner's front (z 0.6), negative for something alongside.
+    static LaneView Look(int lane, float y, float reach, float fromZ = 0.6f);
+
+    int gestures() const { return gestures_; }
+    int runsStarted() const { return runsStarted_; }
+
+  private:
+    enum class Gesture { None, Left, Right, Up, Down, Tap, DoubleTap };
+    void Feed();
+    static SwipeInputController* Swipe();
+    void Start(Gesture g);
+    void InMenu();
+    void InPlay(HeroControllerScript& hero);
+    void FollowGuide(HeroControllerScript& hero);
+    void AfterRun();
+    void TrackSpeed(const LaneView& here, float dt);
+
+    Gesture gesture_ = Gesture::None;
+    int gestureFrame_ = 0;
+    double stateSince_ = 0;
+    double nextTapAt_ = 0;
+    int lastStatus_ = -1;
+    float speed_ = 15;  // estimated track speed, units per second
+    float lastDistance_ = -1;
+    int gestures_ = 0, runsStarted_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,92 @@
+// The game binary end to end, headless: a script taps to play and swipes left, right, up and down,
+// each move waited for in the runner's state; the run statistics show the run under way with a
+// score. The autopilot plays a longer run on its own. The player here has done the first-run guide
+// (stored in the data folder before the launch), so the track is the real one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ModulesController.h"
+#include "game/persistence/SaveLoadDataController.h"
+
+namespace {
+
+int RunGame(const std::vector<std::string>& args, const std::filesystem::path& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        std::string bin = FL_GAME_BINARY;
+        argv.push_back(bin.data());
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (FILE* f = std::freopen(log.c_str(), "w", stderr)) (void)f;
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct RunE2ETest : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fl-e2e-" + std::to_string(getpid()));
+    std::filesystem::path data = dir / "data";
+    void SetUp() override {
+        std::filesystem::create_directories(data);
+        // A returning player: the first-run guide is done.
+        fl::DataFolder::SetDataDir(data);
+        game::SaveLoadDataController::UseDeviceKey();
+        game::ModulesController::gameGuide = "NO";
+        game::ModulesController::SaveGameGuide();
+        fl::PlayerPrefs::Close();
+        fl::DataFolder::SetDataDir({});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    nlohmann::json Run(std::vector<std::string> extra) {
+        const auto stats = dir / "stats.json";
+        std::vector<std::string> args = {"--headless",  "--seed",  "7",           "--data-dir",
+                                         data.string(), "--stats", stats.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const int rc = RunGame(args, dir / "stderr.txt");
+        EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
+        std::ifstream in(stats);
+        return in ? nlohmann::json::parse(in) : nlohmann::json{};
+    }
+};
+
+TEST_F(RunE2ETest, ScriptedTapsAndSwipesPlayARun) {
+    const auto stats =
+        Run({"--frames", "5000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/play_swipes.txt"});
+    ASSERT_TRUE(stats.contains("registry")) << stats.dump();
+    const auto& r = stats["registry"];
+    EXPECT_EQ(r["statusGame"], 2) << "the script quits while the run is live";
+    // The score counted up through the swipes (it was above 0 before the first one).
+    EXPECT_GT(r["scorePlayer"].get<double>(), 5);
+    EXPECT_LT(stats["frames"].get<int>(), 5000) << "the script ran to its end before the frame limit";
+}
+
+TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
+    const auto stats = Run({"--autopilot", "--frames", "3600"});
+    ASSERT_TRUE(stats.contains("registry")) << stats.dump();
+    const auto& r = stats["registry"];
+    // A minute of play: a run was started, and the run or those after it scored.
+    EXPECT_GT(r["scorePlayer"].get<double>() + r["totalScore"].get<double>(), 100);
+    EXPECT_NE(r["statusGame"], 0) << "the autopilot does not sit in the menu";
+}
+
+}  // namespace
