@@ -31,7 +31,7 @@ class Image : public Graphic {
     void Visit(V& v) {
         VisitGraphic(v);
         v.Field("sprite", sprite);
-        v.Field("type", type);
+        v.Field("imageType", type);  // "type" names the component in files
         v.Field("fillMethod", fillMethod);
         v.Field("fillAmount", fillAmount);
         v.Field("fillOrigin", fillOrigin);

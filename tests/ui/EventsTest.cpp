@@ -1,7 +1,9 @@
 // Pointer events: the topmost raycast target gets the press, disabled buttons swallow it, a touch
 // area under the buttons only sees presses no button took, and bound operations get their arguments.
+#include "engine/content/ContentLoader.h"
 #include "engine/content/Registration.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
 #include "tests/ui/UiFixture.h"
 
@@ -206,6 +208,44 @@ TEST_F(EventsTest, CopiedRowsCallTheirOwnCopy) {
     EXPECT_TRUE(own->calls.empty());
     Tap({240, 500});
     EXPECT_EQ(own->calls, (CallList{"int 0"}));
+}
+
+// A dialog written as a scene file: fields, assets and bound calls load, and the button works.
+TEST_F(EventsTest, DialogLoadsFromAFile) {
+    const Json scene = Json::parse(R"([
+      {"name": "Dialog", "components": [{"type": "Canvas", "referenceResolution": [480, 800]}],
+       "children": [
+         {"name": "Listener", "components": [{"type": "Recorder"}]},
+         {"name": "Close", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [80, 60],
+             "anchoredPosition": [-50, -40]},
+            {"type": "Image", "sprite": "ui/atlas.json#button_red", "imageType": 1},
+            {"type": "Button", "onClick": [
+               {"target": {"ref": "Dialog/Listener"}, "method": "TakeString", "argument": 4, "stringArgument": "close"}]}],
+          "children": [
+            {"name": "Caption", "components": [
+               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+               {"type": "Text", "text": "<color=orange>X</color>", "font": "fonts/latin-bold.json", "fontSize": 30,
+                "alignment": 4, "raycastTarget": false}]}]}]}
+    ])");
+    std::vector<std::unique_ptr<GameObject>> roots;
+    ASSERT_EQ(ContentLoader::Build(scene, "dialog.json", roots), "");
+    GameObject* dialog = world.Adopt(std::move(roots[0]));
+    auto* image = dialog->FindChild("Close")->GetComponent<ui::Image>();
+    EXPECT_EQ(image->type, ui::ImageType::Sliced);
+    ASSERT_TRUE(image->sprite);
+    auto* caption = dialog->FindChild("Close/Caption")->GetComponent<ui::Text>();
+    EXPECT_EQ(caption->alignment, TextAnchor::MiddleCenter);
+    Frame();
+    EXPECT_EQ(caption->quadClusters().size(), 1u);
+    Tap({480 - 50, 800 - 40});
+    EXPECT_EQ(dialog->FindChild("Listener")->GetComponent<Recorder>()->calls, (CallList{"string close"}));
+    // A misspelt field is refused with its place named.
+    Json bad = scene;
+    bad[0]["children"][1]["components"][1]["fillAmout"] = 0.5;
+    roots.clear();
+    const std::string error = ContentLoader::Build(bad, "dialog.json", roots);
+    EXPECT_NE(error.find("fillAmout"), std::string::npos) << error;
 }
 
 TEST_F(EventsTest, CheckNamesWhatIsWrongWithACall) {
