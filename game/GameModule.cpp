@@ -3,7 +3,9 @@
 
 #include "engine/content/Registration.h"
 #include "game/core/LoadDataGame.h"
+#include "game/core/ListResourcesGame.h"
 #include "game/core/LoadingController.h"
+#include "game/items/ItemAddHeroManager.h"
 #include "game/core/Persistent.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
@@ -24,6 +26,8 @@ namespace game {
 void RegisterGameComponents() {
     fl::RegisterComponent<LoadDataGame>("LoadDataGame");
     fl::RegisterComponent<LoadingController>("LoadingController");
+    fl::RegisterComponent<ListResourcesGame>("ListResourcesGame");
+    fl::RegisterComponent<ItemAddHeroManager>("ItemAddHeroManager");
     fl::RegisterComponent<Persistent>("Persistent");
     fl::RegisterComponent<CreatePoolTerrainsController>("CreatePoolTerrainsController");
     fl::RegisterComponent<TerrainInformationHandler>("TerrainInformationHandler");

@@ -23,12 +23,35 @@ namespace fl {
 class AudioSource;
 namespace ui {
 class Text;
-}
-}
+struct Sprite;
+}  // namespace ui
+}  // namespace fl
 
 namespace game {
 
 class CreatePoolTerrainsController;
+
+// A mission token kind: its icon and the token model shown in the lanes.
+struct ListMissionsClass {
+    fl::AssetRef<fl::ui::Sprite> icon;
+    fl::AssetRef<fl::GameObject> model;
+    template <class V>
+    void Visit(V& v) {
+        v.Field("icon", icon);
+        v.Field("model", model);
+    }
+};
+
+// A challenge letter and the model that shows it in the lanes.
+struct ListChallengeClass {
+    std::string value;
+    fl::AssetRef<fl::GameObject> model;
+    template <class V>
+    void Visit(V& v) {
+        v.Field("value", value);
+        v.Field("model", model);
+    }
+};
 
 // The game state; transitions belong to the run flow.
 enum class StatusGame {
@@ -149,6 +172,28 @@ class ModulesController {
     static fl::Ref<fl::GameObject> mainCharacter;
     static fl::Ref<CreatePoolTerrainsController> poolTerrains;
     static fl::Ref<fl::GameObject> poolOthers;
+
+    // ---- Start-up resources (handed over by ListResourcesGame) ----
+    static std::vector<fl::AssetRef<fl::ui::Sprite>> listIconItem;   // power-up icons by TypeItems order
+    static std::vector<fl::AssetRef<fl::ui::Sprite>> listIconBonus;  // reward icons
+    static std::vector<ListMissionsClass> listMissions;
+    static std::vector<ListChallengeClass> listChallenge;
+    static fl::AssetRef<fl::ui::Sprite> iconHeadStart, iconScoreBooster, iconAvatarNull, fbMyAvatar, fbEnemyAvatar;
+
+    // ---- Object utilities ----
+    // First descendant with that exact name, depth first through the children in order (not the object itself).
+    static fl::GameObject* GetChildGameObject(fl::GameObject& object, std::string_view name);
+    // Attaches a copy of `itemTemplate` named `nameItem` to the bone its ItemAddHeroManager names for
+    // `codeBody`; null when the template has no entry for that body or the bone is missing.
+    static fl::GameObject* SetModelUseItem(fl::Transform& character, const std::string& codeBody,
+                                           const fl::GameObject* itemTemplate, const std::string& nameItem,
+                                           bool autoScale);
+    static void RemoveModelUseItem(fl::Transform& character, std::string_view nameItem);
+    static fl::GameObject* HideModelUseItem(fl::Transform& character, std::string_view nameItem);
+    // Switches the renderer of `root` and, recursively, of every child subtree whose root name is not
+    // in `nameStop`.
+    static void SetAllRenderer(fl::Transform& root, const std::vector<std::string>& nameStop, bool status);
+    static void SetLayer(fl::GameObject& object, std::string_view layerName, bool includeChildren);
 
     // ---- In-run texts (assigned by the main scene controller) ----
     static fl::Ref<fl::ui::Text> textCoinPlay, textScorePlay, textXPointPlay, textHighScore;

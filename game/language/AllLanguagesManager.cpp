@@ -10,6 +10,9 @@
 
 namespace game {
 
+std::vector<fl::AssetRef<fl::ui::Sprite>> AllLanguagesManager::listIconLang;
+std::vector<fl::AssetRef<fl::Font>> AllLanguagesManager::listFontLangA, AllLanguagesManager::listFontLangB;
+
 std::map<std::string, AllLanguagesManager::Entry, std::less<>>& AllLanguagesManager::Tables() {
     static std::map<std::string, Entry, std::less<>> tables;
     return tables;

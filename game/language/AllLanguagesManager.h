@@ -4,6 +4,11 @@
 
 #include <array>
 #include <map>
+#include <vector>
+
+#include "engine/content/Assets.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Sprite.h"
 #include <string>
 #include <string_view>
 
@@ -20,6 +25,11 @@ public:
     static const std::string& Get(std::string_view key);
     static const std::string& Get(std::string_view key, int language);
     static size_t keyCount();
+
+    // Per language: its flag, font A (titles, buttons, values) and font B (running text); handed
+    // over by the loading scene.
+    static std::vector<fl::AssetRef<fl::ui::Sprite>> listIconLang;
+    static std::vector<fl::AssetRef<fl::Font>> listFontLangA, listFontLangB;
 
 private:
     using Entry = std::array<std::string, kLanguageCount>;

@@ -1,0 +1,77 @@
+// The registry's object utilities: child search, item models on character bones, renderer and layer switches.
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Sprite.h"
+#include "game/core/ModulesController.h"
+#include "game/items/ItemAddHeroManager.h"
+
+namespace game {
+
+using MC = ModulesController;
+using SpriteRef = fl::AssetRef<fl::ui::Sprite>;
+
+std::vector<SpriteRef> MC::listIconItem, MC::listIconBonus;
+std::vector<ListMissionsClass> MC::listMissions;
+std::vector<ListChallengeClass> MC::listChallenge;
+SpriteRef MC::iconHeadStart, MC::iconScoreBooster, MC::iconAvatarNull, MC::fbMyAvatar, MC::fbEnemyAvatar;
+
+fl::GameObject* MC::GetChildGameObject(fl::GameObject& object, std::string_view name) {
+    for (auto& child : object.children()) {
+        if (child->name() == name) return child.get();
+        if (!child->children().empty())
+            if (fl::GameObject* found = GetChildGameObject(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+fl::GameObject* MC::SetModelUseItem(fl::Transform& character, const std::string& codeBody,
+                                    const fl::GameObject* itemTemplate, const std::string& nameItem, bool autoScale) {
+    if (!itemTemplate) return nullptr;
+    const auto* manager = itemTemplate->GetComponent<ItemAddHeroManager>();
+    if (!manager) return nullptr;
+    const SetupItemBody* entry = nullptr;
+    for (const auto& e : manager->setupItem)
+        if (e.codeBody == codeBody) {
+            entry = &e;
+            break;
+        }
+    if (!entry) return nullptr;
+    fl::GameObject* bone = GetChildGameObject(character.gameObject(), entry->nameBoneAdd);
+    if (!bone) return nullptr;
+    fl::GameObject* copy = fl::World::Current().Instantiate(*itemTemplate, bone->transform().position(),
+                                                             fl::Quat(1, 0, 0, 0), bone);
+    copy->SetName(nameItem);
+    copy->transform().SetLocalPosition(entry->localPoint);
+    copy->transform().SetLocalEulerAngles(entry->localAngle);
+    if (autoScale) copy->transform().SetLocalScale(copy->transform().localScale() * entry->localScale);
+    return copy;
+}
+
+void MC::RemoveModelUseItem(fl::Transform& character, std::string_view nameItem) {
+    if (fl::GameObject* item = GetChildGameObject(character.gameObject(), nameItem)) fl::World::Current().Destroy(item);
+}
+
+fl::GameObject* MC::HideModelUseItem(fl::Transform& character, std::string_view nameItem) {
+    fl::GameObject* item = GetChildGameObject(character.gameObject(), nameItem);
+    if (item) item->SetActive(false);
+    return item;
+}
+
+void MC::SetAllRenderer(fl::Transform& root, const std::vector<std::string>& nameStop, bool status) {
+    if (auto* renderer = root.gameObject().GetComponent<fl::MeshRenderer>()) renderer->SetEnabled(status);
+    for (auto& child : root.gameObject().children()) {
+        if (std::find(nameStop.begin(), nameStop.end(), child->name()) != nameStop.end()) continue;
+        SetAllRenderer(child->transform(), nameStop, status);
+    }
+}
+
+void MC::SetLayer(fl::GameObject& object, std::string_view layerName, bool includeChildren) {
+    const int layer = fl::Layers::NameToLayer(layerName);
+    if (layer < 0) return;
+    object.SetLayer(layer);
+    if (!includeChildren) return;
+    for (auto& child : object.children()) SetLayer(*child, layerName, true);
+}
+
+}  // namespace game
