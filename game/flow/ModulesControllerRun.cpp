@@ -17,6 +17,7 @@
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ void MC::ResetGame() {
     }
     DestroyChildren(containButtonBuy);
     DestroyChildren(containMesItems);
+    SetText(textXPointPlay, "x" + std::to_string(xPointPlayer));
     if (fl::GameObject* items = poolOthers.Get()) items->SendMessage("ResetAllItems");
     startViewOnline = false;
 }
@@ -195,6 +197,12 @@ void MC::OpenPage(fl::GameObject* root) {
 }
 
 void MC::HandleGameOver() {
+    // The track where the run ended: the menu shows it again and the next run resumes from it.
+    if (auto* page = PageMainGameController::Main())
+        if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
+            const std::array<float, 4> point = track->GetPointRunTerrain();
+            UpdateIndexRunTerrain(point, track->listCodeTerrain);
+        }
     showScorePlay = true;
     totalCoin += coinPlayer;
     SaveCoin();

@@ -98,6 +98,10 @@ void PageMainGameController::HandOverToRegistry() {
     MC::itemMagnet = itemMagnet;
     MC::itemRocket = itemRocket;
     MC::itemCable = itemCable;
+    MC::textCoinPlay = textCoinPlay;
+    MC::textScorePlay = textScorePlay;
+    MC::textXPointPlay = textXPointPlay;
+    MC::textHighScore = textHighScore;
     // Until the character list holder supplies them, the scene's own templates are the list.
     if (MC::listHeroUse.empty()) MC::listHeroUse = listHeroUse;
 }

@@ -9,6 +9,7 @@
 #include "game/flow/RunText.h"
 #include "game/flow/UiTexts.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -47,7 +48,7 @@ void PageMainGameController::UpdateMenuTotals() {
 
 void PageMainGameController::ResetTrack() {
     // The track controller sits on this object too.
-    gameObject().SendMessage("ResetTerrain");
+    if (auto* track = gameObject().GetComponent<TerrainController>()) track->ResetTerrain();
 }
 
 void PageMainGameController::ShowGuideStart() {

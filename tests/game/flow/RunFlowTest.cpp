@@ -54,6 +54,9 @@ TEST_F(RunFlowTest, TapToPlayWalksTheRunnerIntoPlay) {
     EXPECT_EQ(MC::statusGame, StatusGame::play);
     EXPECT_NEAR(MC::mainCharacter->transform().position().z, 0, 1e-3f);
     EXPECT_TRUE(Find("UI/Play")->activeSelf());
+    EXPECT_EQ(Text(Find("UI/Play/Multiplier")), "x1");
+    EXPECT_EQ(Text(Find("UI/Play/Coins/TextCoins")), "0");
+    EXPECT_EQ(MC::textScorePlay.Get(), Find("UI/Play/Score/TextScore")->GetComponent<fl::ui::Text>());
     EXPECT_EQ(Hero()->statusHero, StatusHero::run);
     EXPECT_EQ(MC::mainCharacter->GetComponent<fl::Animation>()->current()->name, "run");
 }
@@ -201,8 +204,8 @@ TEST_F(RunFlowTest, TheMenuCountersShowWhatWasAdded) {
     EXPECT_EQ(Text(Find("UI/Menu/Skis/TextSkis")), "5");  // written at the reset
     Run(0.35);
     EXPECT_FALSE(Find("UI/Menu/Skis")->FindChild("EffectAddPoint"));  // gone after 0.3 s
-    MC::totalKey = 1;  // two keys spent since the last look
-    Run(1.7);          // the next look, four seconds in
+    MC::totalKey = 1;                                                 // two keys spent since the last look
+    Run(1.7);                                                         // the next look, four seconds in
     fl::GameObject* spent = Find("UI/Menu/Keys")->FindChild("EffectAddPoint");
     ASSERT_TRUE(spent);
     EXPECT_EQ(Text(spent->FindChild("TextXPoint")), "+-2");
