@@ -10,10 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/RunText.h"
 #include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -77,7 +77,7 @@ void MC::ResetGame() {
             for (const auto& child : guide->children()) child->SetActive(true);
             if (fl::GameObject* arrow = guide->FindChild("ArrowGuide"))
                 arrow->transform().SetLocalEulerAngles({0, 0, 0});
-            SetChildText(*guide, "TextGuide", RunText::playSwipeLeft);
+            SetChildText(*guide, "TextGuide", AllLanguagesManager::Get("playSwipeLeft"));
             SetChildImageEnabled(panelGameGuide, "IconItemBuy", false);
         }
     }
@@ -147,22 +147,6 @@ bool MC::HandleReborn() {
     return true;
 }
 
-void MC::ShowMessageBonusRoad(int typeMessage) {
-    fl::GameObject* banner = panelTextEffectBonus.Get();
-    if (!banner) return;
-    banner->SetActive(true);
-    if (banner->children().size() >= 2) {
-        fl::GameObject& lines = *banner->children()[1];
-        const fl::Color orange{1, 0.59f, 0, 1};
-        if (lines.children().size() >= 2) {
-            SetTextAndColor(lines.children()[0].get(), RunText::playBonus, orange);
-            SetTextAndColor(lines.children()[1].get(), RunText::playRoad, orange);
-        }
-    }
-    if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectBonusRoadRun");
-    oldTypeMessage = typeMessage;
-}
-
 void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
     fl::GameObject* banner = panelTextEffectWinLose.Get();
     if (!banner) return;
@@ -170,14 +154,17 @@ void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int v
     const auto& lines = banner->children();
     if (!lines.empty()) {
         const bool win = typeMessage == 0;
-        SetTextAndColor(lines[0].get(), win ? RunText::playYouWin : RunText::playYouLose,
-                        win ? fl::Color{0, 1, 0, 1} : fl::Color{1, 0, 0, 1});
+        SetTextAndColor(
+            lines[0].get(),
+            win ? AllLanguagesManager::Get("playYouWin") : AllLanguagesManager::Get("playYouLose"),
+            win ? fl::Color{0, 1, 0, 1} : fl::Color{1, 0, 0, 1});
     }
     const bool bonus = !textTitle.empty() && valueBonus > 0;
     for (size_t i = 1; i < 3 && i < lines.size(); ++i) lines[i]->SetActive(bonus);
     if (bonus && lines.size() >= 3) {
         game::SetText(lines[1].get(), textTitle);
-        game::SetText(lines[2].get(), "+" + std::to_string(valueBonus) + " " + RunText::playCoins);
+        game::SetText(lines[2].get(),
+                      "+" + std::to_string(valueBonus) + " " + AllLanguagesManager::Get("playCoins"));
         totalCoin += valueBonus;
         SaveCoin();
     }

@@ -7,8 +7,8 @@
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/RunText.h"
 #include "game/flow/UiTexts.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 
@@ -183,7 +183,7 @@ void PageMainGameController::UpdateAvatarEnemy() {
         SetActive(MC::panelHighScoreNow, true);
     }
     MC::totalScoreNow = MC::totalScore;
-    SetText(textHighScore, RunText::playHighScore);
+    SetText(textHighScore, AllLanguagesManager::Get("playHighScore"));
 }
 
 void PageMainGameController::ShowMissionsChallenge() {

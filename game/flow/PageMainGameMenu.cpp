@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/RunText.h"
 #include "game/flow/UiTexts.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/TerrainController.h"
 
@@ -55,7 +55,7 @@ void PageMainGameController::ShowGuideStart() {
     fl::GameObject* guide = MC::panelGameGuide.Get();
     if (!guide) return;
     guide->SetActive(true);
-    SetChildText(*guide, "TextGuide", RunText::playSwipeLeft);
+    SetChildText(*guide, "TextGuide", AllLanguagesManager::Get("playSwipeLeft"));
 }
 
 void PageMainGameController::EffectAddSkisKeys() {
@@ -162,7 +162,7 @@ void PageMainGameController::ButtonRateClick() {
 }
 
 void PageMainGameController::UpdateNeedKeys(int total) {
-    SetText(textNeedKeys, std::string(RunText::playKeyNeed) + " " + std::to_string(total));
+    SetText(textNeedKeys, std::string(AllLanguagesManager::Get("playKeyNeed")) + " " + std::to_string(total));
 }
 
 void PageMainGameController::UpdateKeys() {
@@ -170,23 +170,32 @@ void PageMainGameController::UpdateKeys() {
 }
 
 void PageMainGameController::ChangeAllLanguage() {
-    const std::pair<const TextRef*, const char*> captions[] = {
-        {&textTapToPlay, RunText::menuTapToPlay},
-        {&textMissions, RunText::menuMissions},
-        {&textChallenge, RunText::menuChallenge},
-        {&textUpVideo, RunText::menuUpVideo},
-        {&textTopRun, RunText::menuTopRun},
-        {&textHero, RunText::menuHero},
-        {&textShop, RunText::menuShop},
-        {&textOnline, RunText::menuOnline},
-        {&textApply, RunText::menuApply},
-        {&textCancel, RunText::menuCancel},
-        {&textFindOpponents, RunText::menuFindOpponents},
-        {&textBonusTitle, RunText::playBonusTitle},
-        {&textBonusContent, RunText::playBonusContent},
-        {&textBonusButton, RunText::playBonusButton},
-        {&textGetFree, RunText::menuGetFree}};
-    for (const auto& [text, caption] : captions) SetText(*text, caption);
+    struct Caption {
+        const TextRef* text;
+        const char* key;
+        bool runningText;  // font B; titles, buttons and values take font A
+    };
+    const Caption captions[] = {{&textTapToPlay, "menuTapToPlay", false},
+                                {&textMissions, "menuMissions", false},
+                                {&textChallenge, "menuChallenge", false},
+                                {&textUpVideo, "menuUpVideo", false},
+                                {&textTopRun, "menuTopRun", false},
+                                {&textHero, "menuHero", false},
+                                {&textShop, "menuShop", false},
+                                {&textOnline, "menuOnline", false},
+                                {&textApply, "menuApply", false},
+                                {&textCancel, "menuCancel", false},
+                                {&textFindOpponents, "menuFindOpponents", false},
+                                {&textBonusTitle, "playBonusTitle", false},
+                                {&textBonusContent, "playBonusContent", true},
+                                {&textBonusButton, "playBonusButton", false},
+                                {&textGetFree, "menuGetFree", true}};
+    for (const Caption& c : captions) SetCaption(*c.text, AllLanguagesManager::Get(c.key), c.runningText);
+    // The need-keys text and the guide's text are filled when shown; their font follows the language.
+    SetCaption(textNeedKeys, {}, false);
+    if (fl::GameObject* guide = MC::panelGameGuide.Get())
+        if (fl::GameObject* line = guide->FindChild("TextGuide"))
+            SetCaption(line->GetComponent<fl::ui::Text>(), {}, false);
 }
 
 void PageMainGameController::ButtonRecord() {

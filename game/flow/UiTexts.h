@@ -18,6 +18,9 @@ void SetChildText(fl::GameObject& parent, std::string_view childName, std::strin
 void SetText(fl::GameObject* object, std::string_view text);
 // Sets the text when the handle still names a text element.
 void SetText(const fl::Ref<fl::ui::Text>& text, std::string_view value);
+// Sets a caption's text (unless `text` is empty) and the current language's font A (titles,
+// buttons, values) or font B (running text), when the language tables hold one.
+void SetCaption(const fl::Ref<fl::ui::Text>& caption, std::string_view text, bool runningText);
 // Sets the text and its colour.
 void SetTextAndColor(fl::GameObject* object, std::string_view text, const fl::Color& color);
 // Switches the Image on the descendant `childName` of `parent` on or off.

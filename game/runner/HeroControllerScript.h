@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/Animation.h"
@@ -186,7 +187,7 @@ class HeroControllerScript : public fl::Component {
   private:
     fl::Rigidbody* Body() const;
     fl::Vec3 RayOrigin() const;
-    void PlayGuideText(const char* text);
+    void PlayGuideText(std::string_view text);
     static void SetKinematic(fl::Rigidbody* body, bool kinematic);
     static void SetGravityAndInterpolation(fl::Rigidbody* body, bool on);
     TypeCollider ClassifyContact(const fl::Collision& collision, uint64_t& standOn) const;

@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/RunText.h"
 #include "game/flow/UiTexts.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -25,7 +25,7 @@ void TurnArrow(float angleZ) {
 
 }  // namespace
 
-void HeroControllerScript::PlayGuideText(const char* text) {
+void HeroControllerScript::PlayGuideText(std::string_view text) {
     if (fl::GameObject* guide = MC::panelGameGuide.Get()) SetChildText(*guide, "TextGuide", text);
 }
 
@@ -34,33 +34,33 @@ void HeroControllerScript::AdvanceGuide(int stepOnEntry) {
     MC::stepGuide = stepOnEntry + 1;
     switch (stepOnEntry) {
         case 0:
-            PlayGuideText(RunText::playSwipeRight);
+            PlayGuideText(AllLanguagesManager::Get("playSwipeRight"));
             TurnArrow(180);
             break;
         case 1:
-            PlayGuideText(RunText::playSwipeUp);
+            PlayGuideText(AllLanguagesManager::Get("playSwipeUp"));
             TurnArrow(270);
             break;
         case 2:
-            PlayGuideText(RunText::playSwipeDown);
+            PlayGuideText(AllLanguagesManager::Get("playSwipeDown"));
             TurnArrow(90);
             break;
         case 3:
-            PlayGuideText(RunText::playUseHoverboard);
+            PlayGuideText(AllLanguagesManager::Get("playUseHoverboard"));
             if (fl::GameObject* arrow = GuideChild("ArrowGuide")) arrow->SetActive(false);
             break;
         case 4:
             if (MC::totalHeadStart <= 0) {
-                PlayGuideText(RunText::playBeginMove);
+                PlayGuideText(AllLanguagesManager::Get("playBeginMove"));
                 EndGuide();
             } else {
-                PlayGuideText(RunText::playUseHoverbike);
+                PlayGuideText(AllLanguagesManager::Get("playUseHoverbike"));
                 MC::SetAllowHoverbike(true);
                 SetChildImageEnabled(MC::panelGameGuide, "IconItemBuy", true);
             }
             break;
         case 5:
-            PlayGuideText(RunText::playBeginMove);
+            PlayGuideText(AllLanguagesManager::Get("playBeginMove"));
             SetChildImageEnabled(MC::panelGameGuide, "IconItemBuy", false);
             EndGuide();
             break;
