@@ -12,7 +12,7 @@ void RegisterComponent(const char* name) {
     if constexpr (Visitable<T> && !std::is_abstract_v<T>) {
         type.readFields = [](Component& c, const Json& j, LoadContext& ctx) {
             // "type" and "enabled" are the loader's own keys, never fields, even where a class has a
-            // field of that name (Image::type).
+            // field of that name.
             Json fields = j;
             fields.erase("type");
             fields.erase("enabled");
