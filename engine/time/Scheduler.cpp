@@ -49,8 +49,11 @@ void Scheduler::RunDue(double now) {
     dueIndices_.clear();
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i].cancelled && entries_[i].due <= now) dueIndices_.push_back(i);
-    std::stable_sort(dueIndices_.begin(), dueIndices_.end(),
-                     [this](size_t a, size_t b) { return entries_[a].due < entries_[b].due; });
+    // Due order, ties in the order the calls were made (std::sort with the index as tie-break:
+    // stable_sort would allocate a buffer every frame).
+    std::sort(dueIndices_.begin(), dueIndices_.end(), [this](size_t a, size_t b) {
+        return entries_[a].due < entries_[b].due || (entries_[a].due == entries_[b].due && a < b);
+    });
     running_ = true;
     for (size_t i : dueIndices_) {
         Entry& e = entries_[i];

@@ -55,8 +55,11 @@ void UiLayout::Run(Vec2 screen, const UiBuildContext& context) {
     order_.clear();
     for (Canvas* c : Canvas::Enabled())
         if (c->gameObject().inWorld() && !HasCanvasAbove(c->gameObject())) order_.push_back(c);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order, canvases of equal order as they were enabled; insertion sort keeps that order
+    // without the buffer stable_sort allocates (there are only a handful of canvases).
+    for (size_t i = 1; i < order_.size(); ++i)
+        for (size_t j = i; j > 0 && order_[j]->sortingOrder < order_[j - 1]->sortingOrder; --j)
+            std::swap(order_[j], order_[j - 1]);
     for (Canvas* c : order_) {
         UiCanvasEntry entry;
         entry.canvas = c;
