@@ -25,6 +25,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fl {
 
@@ -52,8 +53,10 @@ struct Loop {
         world.Tick(frameSeconds);
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto* render = world.GetSystem<RenderSystem>();
-        stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore,
-                       render ? render->lastFrameStats().drawCalls : 0);
+        const auto* ui = world.GetSystem<ui::UiSystem>();
+        const int drawCalls = (render ? render->lastFrameStats().drawCalls : 0) +
+                              (ui ? ui->lastFrameStats().render.drawCalls : 0);
+        stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore, drawCalls);
         const bool last = config.frames >= 0 && stats.frames() >= config.frames;
         if (last && !config.screenshotFile.empty() && !SaveScreenshot(config.screenshotFile, &screenshotError))
             std::fprintf(stderr, "error: screenshot not written: %s\n", screenshotError.c_str());
