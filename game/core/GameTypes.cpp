@@ -2,9 +2,17 @@
 #include "game/core/GameTypes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace game {
 
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+// nearbyint uses the default rounding mode, round-to-nearest-even; out-of-range values clamp.
+int RoundHalfEven(double value) {
+    const double rounded = std::nearbyint(value);
+    if (std::isnan(rounded)) return 0;
+    if (rounded <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (rounded >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // Stored counters are parsed with IntParseFast like every other stored number of the game.
 #include "game/persistence/SaveFormats.h"
 
+#include "game/core/GameTypes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -8,14 +10,7 @@
 
 namespace game {
 
-int SaveFormats::RoundHalfEven(float value) {
-    // nearbyint uses the default rounding mode, round-to-nearest-even.
-    const double rounded = std::nearbyint(static_cast<double>(value));
-    if (std::isnan(rounded)) return 0;
-    if (rounded <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (rounded >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(rounded);
-}
+int SaveFormats::RoundHalfEven(float value) { return game::RoundHalfEven(static_cast<double>(value)); }
 
 std::string SaveFormats::Decimal(int value) {
     return std::to_string(value);
