@@ -10,6 +10,8 @@
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/track/BonusRoadDownController.h"
+#include "game/track/ChangeLightFenceHandler.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/PieceSet.h"
 #include "game/track/TerrainController.h"
@@ -35,6 +37,8 @@ void RegisterGameComponents() {
     PieceSetBuilder::RegisterLoader();
     fl::RegisterComponent<BarrierControllerScript>("BarrierControllerScript");
     fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
+    fl::RegisterComponent<BonusRoadDownController>("BonusRoadDownController");
+    fl::RegisterComponent<ChangeLightFenceHandler>("ChangeLightFenceHandler");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
     fl::RegisterComponent<SwipeInputController>("SwipeInputController");
     fl::RegisterComponent<CameraControllerScript>("CameraControllerScript");

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "TrackFixture.h"
+#include "engine/app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsModule.h"
@@ -25,7 +26,7 @@ nlohmann::json ReadContent(const std::string& name) {
 }  // namespace
 
 TEST_F(TrackTest, ShippedScenesNameOnlyPiecesThatExist) {
-    fl::RegisterPhysicsComponents();
+    fl::RegisterEngineComponents();
     fl::InstallPhysics(world, {});
     fl::ContentLoader::Install(world);
     std::vector<std::unique_ptr<fl::GameObject>> roots;
