@@ -97,6 +97,7 @@ void HttpServer::Start() {
         }
         worker->thread = std::thread([this, &w = *worker] {
             NameThisThread("fl-http");
+            YieldToWriter(1);
             for (;;) {
                 try {
                     w.ioc.run();

@@ -27,6 +27,7 @@ ScoreService::ScoreService(const ServerOptions& options, ServerLog& log)
                                            [cache = cache_.get()] { cache->Invalidate(); });
     housekeeping_ = std::thread([this] {
         NameThisThread("fl-housekeeping");
+        YieldToWriter(5);
         Housekeeping();
     });
 }

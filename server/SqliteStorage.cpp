@@ -2,10 +2,10 @@
 #include "server/SqliteStorage.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <atomic>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -13,8 +13,7 @@ namespace fl::server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kRestartLogFrames = 16384;  // 64 MiB of 4 KiB pages: the log restarts around this size
-constexpr int kFinalStepFrames = 256;     // what the step that holds up the writer may have to copy
+constexpr int kFinalStepFrames = 256;  // what the step that holds up the writer may have to copy
 constexpr int kFileChunkBytes = 16 << 20;
 
 // Schema steps; PRAGMA user_version counts the steps applied.
@@ -97,11 +96,14 @@ struct SqliteStorage::WriteTurn {
     std::mutex mutex;    // held by a write transaction
     std::mutex reading;  // held by a ranking read
 
+    // One per file, however its path is spelt: called once the file exists, keyed by device and inode.
     static std::shared_ptr<WriteTurn> For(const std::string& path) {
         static std::mutex registryMutex;
-        static std::map<std::string, std::weak_ptr<WriteTurn>> byFile;
-        std::error_code ignored;
-        const std::string key = std::filesystem::weakly_canonical(path, ignored).string();
+        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<WriteTurn>> byFile;
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0)
+            return std::make_shared<WriteTurn>();  // not a file: nothing to share
+        const std::pair<dev_t, ino_t> key{file.st_dev, file.st_ino};
         std::lock_guard lock(registryMutex);
         auto turn = byFile[key].lock();
         if (!turn) byFile[key] = turn = std::make_shared<WriteTurn>();
@@ -116,13 +118,15 @@ void SqliteStorage::ConnectionDeleter::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-SqliteStorage::SqliteStorage(const std::string& path)
-    : path_(path), turn_(WriteTurn::For(path)), writing_(turn_->mutex, std::defer_lock) {
+SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
+    : path_(path), restartLogFrames_(restartLogFrames) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) Throw("cannot open");
+    turn_ = WriteTurn::For(path);
+    writing_ = std::unique_lock<std::mutex>(turn_->mutex, std::defer_lock);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_.get(), 1);
     // WAL lets the cache read while the writer commits; FULL makes every commit survive power loss,
@@ -130,7 +134,7 @@ SqliteStorage::SqliteStorage(const std::string& path)
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
-    Execute("PRAGMA journal_size_limit=134217728");
+    Execute("PRAGMA journal_size_limit=536870912");
     // Pages stay in the connection's own cache across transactions, and the rest of the file is read
     // through a mapping instead of a read call per page.
     Execute("PRAGMA cache_size=-32768");
@@ -188,13 +192,22 @@ void SqliteStorage::Migrate() {
 }
 
 void SqliteStorage::Begin() {
-    Execute("BEGIN IMMEDIATE");
+    writing_.lock();
+    try {
+        Execute("BEGIN IMMEDIATE");
+    } catch (...) {
+        writing_.unlock();
+        throw;
+    }
 }
+
 void SqliteStorage::Commit() {
-    Execute("COMMIT");
+    Execute("COMMIT");  // a failed commit stays open for Rollback, which ends the turn
+    writing_.unlock();
 }
 void SqliteStorage::Rollback() noexcept {
     if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (writing_.owns_lock()) writing_.unlock();
 }
 
 std::optional<PlayerRecord> SqliteStorage::FindPlayer(std::string_view id) {
@@ -318,7 +331,7 @@ void SqliteStorage::Maintain() {
     for (int pass = 0; pass < 4; ++pass) {
         if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
                 SQLITE_OK ||
-            logFrames < kRestartLogFrames)
+            logFrames < restartLogFrames_)
             return;
         if (logFrames - copied <= kFinalStepFrames) break;
     }

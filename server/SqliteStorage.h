@@ -18,7 +18,11 @@ namespace fl::server {
 
 class SqliteStorage final : public Storage {
   public:
-    explicit SqliteStorage(const std::string& path);
+    static constexpr int kRestartLogFrames =
+        65536;  // 256 MiB of 4 KiB pages: the log restarts around this size
+
+    // restartLogFrames: log size (in frames) from which Maintain() makes the log start over.
+    explicit SqliteStorage(const std::string& path, int restartLogFrames = kRestartLogFrames);
     ~SqliteStorage() override;
 
     void Migrate() override;
@@ -49,6 +53,7 @@ class SqliteStorage final : public Storage {
     [[noreturn]] void Throw(const std::string& what) const;
 
     std::string path_;
+    int restartLogFrames_;
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
     std::shared_ptr<WriteTurn> turn_;                 // shared by every connection to this file
     std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback
