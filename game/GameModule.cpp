@@ -6,6 +6,7 @@
 #include "game/core/ListResourcesGame.h"
 #include "game/core/LoadingController.h"
 #include "game/items/ItemAddHeroManager.h"
+#include "game/items/PanelShowUseItemController.h"
 #include "game/core/Persistent.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<LoadingController>("LoadingController");
     fl::RegisterComponent<ListResourcesGame>("ListResourcesGame");
     fl::RegisterComponent<ItemAddHeroManager>("ItemAddHeroManager");
+    fl::RegisterComponent<PanelShowUseItemController>("PanelShowUseItemController");
     fl::RegisterComponent<Persistent>("Persistent");
     fl::RegisterComponent<CreatePoolTerrainsController>("CreatePoolTerrainsController");
     fl::RegisterComponent<TerrainInformationHandler>("TerrainInformationHandler");

@@ -194,6 +194,12 @@ class ModulesController {
     // in `nameStop`.
     static void SetAllRenderer(fl::Transform& root, const std::vector<std::string>& nameStop, bool status);
     static void SetLayer(fl::GameObject& object, std::string_view layerName, bool includeChildren);
+    // Opens the power-up timer panel of `item` in containMesItems, or restarts the one already open.
+    static void SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon);
+    // The share-video button is usable only when the screen recorder holds a recorded video.
+    static void SetStatusButShareVideo(fl::GameObject* button);
+    // The screen recorder: recording is not available on this platform, so no video is ever held.
+    static bool screenRecordAvailable, screenRecordStarted;
 
     // ---- In-run texts (assigned by the main scene controller) ----
     static fl::Ref<fl::ui::Text> textCoinPlay, textScorePlay, textXPointPlay, textHighScore;

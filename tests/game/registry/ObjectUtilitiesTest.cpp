@@ -11,6 +11,9 @@
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
 #include "game/items/ItemAddHeroManager.h"
+#include "game/items/PanelShowUseItemController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 using namespace game;
 using MC = ModulesController;
@@ -98,4 +101,44 @@ TEST_F(ObjectUtilitiesTest, OneShotsTakeAFreeVoiceAndCutTheFirstWhenAllAreBusy) 
     voices[1]->Stop();
     MC::PlayAudioClipFree(clip, false);
     EXPECT_FALSE(voices[1]->IsPlaying()) << "sound effects off plays nothing";
+}
+
+TEST_F(ObjectUtilitiesTest, TimerPanelsTakeTheirSlotsRestartAndCountDown) {
+    fl::GameObject* container = Make("MesItems");
+    MC::containMesItems = container;
+    MC::panelShowEatItemsLeft = Make("PanelLeft");
+    MC::panelShowEatItemsRight = Make("PanelRight");
+    for (auto* t : {MC::panelShowEatItemsLeft.Get(), MC::panelShowEatItemsRight.Get()}) {
+        t->SetActive(false);  // templates stay out of play
+        Make("RunTime", t)->AddComponent<fl::ui::Image>();
+    }
+    MC::statusGame = StatusGame::play;
+    MC::totalHeadStart = MC::totalScoreBooster = 0;
+    auto slots = [&] {
+        std::vector<int> s;
+        for (auto& c : container->children()) s.push_back(c->GetComponent<PanelShowUseItemController>()->numberSlot);
+        return s;
+    };
+    MC::SetPanelShowItem(TypeItems::magnet, nullptr);
+    MC::SetPanelShowItem(TypeItems::sneaker, nullptr);
+    MC::SetPanelShowItem(TypeItems::xpoint, nullptr);
+    EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2}));
+    EXPECT_NEAR(container->children()[2]->transform().localPosition().y, 60, 1e-4) << "second row of the left column";
+    MC::SetPanelShowItem(TypeItems::magnet, nullptr);
+    EXPECT_EQ(container->children().size(), 3u) << "a second magnet restarts its panel";
+
+    auto* magnet = container->children()[0]->GetComponent<PanelShowUseItemController>();
+    world.Tick(0.02);  // Start: the duration is drawn from (5, 10) seconds
+    EXPECT_GE(magnet->totalTime, 250);
+    EXPECT_LE(magnet->totalTime, 500);
+    magnet->RemovePanel(false);
+    for (int i = 0; i < 25; ++i) world.Tick(0.02);  // closes, goes 0.3 s later
+    EXPECT_EQ(slots(), (std::vector<int>{1, 0})) << "the panel above moves down into the freed row";
+}
+
+TEST_F(ObjectUtilitiesTest, ShareVideoButtonNeedsARecordedVideo) {
+    fl::GameObject* g = Make("ShareVideo");
+    auto* button = g->AddComponent<fl::ui::Button>();
+    MC::SetStatusButShareVideo(g);
+    EXPECT_FALSE(button->interactable) << "no screen recording on this platform";
 }

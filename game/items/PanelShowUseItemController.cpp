@@ -1,0 +1,76 @@
+// Timer panel countdown and close.
+#include "game/items/PanelShowUseItemController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "game/core/GameTypes.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+void PanelShowUseItemController::Start() {
+    ResetTime(timeUseItem);
+    if (fl::GameObject* bar = gameObject().FindChild("RunTime")) imgProgressBar = bar->GetComponent<fl::ui::Image>();
+}
+
+void PanelShowUseItemController::ResetTime(fl::Vec2 newTime) {
+    timeUseItem = newTime;
+    const int seconds = RoundHalfEven(fl::Random::Range(newTime.x, newTime.y));
+    totalTime = MC::SecondsToTimePerFrame(seconds);
+    runTimeCool = 0;
+    closing_ = false;
+}
+
+void PanelShowUseItemController::RemovePanel(bool handleContentInput) {
+    handleContent = handleContentInput;
+    runTimeCool = totalTime;
+}
+
+void PanelShowUseItemController::FixedUpdate() {
+    if (MC::statusGame == StatusGame::over) {
+        fl::World::Current().Destroy(&gameObject());
+        return;
+    }
+    fl::ui::Image* bar = imgProgressBar.Get();
+    if (runTimeCool < totalTime) {
+        const bool flightPanel = codeItemNow == TypeItems::jetpack || codeItemNow == TypeItems::hoverbike;
+        const bool flying = MC::useRocket || MC::useJumper || MC::useCable;
+        if (flightPanel || (!flying && MC::statusGame == StatusGame::play)) ++runTimeCool;
+        if (bar && totalTime > 0) bar->fillAmount = static_cast<float>(totalTime - runTimeCool) / totalTime;
+        return;
+    }
+    if (bar) bar->fillAmount = 0;
+    if (closing_) return;
+    closing_ = true;
+    if (auto* animator = gameObject().GetComponent<fl::Animator>()) animator->SetTrigger("TriClose");
+    Invoke(&PanelShowUseItemController::DestroyPanel, 0.3f);
+}
+
+// Ends the power-up on the runner (the runner's own operations by name), moves the panels above it
+// in the same column down a row, and goes.
+void PanelShowUseItemController::DestroyPanel() {
+    if (handleContent && MC::mainCharacter) {
+        fl::GameObject& hero = *MC::mainCharacter;
+        switch (codeItemNow) {
+            case TypeItems::sneaker: hero.SendMessage("RemovePowerItem"); break;
+            case TypeItems::magnet: hero.SendMessage("RemoveMagnetItem", true); break;
+            case TypeItems::xpoint: hero.SendMessage("RemoveXPointItem"); break;
+            case TypeItems::hoverboard: hero.SendMessage("RemoveSkisItem", true); break;
+            default: break;
+        }
+    }
+    if (fl::GameObject* container = gameObject().parent()) {
+        for (auto& child : container->children()) {
+            auto* other = child->GetComponent<PanelShowUseItemController>();
+            if (!other || other == this || other->numberSlot % 2 != numberSlot % 2 || other->numberSlot <= numberSlot)
+                continue;
+            other->numberSlot -= 2;
+            child->transform().SetLocalPosition(MC::PanelSlotPosition(other->numberSlot));
+        }
+    }
+    fl::World::Current().Destroy(&gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+// A power-up's timer panel in the in-run screen: counts the power-up down in fixed steps, shows the
+// time left as a fill bar, then closes and ends the power-up on the runner.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+#include "game/core/ModulesController.h"
+
+namespace game {
+
+class PanelShowUseItemController : public fl::Component {
+public:
+    int numberSlot = 0;
+    TypeItems codeItemNow = TypeItems::hoverboard;
+    fl::Vec2 timeUseItem{0, 0};
+    int totalTime = 0;
+    int runTimeCool = 0;
+    fl::Ref<fl::ui::Image> imgProgressBar;
+    bool handleContent = true;
+
+    void Start() override;
+    void FixedUpdate() override;
+    // A fresh duration drawn from the pair (whole seconds, halves to even) counted in fixed steps.
+    void ResetTime(fl::Vec2 newTime);
+    // Makes the panel expire at the next fixed step.
+    void RemovePanel(bool handleContentInput);
+    void DestroyPanel();
+
+    template <class V>
+    void Visit(V& v) {
+        v.Field("numberSlot", numberSlot);
+        v.Field("codeItemNow", codeItemNow);
+        v.Field("timeUseItem", timeUseItem);
+        v.Field("handleContent", handleContent);
+        v.Method("DestroyPanel", &PanelShowUseItemController::DestroyPanel);
+        v.Method("RemovePanel", &PanelShowUseItemController::RemovePanel);
+    }
+
+private:
+    bool closing_ = false;
+};
+
+}  // namespace game
