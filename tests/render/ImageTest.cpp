@@ -1,5 +1,7 @@
 // Pictures: PNG and JPEG coding, refusal of damaged or oversized data, writing files.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -71,7 +73,7 @@ TEST(ImageTest, RowsRunFromTheTopAndFilesAreWrittenWhole) {
     EXPECT_EQ(image.AtFromBottom(0, 0), (Rgba8{255, 255, 255, 255}));
     EXPECT_EQ(image.At(5, 5), (Rgba8{0, 0, 0, 0})) << "outside reads as transparent black";
 
-    const auto dir = std::filesystem::temp_directory_path() / "fl_image_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("fl_image_test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string error;
     EXPECT_TRUE(image.WritePng(dir / "a.png", error)) << error;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 #include <fstream>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -24,7 +27,10 @@ Vec3 FaceNormal(const Mesh& m, size_t t) {
 }
 
 struct ContentDir {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "fl_render_mesh_test";
+    // One folder per process: ctest runs these tests side by side, and one test's clean-up must not
+    // take another's files away.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fl_render_mesh_test-" + std::to_string(::getpid()));
     std::filesystem::path saved = Assets::ContentDir();
     ContentDir() {
         std::filesystem::create_directories(dir / "meshes");

@@ -1,6 +1,8 @@
 // What the renderer decides without a GPU: batching, culling by layer, view and activity, the
 // curved world's effect on culling, camera order and geometry, and the scene's render settings.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -179,7 +181,7 @@ TEST_F(CountTest, TheStreetSceneFileBuildsTheTestPicture) {
 }
 
 TEST_F(CountTest, SceneFilesSetTheLookAndBuildRenderers) {
-    const auto dir = std::filesystem::temp_directory_path() / "fl_render_scene_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("fl_render_scene_test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "look.json") << R"({
       "settings": {"render": {"fog": true, "fogEnd": 80, "fogColor": "#336699", "heightFog": true}},

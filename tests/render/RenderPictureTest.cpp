@@ -2,6 +2,8 @@
 // colours where the objects stand, light, sky, fog, the curved-world bend, cameras and their layers,
 // textures, shadows, transparency, screenshots and the stats overlay.
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -333,7 +335,7 @@ TEST_F(PictureTest, ScreenshotWritesThePngOfTheScreen) {
     scene->AddMesh("builtin:sphere", {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1});
     scene->Frame();
     const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "fl_render_screenshot_test.png";
+        std::filesystem::temp_directory_path() / ("fl_render_screenshot_test-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(SaveScreenshot(file.string(), &error)) << error;
     Image written;
