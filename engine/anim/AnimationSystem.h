@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
+#include "engine/core/World.h"
 
 namespace fl {
 
@@ -25,6 +26,19 @@ class AnimationSystem : public System {
     void Remove(Animator& a) { RemoveFrom(animators_, &a); }
     void Add(ParticleSystem& p) { AddTo(particles_, &p); }
     void Remove(ParticleSystem& p) { RemoveFrom(particles_, &p); }
+
+    // Adds (or removes) a player, animator or emitter to the current world's animation system, if
+    // there is one: what each of them does when it is switched on or off.
+    template <class T>
+    static void Enroll(T& item, bool add) {
+        if (!World::HasCurrent()) return;
+        if (auto* system = World::Current().GetSystem<AnimationSystem>()) {
+            if (add)
+                system->Add(item);
+            else
+                system->Remove(item);
+        }
+    }
 
     // Enabled emitters (entries may be null while a frame runs; skip them).
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }

@@ -9,15 +9,7 @@
 
 namespace fl {
 
-void Animator::Register(bool add) {
-    if (!World::HasCurrent()) return;
-    if (auto* system = World::Current().GetSystem<AnimationSystem>()) {
-        if (add)
-            system->Add(*this);
-        else
-            system->Remove(*this);
-    }
-}
+void Animator::Register(bool add) { AnimationSystem::Enroll(*this, add); }
 
 void Animator::OnEnable() {
     Register(true);

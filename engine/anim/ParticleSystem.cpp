@@ -22,15 +22,7 @@ Color Mix(const Color& a, const Color& b, float u) {
 
 }  // namespace
 
-void ParticleSystem::Register(bool add) {
-    if (!World::HasCurrent()) return;
-    if (auto* system = World::Current().GetSystem<AnimationSystem>()) {
-        if (add)
-            system->Add(*this);
-        else
-            system->Remove(*this);
-    }
-}
+void ParticleSystem::Register(bool add) { AnimationSystem::Enroll(*this, add); }
 
 void ParticleSystem::OnEnable() {
     Register(true);
