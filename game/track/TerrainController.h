@@ -45,8 +45,6 @@ public:
     float distanEffect = 3.0f;
     float speedEffect = 0.25f;
     double oldTimeEffect = 0;
-    // Height of the probe ray the ground check starts from (the runner's ray point).
-    float pointCheckRay = 5.0f;
 
     void Awake() override;
     void Start() override;
@@ -84,7 +82,6 @@ public:
         v.Field("containEffectAvatar", containEffectAvatar);
         v.Field("distanEffect", distanEffect);
         v.Field("speedEffect", speedEffect);
-        v.Field("pointCheckRay", pointCheckRay);
         v.Method("ResetTerrain", &TerrainController::ResetTerrain);
         v.Method("SetNewScene", &TerrainController::SetNewScene);
         v.Method("SetBonusScene", &TerrainController::SetBonusScene);

@@ -1,16 +1,14 @@
 // The per-frame driver of the track: game-over slide, movement, dropping, score; and the snapshot.
 #include <cstdio>
 
-#include "engine/core/Layers.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameTypes.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/core/ModulesController.h"
 #include "game/track/TerrainController.h"
-#include "game/track/BarrierInformationHolder.h"
+#include "game/runner/HeroControllerScript.h"
 #include "game/track/TerrainInformationHandler.h"
 
 namespace game {
@@ -101,21 +99,11 @@ void TerrainController::CreateEffectAvatar(const std::string& text) {
     world.Destroy(badge, 1.0f);
 }
 
-// The ground under the middle lane at the runner: the first hit straight down that is plain terrain
-// or an obstacle that is never cleared (a ramp, a wall); anything else is looked through.
+// The ground under the runner, as the runner's own probe finds it (0 without a runner).
 float TerrainController::GroundNear() const {
-    const int terrain = fl::Layers::NameToLayer("KVR-Terrain");
-    fl::Vec3 origin{0, pointCheckRay, 0};
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        fl::RaycastHit hit;
-        if (!fl::Physics::Raycast(origin, {0, -1, 0}, fl::Physics::kInfinity, fl::Physics::kAllLayers, hit,
-                                  fl::QueryTriggers::Ignore))
-            return 0;
-        const auto* holder = hit.gameObject->GetComponent<BarrierInformationHolder>();
-        if ((hit.gameObject->layer() == terrain && !holder) || (holder && holder->neverDestroy)) return hit.point.y;
-        origin = hit.point - fl::Vec3(0, 0.1f, 0);
-    }
-    return 0;
+    const fl::GameObject* hero = MC::mainCharacter.Get();
+    const auto* runner = hero ? hero->GetComponent<HeroControllerScript>() : nullptr;
+    return runner ? runner->GetGroundNear() : 0.0f;
 }
 
 void TerrainController::GetListCodeTerrainNow() {
