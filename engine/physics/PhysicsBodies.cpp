@@ -1,6 +1,7 @@
 // Keeping Bullet in step with the scene's bodies: in and out of the world, kinematic and dynamic
 // settings, their shapes, teleports, and dynamic bodies written back to their transforms.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
@@ -9,6 +10,17 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace fl {
+
+namespace {
+
+// Coordinates and turns closer than this to what the physics wrote count as not moved by the game
+// (writing through a parent's inverse rounds the untouched ones a little).
+constexpr float kSameTurn = 1 - 1e-6f;
+bool Changed(float written, float now) {
+    return std::abs(now - written) > 1e-5f * std::max(1.0f, std::abs(written));
+}
+
+}  // namespace
 
 int PhysicsWorld::FilterFlags(const Rigidbody& b) const {
     const BodyState& s = *b.physicsState();
@@ -26,6 +38,10 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     }
     if ((b.gameObject().layer() & kFilterLayerMask) != (s.flags & kFilterLayerMask)) BodySettingsChanged(b);
     if (s.transform->version() == s.syncedVersion) return;
+    if (!b.isKinematic() && (b.interpolate() || s.drawn)) {
+        TakeGameMove(b);
+        return;
+    }
     // Moved by game code: a kinematic body is driven this way; a dynamic one is teleported.
     Vec3 p;
     Quat q;
@@ -37,6 +53,44 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
         s.body->activate(true);
     }
     bullet_->world().updateSingleAabb(s.body.get());
+    s.writtenPosition = p;
+    s.writtenRotation = q;
+    s.syncedVersion = s.transform->version();
+}
+
+// The game moved a body whose transform shows an interpolated place, a little behind the
+// simulation. The coordinates the game changed are teleported there, in the pose before the step
+// too, so the drawing restarts from them instead of blending back; the ones it left alone keep
+// their simulated values (taking the drawn ones would lose up to a step of motion every time).
+// Velocities are kept.
+void PhysicsWorld::TakeGameMove(Rigidbody& b) {
+    BodyState& s = *b.physicsState();
+    Vec3 p;
+    Quat q;
+    BodyFrame(s, p, q);
+    const btTransform toObject = s.offset.inverse();
+    btTransform now = s.body->getWorldTransform() * toObject;
+    btTransform before = s.previous * toObject;
+    btVector3 nowAt = now.getOrigin(), beforeAt = before.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+        if (!Changed(s.writtenPosition[i], p[i])) continue;
+        nowAt[i] = p[i];
+        beforeAt[i] = p[i];
+    }
+    now.setOrigin(nowAt);
+    before.setOrigin(beforeAt);
+    if (std::abs(glm::dot(q, s.writtenRotation)) < kSameTurn) {
+        now.setRotation(ToBt(q));
+        before.setRotation(ToBt(q));
+    }
+    const btTransform t = now * s.offset;
+    s.body->setWorldTransform(t);
+    s.body->setInterpolationWorldTransform(t);
+    s.previous = before * s.offset;
+    s.body->activate(true);
+    bullet_->world().updateSingleAabb(s.body.get());
+    s.writtenPosition = p;
+    s.writtenRotation = q;
     s.syncedVersion = s.transform->version();
 }
 
@@ -59,7 +113,8 @@ void PhysicsWorld::InsertBody(Rigidbody& b) {
     s.body->setWorldTransform(t);
     s.body->setInterpolationWorldTransform(t);
     s.previous = t;
-    s.syncedVersion = s.transform->version();
+    s.drawn = false;
+    NoteWritten(s);
     ConfigureBody(b);
     s.body->setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : ToBt(s.pendingVelocity));
     s.body->setAngularVelocity(b.isKinematic() || b.freezeRotation() ? btVector3(0, 0, 0)
@@ -208,14 +263,29 @@ void PhysicsWorld::WriteBackBodies() {
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->physicsState();
         if (!s.inserted || b->isKinematic()) continue;
-        if (s.body->getWorldTransform() == s.previous) continue;
+        // A body that has stopped still gets its simulated place once if the transform shows a drawn one.
+        if (s.body->getWorldTransform() == s.previous && !s.drawn) continue;
         const btTransform t = ObjectPose(s);
         Transform& tr = b->transform();
         tr.SetPosition(FromBt(t.getOrigin()));
         if (!b->freezeRotation()) tr.SetRotation(FromBt(t.getRotation()));
-        tr.localToWorld();  // re-arms the version for the next change
-        s.syncedVersion = tr.version();
+        NoteWritten(s);
+        s.drawn = false;
         bullet_->world().updateSingleAabb(s.body.get());
     }
+}
+
+// Draws an interpolated body between its pose before the last step and its pose now.
+void PhysicsWorld::DrawInterpolated(Rigidbody& b, float alpha) {
+    BodyState& s = *b.physicsState();
+    const btTransform& now = s.body->getWorldTransform();
+    const btVector3 p = s.previous.getOrigin().lerp(now.getOrigin(), alpha);
+    const btQuaternion q = s.previous.getRotation().slerp(now.getRotation(), alpha);
+    const btTransform drawn = btTransform(q, p) * s.offset.inverse();
+    Transform& tr = b.transform();
+    tr.SetPosition(FromBt(drawn.getOrigin()));
+    tr.SetRotation(FromBt(drawn.getRotation()));
+    NoteWritten(s);  // the physics' own write: never mistaken for the game's
+    s.drawn = true;
 }
 }  // namespace fl

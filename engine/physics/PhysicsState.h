@@ -98,6 +98,12 @@ struct BodyState {
     Vec3 pendingVelocity{0, 0, 0};
     Vec3 pendingAngularVelocity{0, 0, 0};
     bool pendingSleep = false;
+    // The transform's world place and turn as of `syncedVersion`, as the physics wrote them or the
+    // game left them. A later change of the version is the game's, and comparing with these shows
+    // which coordinates the game moved.
+    Vec3 writtenPosition{0, 0, 0};
+    Quat writtenRotation{1, 0, 0, 0};
+    bool drawn = false;  // the transform holds an interpolated place, not the simulated one
 };
 
 inline btTransform ObjectPose(const BodyState& s) {
@@ -108,6 +114,12 @@ inline btTransform ObjectPose(const BodyState& s) {
 inline void BodyFrame(const BodyState& s, Vec3& position, Quat& rotation) {
     Vec3 scale;
     ShapeGeometry::Decompose(s.transform->localToWorld(), position, rotation, scale);
+}
+
+// Takes the transform as it is now as the physics' own: reading the matrix re-arms the version.
+inline void NoteWritten(BodyState& s) {
+    BodyFrame(s, s.writtenPosition, s.writtenRotation);
+    s.syncedVersion = s.transform->version();
 }
 
 }  // namespace fl

@@ -158,16 +158,10 @@ void PhysicsWorld::OnAnimate(float, float) {
     const float alpha = t.fixedDeltaTime > 0 ? float(std::clamp(lag / t.fixedDeltaTime, 0.0, 1.0)) : 1.0f;
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->physicsState();
-        if (!s.inserted || !b->interpolate() || b->isKinematic() || !s.body->isActive()) continue;
-        const btTransform& now = s.body->getWorldTransform();
-        const btVector3 p = s.previous.getOrigin().lerp(now.getOrigin(), alpha);
-        const btQuaternion q = s.previous.getRotation().slerp(now.getRotation(), alpha);
-        const btTransform drawn = btTransform(q, p) * s.offset.inverse();
-        Transform& tr = b->transform();
-        tr.SetPosition(FromBt(drawn.getOrigin()));
-        tr.SetRotation(FromBt(drawn.getRotation()));
-        tr.localToWorld();
-        s.syncedVersion = tr.version();
+        if (!s.inserted || !b->interpolate() || b->isKinematic()) continue;
+        // Moved by the game since the physics last wrote it: that move comes first, then the drawing.
+        if (s.transform->version() != s.syncedVersion) SyncBody(*b);
+        if (s.body->isActive()) DrawInterpolated(*b, alpha);
     }
 }
 

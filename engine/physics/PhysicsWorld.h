@@ -110,6 +110,8 @@ class PhysicsWorld : public System {
     void MarkSubtreeForAttach(Rigidbody& body);
     void WakeBodiesTouchingMovedColliders();
     void WriteBackBodies();
+    void TakeGameMove(Rigidbody& body);
+    void DrawInterpolated(Rigidbody& body, float alpha);
     int FilterFlags(const Collider& collider) const;
     int FilterFlags(const Rigidbody& body) const;
     // Queries (PhysicsQueries.cpp).

@@ -35,6 +35,9 @@ class Rigidbody : public Component {
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool gravity);
     // Smooths the drawn place between fixed steps (the transform lags the simulation by one step).
+    // Game code may still move the transform: the coordinates it changes are taken as they are
+    // (the body is teleported, velocities kept, and the drawing restarts there), the others go on
+    // being simulated and smoothed.
     bool interpolate() const { return interpolate_; }
     void SetInterpolate(bool interpolate);
     // Characters keep upright: contacts and forces never turn the body.
