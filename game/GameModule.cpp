@@ -19,6 +19,7 @@
 #include "game/track/TerrainInformationHandler.h"
 #include "game/input/SwipeInputController.h"
 #include "game/camera/CameraControllerScript.h"
+#include "game/chaser/EnemyControllerScript.h"
 #include "game/flow/MessageBonusFirstHandler.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
     fl::RegisterComponent<SwipeInputController>("SwipeInputController");
     fl::RegisterComponent<CameraControllerScript>("CameraControllerScript");
+    fl::RegisterComponent<EnemyControllerScript>("EnemyControllerScript");
     fl::RegisterComponent<HeroControllerScript>("HeroControllerScript");
     fl::RegisterComponent<ShadowFixed>("ShadowFixed");
     fl::RegisterComponent<PageMainGameController>("PageMainGameController");
