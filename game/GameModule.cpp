@@ -6,6 +6,8 @@
 #include "game/core/ListResourcesGame.h"
 #include "game/core/LoadingController.h"
 #include "game/items/ItemAddHeroManager.h"
+#include "game/items/ButtonItemBuyHandler.h"
+#include "game/items/CheckUseSkisController.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "game/core/Persistent.h"
 #include "game/items/ItemInformationHolder.h"
@@ -33,6 +35,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ListResourcesGame>("ListResourcesGame");
     fl::RegisterComponent<ItemAddHeroManager>("ItemAddHeroManager");
     fl::RegisterComponent<PanelShowUseItemController>("PanelShowUseItemController");
+    fl::RegisterComponent<ButtonItemBuyHandler>("ButtonItemBuyHandler");
+    fl::RegisterComponent<CheckUseSkisController>("CheckUseSkisController");
     fl::RegisterComponent<Persistent>("Persistent");
     fl::RegisterComponent<CreatePoolTerrainsController>("CreatePoolTerrainsController");
     fl::RegisterComponent<TerrainInformationHandler>("TerrainInformationHandler");

@@ -50,6 +50,7 @@ std::string MC::dataMissionsUse, MC::dataMissionsNew, MC::dataMissionsOld, MC::d
     MC::dataChallengeNew, MC::dataChallengeOld;
 int MC::indexItemMissions, MC::totalItemMissions, MC::runItemMissions, MC::indexBonusMissions,
     MC::totalBonusMissions;
+int MC::indexBonusChallenge, MC::totalBonusChallenge;
 std::vector<std::string> MC::listTextRequire, MC::listTextColect, MC::fbAvatarEnemy, MC::fbNameEnemy,
     MC::listNamePlayer;
 std::vector<float> MC::fbHighScore;
@@ -167,6 +168,7 @@ void ResetOtherFields() {
         text->clear();
     MC::indexItemMissions = MC::totalItemMissions = MC::runItemMissions = 0;
     MC::indexBonusMissions = MC::totalBonusMissions = 0;
+    MC::indexBonusChallenge = MC::totalBonusChallenge = 0;
     for (auto* list : {&MC::listTextRequire, &MC::listTextColect, &MC::fbAvatarEnemy, &MC::fbNameEnemy,
                        &MC::listNamePlayer})
         list->clear();

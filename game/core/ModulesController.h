@@ -147,6 +147,7 @@ class ModulesController {
     static std::string dataMissionsUse, dataMissionsNew, dataMissionsOld, dataChallengeUse, dataChallengeNew,
         dataChallengeOld;
     static int indexItemMissions, totalItemMissions, runItemMissions, indexBonusMissions, totalBonusMissions;
+    static int indexBonusChallenge, totalBonusChallenge;
     static std::vector<std::string> listTextRequire, listTextColect;
 
     // ---- Online rival and match ----
@@ -194,6 +195,10 @@ class ModulesController {
     // in `nameStop`.
     static void SetAllRenderer(fl::Transform& root, const std::vector<std::string>& nameStop, bool status);
     static void SetLayer(fl::GameObject& object, std::string_view layerName, bool includeChildren);
+    // Where an object sits in its parent: a UI element by its anchored position, anything else by its
+    // local position.
+    static void SetPlaceInParent(fl::GameObject& object, const glm::vec3& point);
+    static glm::vec3 PlaceInParent(const fl::GameObject& object);
     // Opens the power-up timer panel of `item` in containMesItems, or restarts the one already open.
     static void SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon);
     // The share-video button is usable only when the screen recorder holds a recorded video.
@@ -315,6 +320,9 @@ class ModulesController {
     // `timeDestroy` seconds.
     static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
                                         float timeDestroy);
+    // Pays a mission, challenge or reward-box bonus of kind `indexBonus` (0 coins, 1 keys,
+    // 2 hoverboards, 3 head starts, 4 score boosters), saves the changed total and shows it on panelBonus.
+    static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus);
     // ---- end of the run flow block ----
 
     // Puts every field back to its class default. For tests only: the game never calls it.

@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/ModulesController.h"
@@ -52,7 +53,7 @@ void MC::SetPanelShowItem(TypeItems item, const SpriteRef& icon) {
     const fl::GameObject* tmpl = (slot % 2 ? panelShowEatItemsRight : panelShowEatItemsLeft).Get();
     if (!tmpl) return;
     fl::GameObject* copy = fl::World::Current().Instantiate(*tmpl, container);
-    copy->transform().SetLocalPosition(PanelSlotPosition(slot));
+    SetPlaceInParent(*copy, PanelSlotPosition(slot));
     copy->SetActive(true);  // templates are kept switched off in the scene
     auto* panel = copy->AddComponent<PanelShowUseItemController>();
     panel->numberSlot = slot;
@@ -71,6 +72,19 @@ void MC::SetPanelShowItem(TypeItems item, const SpriteRef& icon) {
 void MC::SetStatusButShareVideo(fl::GameObject* button) {
     auto* b = button ? button->GetComponent<fl::ui::Button>() : nullptr;
     if (b) b->interactable = screenRecordAvailable && screenRecordStarted;
+}
+
+void MC::SetPlaceInParent(fl::GameObject& object, const glm::vec3& point) {
+    if (auto* rect = object.GetComponent<fl::ui::RectTransform>())
+        rect->anchoredPosition = {point.x, point.y};
+    else
+        object.transform().SetLocalPosition(point);
+}
+
+glm::vec3 MC::PlaceInParent(const fl::GameObject& object) {
+    if (const auto* rect = object.GetComponent<fl::ui::RectTransform>())
+        return {rect->anchoredPosition.x, rect->anchoredPosition.y, 0};
+    return object.transform().localPosition();
 }
 
 fl::GameObject* MC::GetChildGameObject(fl::GameObject& object, std::string_view name) {

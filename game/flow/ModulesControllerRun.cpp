@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Image.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
@@ -239,6 +240,7 @@ void MC::SetAllowHoverbike(bool valueSet) {
         if (button->name() != "headStart") continue;
         fl::GameObject* lock = button->FindChild("IconLock");
         if (!lock) continue;
+        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(!valueSet);
         for (const auto& child : lock->children()) child->SetActive(!valueSet);
     }
 }

@@ -4,8 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/items/ButtonItemBuyHandler.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
@@ -136,10 +138,10 @@ void PageMainGameController::HideCarPolice() {
 void PageMainGameController::CreateButtonItemBuys() {
     const int h = MC::totalHeadStart, b = MC::totalScoreBooster;
     if (h > 0) {
-        CallButtonItemBuy(0, 0, h, "headStart");
-        if (b > 0) CallButtonItemBuy(0, 120, b, "scoreBooster");
+        CallButtonItemBuy(0, 0, MC::iconHeadStart, h, "headStart");
+        if (b > 0) CallButtonItemBuy(0, 120, MC::iconScoreBooster, b, "scoreBooster");
     } else if (b > 0) {
-        CallButtonItemBuy(0, 0, b, "scoreBooster");
+        CallButtonItemBuy(0, 0, MC::iconScoreBooster, b, "scoreBooster");
     }
     MC::SetAllowHoverbike(false);
 }
@@ -150,7 +152,8 @@ void PageMainGameController::ReCreateButtonItemBuys() {
     CreateButtonItemBuys();
 }
 
-void PageMainGameController::CallButtonItemBuy(float pointX, float pointY, int totalTime,
+void PageMainGameController::CallButtonItemBuy(float pointX, float pointY,
+                                               const fl::AssetRef<fl::ui::Sprite>& iconButton, int totalTime,
                                                const std::string& codeItem) {
     fl::GameObject* tmpl = panelShowBuyItems.Get();
     fl::GameObject* container = MC::containButtonBuy.Get();
@@ -159,7 +162,12 @@ void PageMainGameController::CallButtonItemBuy(float pointX, float pointY, int t
     button->SetActive(true);
     // The copy is named after its item so the head-start lock finds it.
     button->SetName(codeItem);
-    button->transform().SetLocalPosition({pointX, pointY, 0});
+    auto* handler = button->GetComponent<ButtonItemBuyHandler>();
+    if (!handler) handler = button->AddComponent<ButtonItemBuyHandler>();
+    handler->codeItem = codeItem;
+    MC::SetPlaceInParent(*button, {pointX, pointY, 0});
+    if (fl::GameObject* icon = button->FindChild("Icon"))
+        if (auto* image = icon->GetComponent<fl::ui::Image>()) image->sprite = iconButton;
     SetChildText(*button, "Number", std::to_string(totalTime));
     if (auto* animator = button->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
 
@@ -90,7 +91,8 @@ class PageMainGameController : public fl::Component {
     void SetupCharacterPlay();
     void CreateButtonItemBuys();
     void ReCreateButtonItemBuys();
-    void CallButtonItemBuy(float pointX, float pointY, int totalTime, const std::string& codeItem);
+    void CallButtonItemBuy(float pointX, float pointY, const fl::AssetRef<fl::ui::Sprite>& iconButton,
+                           int totalTime, const std::string& codeItem);
     void CheckAvatarEnemy();
     void UpdateAvatarEnemy();
     void ShowMissionsChallenge();

@@ -42,6 +42,13 @@ void RegisterConditions() {
     for (int score : {0, 50, 200, 1000})
         fl::InputScript::RegisterCondition("scorePlayer>" + std::to_string(score),
                                            [score] { return MC::scorePlayer > static_cast<float>(score); });
+    for (int step = 0; step <= 6; ++step)
+        fl::InputScript::RegisterCondition("stepGuide==" + std::to_string(step),
+                                           [step] { return MC::stepGuide == step; });
+    fl::InputScript::RegisterCondition("guideDone", [] { return MC::gameGuide != "YES"; });
+    fl::InputScript::RegisterCondition("riding", [] { return MC::useSkis; });
+    fl::InputScript::RegisterCondition("flying",
+                                       [] { return MC::useRocket || MC::useJumper || MC::useCable; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

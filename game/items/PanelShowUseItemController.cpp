@@ -67,7 +67,7 @@ void PanelShowUseItemController::DestroyPanel() {
             if (!other || other == this || other->numberSlot % 2 != numberSlot % 2 || other->numberSlot <= numberSlot)
                 continue;
             other->numberSlot -= 2;
-            child->transform().SetLocalPosition(MC::PanelSlotPosition(other->numberSlot));
+            MC::SetPlaceInParent(*child, MC::PanelSlotPosition(other->numberSlot));
         }
     }
     fl::World::Current().Destroy(&gameObject());

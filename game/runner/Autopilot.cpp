@@ -12,6 +12,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/ButtonItemBuyHandler.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 
@@ -109,9 +110,20 @@ void Autopilot::FollowGuide(HeroControllerScript& hero) {
     if (!steady || fl::Time::unscaledTime() < nextTapAt_) return;
     static constexpr Gesture kSteps[] = {Gesture::Left, Gesture::Right, Gesture::Up, Gesture::Down,
                                          Gesture::DoubleTap};
+    nextTapAt_ = fl::Time::unscaledTime() + 1.0;
+    if (MC::stepGuide == 5) return PressHeadStart();
     if (MC::stepGuide < 0 || MC::stepGuide > 4) return;
     Start(kSteps[MC::stepGuide]);
-    nextTapAt_ = fl::Time::unscaledTime() + 1.0;
+}
+
+void Autopilot::PressHeadStart() {
+    // The button's own press, as the UI delivers a tap on it.
+    fl::GameObject* buttons = MC::containButtonBuy.Get();
+    if (!buttons) return;
+    for (const auto& child : buttons->children())
+        if (auto* handler = child->GetComponent<ButtonItemBuyHandler>();
+            handler && handler->codeItem == "headStart")
+            return handler->ClickButton();
 }
 
 void Autopilot::InPlay(HeroControllerScript& hero) {
@@ -174,8 +186,10 @@ void Autopilot::Feed() {
     // The touch area's own operations, a frame apart, exactly as its press, hold and release
     // notifications arrive from a finger (the UI delivers those before the game's systems run).
     SwipeInputController* swipe = Swipe();
-    const fl::Vec2 centre = ScreenCentre();
     const float w = static_cast<float>(fl::Screen::Width()), h = static_cast<float>(fl::Screen::Height());
+    // Swipes start a little to either side in turn: two quick presses on one spot are a double tap.
+    fl::Vec2 centre = ScreenCentre();
+    if (gesture_ != Gesture::DoubleTap) centre.x += (gestures_ % 2 ? -0.08f : 0.08f) * w;
     fl::Vec2 to = centre;
     switch (gesture_) {
         case Gesture::Left:

@@ -41,6 +41,7 @@ class Autopilot : public fl::System {
     void InMenu();
     void InPlay(HeroControllerScript& hero);
     void FollowGuide(HeroControllerScript& hero);
+    void PressHeadStart();
     void AfterRun();
     void TrackSpeed(const LaneView& here, float dt);
 

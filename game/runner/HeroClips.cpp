@@ -101,10 +101,10 @@ void HeroControllerScript::PlayRunClip() {
             clip = &aniRunMagnet;
             break;
         case K::runSkis:
-            clip = &aniRunSkis;
-            break;
         case K::runSkisMagnet:
-            clip = &aniRunSkisMagnet;
+            clip = typeAniRun == K::runSkis ? &aniRunSkis : &aniRunSkisMagnet;
+            if (fl::GameObject* board = skisHide.Get()) board->SetActive(true);  // back from a flight
+            skisHide.Reset();
             break;
         case K::runRocket:
             clip = &aniRunRocket;

@@ -115,7 +115,7 @@ void HeroControllerScript::ApplyContact(const fl::Collision& collision, TypeColl
         case TypeCollider::right:
             if (!doneBackHero) {
                 if (MC::useSkis)
-                    gameObject().SendMessage("RebornSkis");
+                    RebornSkis();
                 else
                     ColliderWithBarrier(static_cast<int>(TypeFalling::backScene));
                 return;
@@ -135,7 +135,7 @@ void HeroControllerScript::ApplyContact(const fl::Collision& collision, TypeColl
             return;
         case TypeCollider::front:
             if (MC::useSkis) {
-                gameObject().SendMessage("RebornSkis");
+                RebornSkis();
                 return;
             }
             if (!holder) return;
@@ -187,6 +187,7 @@ void HeroControllerScript::ColliderObjectSlowSpeed() {
     if (MC::distanceEnemy == 0) {
         if (MC::useSkis) {
             // The hoverboard is lost instead (its timer panel ends it) and the chaser drops back.
+            RemoveProgress(TypeItems::hoverboard);
             MC::distanceEnemy = 2;
             statusHero = StatusHero::run;
         } else {
@@ -253,7 +254,7 @@ void HeroControllerScript::RunBackHero() {
     if (InsideCapturedBarrier()) {
         // A barrier moved into the lane the runner is returning to.
         if (MC::useSkis) {
-            gameObject().SendMessage("RebornSkis");
+            RebornSkis();
         } else {
             ColliderWithBarrier(static_cast<int>(TypeFalling::backScene));
             mesStartBack = false;

@@ -4,7 +4,8 @@
 // every action. The sources are split by concern: HeroControllerScript.cpp (life cycle, driver,
 // restart), HeroMovement.cpp (lanes, buffered swipes), HeroJump.cpp (jump, roll, fall, landing),
 // HeroBody.cpp (body modes and ground/ceiling rays), HeroGuide.cpp (tutorial steps),
-// HeroContacts.cpp (contacts, stumbles, crashes) and HeroClips.cpp (clip choice).
+// HeroContacts.cpp (contacts, stumbles, crashes), HeroClips.cpp (clip choice), HeroPickUps.cpp
+// (touched pick-ups, the hoverboard, lane snapping) and HeroPowerUps.cpp (power-up effects and ends).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/core/ModulesController.h"
 #include "game/runner/RunnerTypes.h"
 
 namespace fl {
@@ -93,6 +95,15 @@ class HeroControllerScript : public fl::Component {
     ClipList aniDownNormal, aniDownMagnet, aniDownSkis, aniDownSkisMagnet;
     ClipList aniLeftCable, aniRightCable, aniLeftCableMagnet, aniRightCableMagnet;
 
+    // ---- Power-ups ----
+    fl::AssetRef<fl::GameObject> mySkis;  // this character's hoverboard model template
+    fl::Ref<fl::GameObject> skisNow;      // the board under the runner's feet
+    fl::Ref<fl::GameObject> skisHide;     // the board hidden while a flight runs
+    fl::Ref<fl::GameObject> itemCamera;   // the gate the camera looks at during a gate fly-by
+    fl::Ref<fl::GameObject> myHotAirBalloon;
+    std::string valueChallenge;  // letter of the last challenge token touched
+    int indexChallenge = -1;     // its place in the challenge word
+
     // ---- Menu presentation and catalogue data ----
     std::vector<fl::Ref<fl::GameObject>> listObjectHide;  // menu decorations hidden for play
     fl::Ref<fl::GameObject> pointShowHero;                // where the intro walk starts
@@ -107,6 +118,7 @@ class HeroControllerScript : public fl::Component {
     void Update() override;
     void OnCollisionEnter(const fl::Collision& collision) override;
     void OnCollisionExit(const fl::Collision& collision) override;
+    void OnTriggerEnter(fl::Collider& other) override;
 
     // ---- Commands (swipes, the autopilot) ----
     void MoveLeft(bool checkMoreMove);
@@ -134,6 +146,34 @@ class HeroControllerScript : public fl::Component {
     void HandleOnTerrain();
     bool CheckAniAllowJump() const;
     bool CheckAniAllowDown() const;
+
+    // ---- Power-ups ----
+    // The effect of one pick-up; `pointXItems` is the item's x, `useBuy` true when spent from the stock.
+    void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+    void UseSkis();
+    void RebornSkis();  // the board takes the crash
+    bool CheckAniAllowSkis() const;
+    void RemoveSkisItem(bool setAni);
+    void RemovePowerItem();
+    void RemoveMagnetItem(bool setAni);
+    void RemoveRocketItem(bool setAni);
+    void RemoveJumperItem(bool setAni);
+    void RemoveCableItem(bool setAni);
+    void RemoveXPointItem();
+    void RemoveProgress(TypeItems codeItem);
+    void ResetItemUse();
+    void SetLaneFollowItem(float pointItems);
+    void CreateEffectItemFly(float speedMore);
+    void RemoveEffectItemFly();
+    void UpdateXPoint();
+    void AudoHideChallenge();
+    void SetAniAddMagnet();
+    void SetAniAddRocket();
+    void SetAniAddCable();
+    void SetAniAddJumper();
+    void SetAniRemoveMagnet();
+    void SetAniRemoveSkis();
+    void SetAniRemoveJumperRocketCable();
 
     // ---- Body modes and rays ----
     void SetRigibodyNormal();
@@ -195,6 +235,12 @@ class HeroControllerScript : public fl::Component {
     void ApplyContact(const fl::Collision& collision, TypeCollider side);
     bool InsideCapturedBarrier() const;
     const Clip& PickClip(const ClipList& list) const;
+    void PickUp(fl::GameObject& item, TypeItems kind, bool keepVisible);
+    void AttachModel(const fl::Ref<fl::GameObject>& itemTemplate, const char* name);
+    void PlayStyleRunClip(TypeAniRun style);
+    void HideSkisForFlight();
+    void MissionTokenTaken();
+    void ChallengeLetterTaken();
 
     bool started_ = false;
 };

@@ -88,6 +88,7 @@ void HeroControllerScript::Visit(V& v) {
     v.Field("aniRightCable", aniRightCable);
     v.Field("aniLeftCableMagnet", aniLeftCableMagnet);
     v.Field("aniRightCableMagnet", aniRightCableMagnet);
+    v.Field("mySkis", mySkis);
     v.Field("listObjectHide", listObjectHide);
     v.Field("pointShowHero", pointShowHero);
     v.Field("idHero", idHero);
@@ -112,6 +113,20 @@ void HeroControllerScript::Visit(V& v) {
     v.Method("RemoveSpeedSlow", &HeroControllerScript::RemoveSpeedSlow);
     v.Method("SetAniFalling", &HeroControllerScript::SetAniFalling);
     v.Method("SetAniAfterFall", &HeroControllerScript::SetAniAfterFall);
+    v.Method("UseSkis", &HeroControllerScript::UseSkis);
+    v.Method("RebornSkis", &HeroControllerScript::RebornSkis);
+    v.Method("RemoveSkisItem", &HeroControllerScript::RemoveSkisItem);
+    v.Method("RemovePowerItem", &HeroControllerScript::RemovePowerItem);
+    v.Method("RemoveMagnetItem", &HeroControllerScript::RemoveMagnetItem);
+    v.Method("RemoveRocketItem", &HeroControllerScript::RemoveRocketItem);
+    v.Method("RemoveJumperItem", &HeroControllerScript::RemoveJumperItem);
+    v.Method("RemoveCableItem", &HeroControllerScript::RemoveCableItem);
+    v.Method("RemoveXPointItem", &HeroControllerScript::RemoveXPointItem);
+    v.Method("ResetItemUse", &HeroControllerScript::ResetItemUse);
+    v.Method("SetLaneFollowItem", &HeroControllerScript::SetLaneFollowItem);
+    v.Method("UpdateXPoint", &HeroControllerScript::UpdateXPoint);
+    v.Method("AudoHideChallenge", &HeroControllerScript::AudoHideChallenge);
+    v.Method("SetBackObjectFollow", &HeroControllerScript::SetBackObjectFollow);
 }
 
 }  // namespace game

@@ -1,0 +1,81 @@
+// The bonus paid for a completed mission or challenge and for the bonus road's reward boxes.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameTypes.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/UiTexts.h"
+#include "game/language/AllLanguagesManager.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+// Coins come in whole hundreds, at least one hundred.
+int RoundCoins(int amount) {
+    if (amount < 100) amount = 100;
+    return RoundHalfEven(static_cast<float>(amount) / 100.0f) * 100;
+}
+
+void RebuildBuyButtons() {
+    if (auto* page = PageMainGameController::Main()) page->ReCreateButtonItemBuys();
+}
+
+}  // namespace
+
+void MC::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus) {
+    switch (indexBonus) {
+        case 0:
+            valueBonus = RoundCoins(valueBonus);
+            totalCoin += valueBonus;
+            SaveCoin();
+            break;
+        case 1:
+            totalKey += valueBonus;
+            SaveKey();
+            break;
+        case 2:
+            totalSkis = std::min(totalSkis + valueBonus, maxHoverboard);
+            SaveSkis();
+            break;
+        case 3:
+            totalHeadStart = std::min(totalHeadStart + valueBonus, maxHeadstart);
+            SaveHeadStart();
+            RebuildBuyButtons();
+            break;
+        case 4:
+            totalScoreBooster = std::min(totalScoreBooster + valueBonus, maxScorebooster);
+            SaveScoreBooster();
+            RebuildBuyButtons();
+            break;
+        default:
+            break;  // unknown kinds pay nothing
+    }
+    fl::GameObject* panel = panelBonus.Get();
+    if (!panel) return;
+    panel->SetActive(true);
+    const auto& parts = panel->children();
+    if (parts.size() < 2) return;
+    const auto& lines = parts[1]->children();
+    if (!lines.empty() && indexBonus >= 0 && static_cast<size_t>(indexBonus) < listIconBonus.size())
+        if (auto* icon = lines[0]->GetComponent<fl::ui::Image>()) icon->sprite = listIconBonus[indexBonus];
+    if (lines.size() > 1) game::SetText(lines[1].get(), "x" + std::to_string(valueBonus));
+    if (lines.size() > 2) {
+        lines[2]->SetActive(!title.empty());
+        if (!title.empty()) {
+            game::SetText(lines[2].get(), title);
+            const auto& fonts = AllLanguagesManager::listFontLangA;
+            if (auto* text = lines[2]->GetComponent<fl::ui::Text>();
+                text && indexLanguage >= 0 && static_cast<size_t>(indexLanguage) < fonts.size())
+                text->font = fonts[indexLanguage];
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,232 @@
+// What the runner does with a pick-up it touches: coins, keys, stock items, power-up starts, mission
+// tokens and challenge letters, and the lane snap a flight item gives.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/camera/CameraControllerScript.h"
+#include "game/core/GameTypes.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/UiTexts.h"
+#include "game/items/ItemInformationHolder.h"
+#include "game/runner/HeroControllerScript.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+namespace {
+
+const fl::AssetRef<fl::ui::Sprite>& Icon(size_t index) {
+    static const fl::AssetRef<fl::ui::Sprite> kNone;
+    return index < MC::listIconItem.size() ? MC::listIconItem[index] : kNone;
+}
+
+}  // namespace
+
+void HeroControllerScript::OnTriggerEnter(fl::Collider& other) {
+    if (MC::statusGame != StatusGame::play || onlyShowMenu > 0) return;
+    fl::GameObject& item = other.gameObject();
+    auto* holder = item.GetComponent<ItemInformationHolder>();
+    if (!holder) return;
+    switch (holder->typeItem) {
+        case TypeItems::coin: {
+            const auto& children = item.children();
+            if (holder->pulledByMagnet || (!children.empty() && !children.front()->activeSelf())) return;
+            holder->ResetItem();
+            item.SetActive(false);
+            RunFunctionItem(TypeItems::coin, item.transform().position().x, false);
+            return;
+        }
+        case TypeItems::trampoline:
+        case TypeItems::roadBonus:
+            transform().SetPosition(item.transform().position());
+            return PickUp(item, holder->typeItem, true);
+        case TypeItems::balloon:
+            return;  // the balloon ride is not part of the game yet; the balloon stays where it is
+        case TypeItems::challenge:
+            valueChallenge = holder->valueText;
+            indexChallenge = holder->indexText;
+            return PickUp(item, holder->typeItem, false);
+        case TypeItems::nextGate:
+            if (fl::GameObject* follow = holder->pointFllow.Get()) {
+                item.transform().SetParent(nullptr);  // the gate stops travelling with the track
+                itemCamera = &item;
+                if (auto* cam = Camera()) {
+                    cam->objectFollow = follow;
+                    cam->timeFollow = 0.5f;
+                }
+                Invoke(&HeroControllerScript::SetBackObjectFollow, 2.0f);
+            }
+            return;
+        case TypeItems::startTunner:
+            MC::SetAllowHoverbike(false);
+            return;
+        case TypeItems::endTunner:
+            MC::SetAllowHoverbike(true);
+            return;
+        default:
+            return PickUp(item, holder->typeItem, false);
+    }
+}
+
+void HeroControllerScript::PickUp(fl::GameObject& item, TypeItems kind, bool keepVisible) {
+    if (auto* holder = item.GetComponent<ItemInformationHolder>()) holder->ResetItem();
+    const float x = item.transform().position().x;
+    if (!keepVisible) item.SetActive(false);
+    RunFunctionItem(kind, x, false);
+}
+
+void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {
+    switch (codeItem) {
+        case TypeItems::coin:
+            MC::coinPlayer += 1;
+            MC::SetText(MC::textCoinPlay, std::to_string(MC::coinPlayer));
+            break;
+        case TypeItems::key:
+            MC::totalKey += 1;
+            break;
+        case TypeItems::sneaker:
+            if (!MC::usePower) {
+                AttachModel(MC::itemShoeLeft, "ShoeLeft");
+                AttachModel(MC::itemShoeRight, "ShoeRight");
+            }
+            MC::usePower = true;
+            MC::SetPanelShowItem(TypeItems::sneaker, Icon(1));
+            break;
+        case TypeItems::magnet:
+            if (!MC::useMagnet) AttachModel(MC::itemMagnet, "Magnet");
+            MC::useMagnet = true;
+            MC::SetPanelShowItem(TypeItems::magnet, Icon(2));
+            SetAniAddMagnet();
+            break;
+        case TypeItems::jetpack:
+            if (!MC::useRocket) AttachModel(MC::itemRocket, "Rocket");
+            SetLaneFollowItem(pointXItems);
+            MC::distanceEnemy = 2;
+            MC::useRocket = true;
+            MC::SetPanelShowItem(TypeItems::jetpack, Icon(3));
+            CreateEffectItemFly(1);
+            SetAniAddRocket();
+            JumpHero();
+            break;
+        case TypeItems::trampoline:
+            SetLaneFollowItem(pointXItems);
+            MC::distanceEnemy = 2;
+            MC::useJumper = true;
+            CreateEffectItemFly(0.75f);
+            SetAniAddJumper();
+            JumpHero();
+            break;
+        case TypeItems::xpoint:
+            if (!MC::useXPoint) {
+                const int n = MC::xPointPlayer;
+                MC::xPointPlayer = 2 * n;
+                MC::numberXpoint = n;
+                MC::ShowPanelEffectAddPoint(n, {0, 0, 0}, MC::containEffectAddPoint.Get(), 0.3f);
+                Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
+            }
+            MC::useXPoint = true;
+            MC::SetPanelShowItem(TypeItems::xpoint, Icon(4));
+            break;
+        case TypeItems::hoverboard:
+            MC::totalSkis = std::min(MC::totalSkis + 1, MC::maxHoverboard);
+            break;
+        case TypeItems::scoreBooster:
+            if (useBuy) {
+                MC::xPointPlayer += 1;
+                MC::ShowPanelEffectAddPoint(1, {0, 0, 0}, MC::containEffectAddPoint.Get(), 0.3f);
+                Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
+            } else {
+                MC::totalScoreBooster = std::min(MC::totalScoreBooster + 1, MC::maxScorebooster);
+            }
+            break;
+        case TypeItems::headStart:
+            MC::totalHeadStart = std::min(MC::totalHeadStart + 1, MC::maxHeadstart);
+            break;
+        case TypeItems::mysteryBox:
+            MC::totalMysteryBox += 1;
+            break;
+        case TypeItems::hoverbike:
+            if (!MC::useCable) AttachModel(MC::itemCable, "Cable");
+            SetLaneFollowItem(pointXItems);
+            MC::distanceEnemy = 2;
+            MC::useCable = true;
+            MC::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
+            CreateEffectItemFly(1);
+            SetAniAddCable();
+            JumpHero();
+            break;
+        case TypeItems::balloon:
+        case TypeItems::roadBonus:
+        case TypeItems::boxBonus:
+            break;  // the balloon ride and the bonus road are not part of the game yet
+        case TypeItems::missions:
+            MissionTokenTaken();
+            break;
+        case TypeItems::challenge:
+            ChallengeLetterTaken();
+            break;
+        default:
+            break;  // gates and tunnel marks do nothing here
+    }
+}
+
+void HeroControllerScript::MissionTokenTaken() {
+    MC::runItemMissions += 1;
+    if (MC::runItemMissions == MC::totalItemMissions) {
+        MC::newMissions = false;
+        MC::dataMissionsOld = MC::dataMissionsUse;
+        MC::SaveDataMissionsOld();
+        MC::dataMissionsUse.clear();
+        MC::SaveDataMissions();
+        if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
+        MC::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
+    } else if (!MC::dataMissionsUse.empty()) {
+        if (fl::GameObject* panel = MC::panelMissions.Get()) {
+            panel->SendMessage("UpdateValueMissions");
+            panel->SetActive(true);
+        }
+    }
+}
+
+void HeroControllerScript::ChallengeLetterTaken() {
+    // Letters count only in the order of the word.
+    if (indexChallenge != static_cast<int>(MC::listTextColect.size())) return;
+    MC::listTextColect.push_back(valueChallenge);
+    if (MC::listTextColect.size() == MC::listTextRequire.size()) {
+        MC::newChallenge = false;
+        MC::dataChallengeOld = MC::dataChallengeUse;
+        MC::SaveDataChallengeOld();
+        MC::dataChallengeUse.clear();
+        MC::SaveDataChallenge();
+        if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
+        MC::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
+    } else if (!MC::dataChallengeUse.empty()) {
+        if (fl::GameObject* panel = MC::panelChallenge.Get()) {
+            panel->SendMessage("UpdateValueChallenge");
+            panel->SetActive(true);
+        }
+        Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);
+    }
+}
+
+void HeroControllerScript::SetLaneFollowItem(float pointItems) {
+    const int r = RoundHalfEven(pointItems);
+    const int lane = r < -1 ? -1 : (r > 1 ? 1 : 0);
+    numberLaneOld = numberLaneNew = lane;
+    const fl::Vec3 p{moveLeftRight * static_cast<float>(lane), transform().position().y, 0};
+    transform().SetPosition(p);
+    oldPointBefore = p;
+}
+
+void HeroControllerScript::UpdateXPoint() {
+    MC::SetText(MC::textXPointPlay, "x" + std::to_string(MC::xPointPlayer));
+}
+
+void HeroControllerScript::AudoHideChallenge() {
+    if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
+}
+
+}  // namespace game
