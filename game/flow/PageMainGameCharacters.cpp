@@ -4,12 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/ui/Image.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/items/ButtonItemBuyHandler.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
+#include "game/items/ButtonItemBuyHandler.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
@@ -81,7 +82,13 @@ void PageMainGameController::SetupCharacterStart() {
     }
     runTimeAniStart = 0;
     mesAniStart = true;
-    if (fl::GameObject* chaser = createEnemyLeft.Get()) pointEnemyLeftTarget = chaser->transform().position();
+    if (fl::GameObject* chaser = createEnemyLeft.Get()) {
+        pointEnemyLeftTarget = chaser->transform().position();
+        if (auto* officer = chaser->GetComponent<EnemyControllerScript>()) {
+            officer->CallAniMenu(officer->aniRun, 1);
+            pointEnemyLeftTarget = officer->GetPointNear();
+        }
+    }
     Invoke(&PageMainGameController::HideCarPolice, 5.0f);
 }
 
