@@ -11,8 +11,12 @@ namespace game {
 using MC = ModulesController;
 
 void PanelShowUseItemController::Start() {
+    // Told to expire before its first step (a crash in the frame the power-up began): it still does.
+    const bool expire = expireEarly_;
     ResetTime(timeUseItem);
-    if (fl::GameObject* bar = gameObject().FindChild("RunTime")) imgProgressBar = bar->GetComponent<fl::ui::Image>();
+    if (expire) runTimeCool = totalTime;
+    if (fl::GameObject* bar = gameObject().FindChild("RunTime"))
+        imgProgressBar = bar->GetComponent<fl::ui::Image>();
 }
 
 void PanelShowUseItemController::ResetTime(fl::Vec2 newTime) {
@@ -21,11 +25,13 @@ void PanelShowUseItemController::ResetTime(fl::Vec2 newTime) {
     totalTime = MC::SecondsToTimePerFrame(seconds);
     runTimeCool = 0;
     closing_ = false;
+    expireEarly_ = false;
 }
 
 void PanelShowUseItemController::RemovePanel(bool handleContentInput) {
     handleContent = handleContentInput;
     runTimeCool = totalTime;
+    expireEarly_ = true;
 }
 
 void PanelShowUseItemController::FixedUpdate() {
@@ -54,17 +60,27 @@ void PanelShowUseItemController::DestroyPanel() {
     if (handleContent && MC::mainCharacter) {
         fl::GameObject& hero = *MC::mainCharacter;
         switch (codeItemNow) {
-            case TypeItems::sneaker: hero.SendMessage("RemovePowerItem"); break;
-            case TypeItems::magnet: hero.SendMessage("RemoveMagnetItem", true); break;
-            case TypeItems::xpoint: hero.SendMessage("RemoveXPointItem"); break;
-            case TypeItems::hoverboard: hero.SendMessage("RemoveSkisItem", true); break;
-            default: break;
+            case TypeItems::sneaker:
+                hero.SendMessage("RemovePowerItem");
+                break;
+            case TypeItems::magnet:
+                hero.SendMessage("RemoveMagnetItem", true);
+                break;
+            case TypeItems::xpoint:
+                hero.SendMessage("RemoveXPointItem");
+                break;
+            case TypeItems::hoverboard:
+                hero.SendMessage("RemoveSkisItem", true);
+                break;
+            default:
+                break;
         }
     }
     if (fl::GameObject* container = gameObject().parent()) {
         for (auto& child : container->children()) {
             auto* other = child->GetComponent<PanelShowUseItemController>();
-            if (!other || other == this || other->numberSlot % 2 != numberSlot % 2 || other->numberSlot <= numberSlot)
+            if (!other || other == this || other->numberSlot % 2 != numberSlot % 2 ||
+                other->numberSlot <= numberSlot)
                 continue;
             other->numberSlot -= 2;
             MC::SetPlaceInParent(*child, MC::PanelSlotPosition(other->numberSlot));

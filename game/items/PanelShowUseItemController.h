@@ -11,7 +11,7 @@
 namespace game {
 
 class PanelShowUseItemController : public fl::Component {
-public:
+  public:
     int numberSlot = 0;
     TypeItems codeItemNow = TypeItems::hoverboard;
     fl::Vec2 timeUseItem{0, 0};
@@ -38,8 +38,9 @@ public:
         v.Method("RemovePanel", &PanelShowUseItemController::RemovePanel);
     }
 
-private:
+  private:
     bool closing_ = false;
+    bool expireEarly_ = false;
 };
 
 }  // namespace game
