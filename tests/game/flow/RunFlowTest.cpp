@@ -1,11 +1,13 @@
 // The run flow: the menu with the runner idling, the tap to play and the intro walk into play, the
-// tutorial's first steps, the back key by state, the game-over routing, continues and the menu
-// counters.
+// tutorial from its first step to its end, the back key by state, the game-over routing, continues and the
+// menu counters.
 #include <cmath>
 
 #include "engine/anim/Animation.h"
 #include "engine/ui/Text.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/ButtonItemBuyHandler.h"
+#include "game/persistence/SaveLoadDataController.h"
 #include "tests/game/flow/FlowFixture.h"
 
 namespace game::test {
@@ -95,6 +97,98 @@ TEST_F(RunFlowTest, TheTutorialAdvancesWithEachExpectedMove) {
     EXPECT_EQ(MC::stepGuide, 4);
     EXPECT_FALSE(guide->FindChild("ArrowGuide")->activeSelf());
     EXPECT_EQ(MC::gameGuide, "YES");  // the hoverboard step is still to come
+}
+
+// The guide's last two steps: a double tap starts a hoverboard from the stock, the head-start
+// button launches a hoverbike flight, and the guide is over for good.
+TEST_F(RunFlowTest, TheTutorialEndsWithTheHoverboardAndTheHeadStart) {
+    SaveLoadDataController::UseDeviceKey();  // as the loading scene does: stored entries carry checks
+    MC::gameGuide = "YES";
+    LoadScene();
+    StartRun();
+    HeroControllerScript* hero = Hero();
+    auto* swipe = page->gameObject().GetComponent<SwipeInputController>();
+    auto doubleTap = [&] {
+        for (int i = 0; i < 2; ++i) {
+            swipe->InputButtonDown({240, 400});
+            Frame();
+            swipe->InputButtonUp();
+            Frame();
+        }
+    };
+    auto Part = [](const char* path) { return MC::mainCharacter->FindChild(path); };
+    fl::GameObject* headStart = Find("UI/Play/ButtonBuy/headStart");
+    ASSERT_TRUE(headStart) << "a new player owns head starts: the button is there";
+    auto* buy = headStart->GetComponent<ButtonItemBuyHandler>();
+    ASSERT_TRUE(buy);
+
+    doubleTap();  // not yet: the guide asks for a left swipe first
+    buy->ClickButton();
+    EXPECT_FALSE(MC::useSkis);
+    EXPECT_FALSE(MC::useCable);
+    EXPECT_EQ(MC::totalSkis, 5);
+    EXPECT_EQ(MC::totalHeadStart, 3);
+    hero->MoveLeft(true);
+    Run(0.5);
+    hero->MoveRight(true);
+    Run(0.5);
+    hero->MoveUp(true);
+    Run(1.5);
+    hero->MoveDown(true);
+    Run(1.0);
+    ASSERT_EQ(MC::stepGuide, 4);
+
+    EXPECT_TRUE(Part("Model/Hips/Torso/BackSkis")->activeSelf()) << "the board rides on the back";
+    doubleTap();
+    EXPECT_EQ(MC::stepGuide, 5);
+    EXPECT_TRUE(MC::useSkis);
+    EXPECT_EQ(MC::totalSkis, 4);
+    EXPECT_EQ(Text(Find("UI/Play/Guide/TextGuide")),
+              "To use <color=lime>HOVERBIKE</color>\nTap the button with the icon");
+    EXPECT_TRUE(MC::allowUseHoverbike);
+    EXPECT_FALSE(headStart->FindChild("IconLock")->FindChild("Lock")->activeSelf());
+    EXPECT_TRUE(Part("BoneSkis/Skis")) << "the board goes under the runner's feet";
+    Run(0.1);
+    EXPECT_FALSE(Part("Model/Hips/Torso/BackSkis")->activeSelf());
+    ASSERT_EQ(Find("UI/Play/MesItems")->children().size(), 1u) << "the hoverboard's timer panel";
+
+    buy->ClickButton();
+    EXPECT_EQ(MC::stepGuide, 6);
+    EXPECT_EQ(MC::gameGuide, "NO");
+    EXPECT_EQ(MC::totalHeadStart, 2);
+    EXPECT_EQ(Text(headStart->FindChild("Number")), "2");
+    EXPECT_TRUE(MC::useCable);
+    EXPECT_FLOAT_EQ(MC::speedAddMoreUse, 2) << "the track runs twice as fast under the hoverbike";
+    EXPECT_TRUE(Part("BoneBike/Cable"));
+    EXPECT_EQ(hero->typeAniRun, TypeAniRun::runCable);
+    EXPECT_FALSE(Part("BoneSkis/Skis")->activeSelf()) << "the board is put away for the flight";
+    Run(1.2);
+    EXPECT_FALSE(Find("UI/Play/Guide")->activeSelf());
+    EXPECT_GT(MC::mainCharacter->transform().position().y, 10) << "the hoverbike climbs";
+
+    // The flight lasts its panel's time (5 to 10 s), then the runner comes down on its board.
+    const int limit = 60 * 20;
+    int frames = 0;
+    while (MC::useCable && frames++ < limit) Frame();
+    ASSERT_FALSE(MC::useCable);
+    EXPECT_FLOAT_EQ(MC::speedAddMoreUse, 1);
+    EXPECT_FALSE(Part("BoneBike/Cable"));
+    for (frames = 0; !hero->doneJumpHero && frames < limit; ++frames) Frame();
+    EXPECT_TRUE(Part("BoneSkis/Skis")->activeSelf()) << "back on the board after landing";
+    EXPECT_TRUE(MC::useSkis) << "the hoverboard's panel did not count during the flight";
+    for (frames = 0; MC::useSkis && frames < limit; ++frames) Frame();
+    EXPECT_FALSE(MC::useSkis);
+    Run(0.1);
+    EXPECT_FALSE(Part("BoneSkis/Skis"));
+    EXPECT_TRUE(Part("Model/Hips/Torso/BackSkis")->activeSelf());
+
+    // What was spent and the guide's end are stored.
+    fl::PlayerPrefs::Close();
+    MC::ResetToClassDefaults();
+    MC::LoadDataSave();
+    EXPECT_EQ(MC::gameGuide, "NO");
+    EXPECT_EQ(MC::totalSkis, 4);
+    EXPECT_EQ(MC::totalHeadStart, 2);
 }
 
 TEST_F(RunFlowTest, TheBackKeyActsByState) {

@@ -9,12 +9,6 @@ namespace {
 
 using ContactsTest = RunnerFixture;
 
-// Moves its object toward the runner the way the track does.
-struct Oncoming : fl::Component {
-    float speed = 15;
-    void FixedUpdate() override { transform().Translate({0, 0, -speed * fl::Time::deltaTime()}); }
-};
-
 TEST_F(ContactsTest, ASideHitStumblesBackIntoTheOldLane) {
     MC::distanceEnemy = 2;
     AddBarrier("Train", {5, 1.5f, 0}, {2.5f, 3, 20}, TypeBarrier::normal);

@@ -43,6 +43,12 @@ inline void RegisterEverything() {
     (void)done;
 }
 
+// Moves its object toward the runner the way the track does.
+struct Oncoming : fl::Component {
+    float speed = 15;
+    void FixedUpdate() override { transform().Translate({0, 0, -speed * fl::Time::deltaTime()}); }
+};
+
 struct RunnerFixture : ::testing::Test {
     fl::test::TempDir dir;
     fl::World world;
