@@ -1,7 +1,8 @@
 // The game binary end to end, headless: a script taps to play and swipes left, right, up and down,
 // each move waited for in the runner's state; the run statistics show the run under way with a
-// score. The autopilot plays a longer run on its own. The player here has done the first-run guide
-// (stored in the data folder before the launch), so the track is the real one.
+// score. A new player's first run follows the guide to its end. The autopilot plays a longer run on
+// its own. Except for the new player, the player here has done the first-run guide (stored in the
+// data folder before the launch), so the track is the real one.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,7 @@ struct RunE2ETest : ::testing::Test {
     std::filesystem::path data = dir / "data";
     void SetUp() override {
         std::filesystem::create_directories(data);
+        if (NewPlayer()) return;
         // A returning player: the first-run guide is done.
         fl::DataFolder::SetDataDir(data);
         game::SaveLoadDataController::UseDeviceKey();
@@ -57,6 +59,10 @@ struct RunE2ETest : ::testing::Test {
         fl::DataFolder::SetDataDir({});
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    static bool NewPlayer() {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                   .find("NewPlayer") != std::string::npos;
+    }
     nlohmann::json Run(std::vector<std::string> extra) {
         const auto stats = dir / "stats.json";
         std::vector<std::string> args = {"--headless",  "--seed",  "7",           "--data-dir",
@@ -78,6 +84,25 @@ TEST_F(RunE2ETest, ScriptedTapsAndSwipesPlayARun) {
     // The score counted up through the swipes (it was above 0 before the first one).
     EXPECT_GT(r["scorePlayer"].get<double>(), 5);
     EXPECT_LT(stats["frames"].get<int>(), 5000) << "the script ran to its end before the frame limit";
+}
+
+TEST_F(RunE2ETest, ANewPlayerFollowsTheGuideToItsEndAndTheRunScores) {
+    const auto stats =
+        Run({"--frames", "6000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/first_run.txt"});
+    ASSERT_TRUE(stats.contains("registry")) << stats.dump();
+    const auto& r = stats["registry"];
+    EXPECT_EQ(r["statusGame"], 2);
+    EXPECT_GT(r["scorePlayer"].get<double>(), 50);
+    EXPECT_LT(stats["frames"].get<int>(), 6000) << "every step of the guide was taken";
+    // The guide's end, the hoverboard and the head start spent are stored for the next launch.
+    fl::DataFolder::SetDataDir(data);
+    game::ModulesController::ResetToClassDefaults();
+    game::ModulesController::LoadDataSave();
+    EXPECT_EQ(game::ModulesController::gameGuide, "NO");
+    EXPECT_EQ(game::ModulesController::totalSkis, 4);
+    EXPECT_EQ(game::ModulesController::totalHeadStart, 2);
+    fl::PlayerPrefs::Close();
+    fl::DataFolder::SetDataDir({});
 }
 
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
