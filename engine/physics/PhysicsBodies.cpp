@@ -2,6 +2,7 @@
 // settings, their shapes, teleports, and dynamic bodies written back to their transforms.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletWorld.h"
@@ -13,11 +14,26 @@ namespace fl {
 
 namespace {
 
-// Coordinates and turns closer than this to what the physics wrote count as not moved by the game
-// (writing through a parent's inverse rounds the untouched ones a little).
-constexpr float kSameTurn = 1 - 1e-6f;
-bool Changed(float written, float now) {
-    return std::abs(now - written) > 1e-5f * std::max(1.0f, std::abs(written));
+// A coordinate the game left alone reads back exactly on a root object; through a parent it can be
+// off by a rounding of the magnitudes involved. Anything more, however small, is the game's change.
+bool Changed(float written, float now, float reach) {
+    const float magnitude = std::max({std::abs(written), std::abs(now), reach});
+    return std::abs(now - written) > 16 * std::numeric_limits<float>::epsilon() * magnitude;
+}
+
+bool Turned(const Quat& written, Quat now) {
+    if (glm::dot(written, now) < 0) now = -now;  // the same turn
+    for (int i = 0; i < 4; ++i)
+        if (Changed(written[i], now[i], 1)) return true;
+    return false;
+}
+
+// How far from the origin the parent's placement reaches: the scale of the rounding through it.
+float ParentReach(const Transform& t) {
+    const Transform* parent = t.parent();
+    if (!parent) return 0;
+    const Vec3 at = glm::abs(parent->position());
+    return std::max({at.x, at.y, at.z});
 }
 
 }  // namespace
@@ -72,14 +88,15 @@ void PhysicsWorld::TakeGameMove(Rigidbody& b) {
     btTransform now = s.body->getWorldTransform() * toObject;
     btTransform before = s.previous * toObject;
     btVector3 nowAt = now.getOrigin(), beforeAt = before.getOrigin();
+    const float reach = ParentReach(*s.transform);
     for (int i = 0; i < 3; ++i) {
-        if (!Changed(s.writtenPosition[i], p[i])) continue;
+        if (!Changed(s.writtenPosition[i], p[i], reach)) continue;
         nowAt[i] = p[i];
         beforeAt[i] = p[i];
     }
     now.setOrigin(nowAt);
     before.setOrigin(beforeAt);
-    if (std::abs(glm::dot(q, s.writtenRotation)) < kSameTurn) {
+    if (Turned(s.writtenRotation, q)) {
         now.setRotation(ToBt(q));
         before.setRotation(ToBt(q));
     }

@@ -7,7 +7,8 @@ using namespace fl;
 namespace {
 
 // Moves its object's x toward `targetX` in every `every`-th frame's Update, reading the transform
-// first, the way the runner changes lanes. Remembers the x it wrote.
+// first, the way the runner changes lanes; it also pins z to 0, as the runner does. Remembers the x
+// it wrote.
 struct LaneMover : Component {
     float targetX = 0;
     float speed = 60;
@@ -19,6 +20,7 @@ struct LaneMover : Component {
         Vec3 p = transform().position();
         const float step = speed * Time::deltaTime();
         p.x = std::abs(targetX - p.x) <= step ? targetX : p.x + (targetX > p.x ? step : -step);
+        p.z = 0;
         transform().SetPosition(p);
         written = p.x;
     }
@@ -84,6 +86,7 @@ TEST_F(InterpolationTest, GameMovesXWhileTheBodyFalls) {
         auto* mover = runner->AddComponent<LaneMover>();
         mover->targetX = 3;
         mover->every = c.every;
+        runner->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1e-4f});  // a creep, as friction leaves
         Twin twin = MakeTwin({10, 30, 0});
         int between = 0;
         for (int i = 0; i < 60; ++i) {
@@ -92,6 +95,9 @@ TEST_F(InterpolationTest, GameMovesXWhileTheBodyFalls) {
             Follow(twin);
             const Vec3 p = runner->transform().position();
             ASSERT_FLOAT_EQ(p.x, mover->written) << "frame " << i << ": the game's x is what is drawn";
+            if (i % c.every == 0) {
+                EXPECT_EQ(p.z, 0.0f) << "frame " << i << ": however small the game's correction";
+            }
             if (c.interpolate) {
                 EXPECT_LE(p.y, twin.before + 1e-4f) << "frame " << i;
                 EXPECT_GE(p.y, twin.now - 1e-4f) << "frame " << i;
