@@ -59,6 +59,10 @@ void RenderSystem::OnRender() {
     }
     lastFrame_ = start;
     last_ = stats_;
+}
+
+void RenderSystem::OnEndOfFrame() {
+    // Every system has drawn by now (the UI draws after the scene), so the picture is the frame's own.
     WritePendingScreenshots();
 }
 

@@ -25,6 +25,7 @@ class RenderSystem : public System {
     ~RenderSystem() override;
 
     void OnRender() override;
+    void OnEndOfFrame() override;
     // Takes the loaded scene's "render" settings (ApplySceneSettings).
     void OnSceneLoaded(std::string_view name) override;
     // Resets the look to the defaults, then applies `sceneSettings["render"]` if there is one; a bad

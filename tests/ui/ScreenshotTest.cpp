@@ -11,7 +11,13 @@
 
 #include "engine/app/AppConfig.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/text/LanguageData.h"
@@ -124,6 +130,36 @@ TEST_F(GlScreenshotTest, SettingsDialogInEveryLanguage) {
     const auto& stats = ui->lastFrameStats();
     std::printf("ui: %d elements, %d draw calls, %d triangles in the last frame on %s\n", stats.elements,
                 stats.render.drawCalls, stats.render.triangles, window->contextDescription().c_str());
+}
+
+// A screenshot taken during a frame (the input scripts' kind) shows the frame as the player sees it:
+// the interface is drawn after the scene, and must be in the picture.
+TEST_F(GlScreenshotTest, AScreenshotHoldsTheInterfaceDrawnOverTheScene) {
+    RegisterUiComponents();
+    World world;
+    AppConfig config;
+    config.headless = false;
+    InstallRender(world, config, window.get());
+    InstallUi(world, config);
+    GameObject* root = world.CreateGameObject("Screen");
+    root->AddComponent<ui::Canvas>();
+    GameObject* band = world.CreateGameObject("Band", root);
+    auto* rect = band->AddComponent<ui::RectTransform>();
+    rect->SetAnchors({0, 0.4f}, {1, 0.6f});
+    rect->sizeDelta = {0, 0};
+    band->AddComponent<ui::Image>()->color = {1, 0, 0, 1};
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("fl-ui-shot-" + std::to_string(::getpid()) + ".png");
+    RenderSystem::Current()->RequestScreenshot(file.string());
+    world.Tick(1.0 / 60);
+    Image shot;
+    std::string error;
+    ASSERT_TRUE(Image::Load(file, shot, error)) << error;
+    std::filesystem::remove(file);
+    const Rgba8 middle = shot.AtFromBottom(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, 240);
+    EXPECT_LT(middle.g, 20);
+    EXPECT_LT(middle.b, 20);
 }
 
 }  // namespace
