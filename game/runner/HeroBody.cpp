@@ -45,12 +45,12 @@ void HeroControllerScript::SetKinematic(fl::Rigidbody* body, bool kinematic) {
     if (body) body->SetKinematic(kinematic);
 }
 
-// The runner's body is never interpolated: the runner moves its own transform every frame (lanes,
-// rises, stumbles), and the engine's interpolation would draw it back to the simulated place.
+// Interpolation smooths the falls between physics steps; the runner's own moves of its transform
+// (lanes, rises, stumbles) are taken by the physics as they are.
 void HeroControllerScript::SetGravityAndInterpolation(fl::Rigidbody* body, bool on) {
     if (!body) return;
     body->SetUseGravity(on);
-    body->SetInterpolate(false);
+    body->SetInterpolate(on);
 }
 
 void HeroControllerScript::SetRigibodyNormal() {
@@ -58,7 +58,7 @@ void HeroControllerScript::SetRigibodyNormal() {
     if (!body) return;
     body->SetKinematic(false);
     body->SetUseGravity(true);
-    body->SetInterpolate(false);
+    body->SetInterpolate(true);
 }
 
 void HeroControllerScript::RemoveForceHero(bool sleep) {

@@ -226,7 +226,7 @@ void HeroControllerScript::BackHero(float timeMore) {
     SetKinematic(body, false);
     if (body) {
         body->SetUseGravity(false);
-        body->SetInterpolate(false);  // see SetRigibodyNormal
+        body->SetInterpolate(true);
     }
     mesStartBack = true;
     mesStartMove = false;
