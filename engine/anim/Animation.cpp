@@ -9,7 +9,9 @@
 
 namespace fl {
 
-void Animation::Register(bool add) { AnimationSystem::Enroll(*this, add); }
+void Animation::Register(bool add) {
+    AnimationSystem::Enroll(*this, add);
+}
 
 void Animation::OnEnable() {
     Register(true);
@@ -32,6 +34,13 @@ void Animation::SyncStates() {
     }
     syncedClips_.push_back(clip.get());
     if (clip) AddClip(clip);
+}
+
+AnimationState* Animation::StateOf(const AssetRef<AnimationClip>& clip) {
+    if (!clip) return nullptr;
+    if (AnimationState* state = GetState(clip->name)) return state;
+    AddClip(clip);
+    return GetState(clip->name);
 }
 
 void Animation::AddClip(AssetRef<AnimationClip> newClip, const std::string& name) {

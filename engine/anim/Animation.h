@@ -40,6 +40,9 @@ class Animation : public Component {
     AnimationState* operator[](std::string_view name) { return GetState(name); }
     // Adds a clip under `name` (the clip's own name when empty), replacing one of the same name.
     void AddClip(AssetRef<AnimationClip> clip, const std::string& name = {});
+    // The state of `clip` under its own name, adding the clip first when this player lacks it; null
+    // without a clip.
+    AnimationState* StateOf(const AssetRef<AnimationClip>& clip);
     int clipCount();
 
     // Plays the named clip and stops the others. A clip that is already playing goes on from its

@@ -38,7 +38,7 @@ void EnemyControllerScript::ReStart(bool firstStart) {
     aniHero.Reset(static_cast<size_t>(std::max(timeDelayFollow, 1)));
     SetNearFarPoint(true);
     fl::GameObject* runner = MC::mainCharacter.Get();
-    myHero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+    myHero = HeroControllerScript::Main();
     if (runner) detalPoint = runner->transform().position() - transform().position();
     if (!firstStart) CallAniNew(aniRun, StatusHero::run, true, 1, MC::moreSpeedAni, MC::maxSpeedAni);
 }
@@ -167,12 +167,8 @@ void EnemyControllerScript::CallAniNew(const Clip& aniClip, StatusHero typeAni, 
                                        float speedAdd, float maxSpeed) {
     fl::Animation* player = aniEnemy.Get();
     if (!player || !aniClip) return;
-    fl::AnimationState* state = player->GetState(aniClip->name);
-    if (!state) {
-        player->AddClip(aniClip);
-        state = player->GetState(aniClip->name);
-        if (!state) return;
-    }
+    fl::AnimationState* state = player->StateOf(aniClip);
+    if (!state) return;
     mesRunAniNow = typeAni;
     float speed = numEditSpeed * speedMore + speedAdd;
     if (maxSpeed != -1 && speed > maxSpeed) speed = maxSpeed;
@@ -185,12 +181,8 @@ void EnemyControllerScript::CallAniNew(const Clip& aniClip, StatusHero typeAni, 
 float EnemyControllerScript::CallAniMenu(const Clip& aniClip, float speedAni) {
     fl::Animation* player = aniEnemy.Get();
     if (!player || !aniClip || speedAni == 0) return 0;
-    fl::AnimationState* state = player->GetState(aniClip->name);
-    if (!state) {
-        player->AddClip(aniClip);
-        state = player->GetState(aniClip->name);
-        if (!state) return 0;
-    }
+    fl::AnimationState* state = player->StateOf(aniClip);
+    if (!state) return 0;
     state->speed = speedAni;
     player->Play(aniClip->name);
     return aniClip->length / speedAni;

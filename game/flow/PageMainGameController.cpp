@@ -31,8 +31,7 @@ PageMainGameController* PageMainGameController::Main() {
 }
 
 HeroControllerScript* PageMainGameController::Runner() const {
-    fl::GameObject* runner = MC::mainCharacter.Get();
-    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+    return HeroControllerScript::Main();
 }
 
 void PageMainGameController::Awake() {

@@ -18,8 +18,7 @@ using MC = ModulesController;
 namespace {
 
 HeroControllerScript* Hero() {
-    fl::GameObject* runner = MC::mainCharacter.Get();
-    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+    return HeroControllerScript::Main();
 }
 
 void RegisterConditions() {

@@ -14,15 +14,6 @@ namespace game {
 
 using MC = ModulesController;
 
-namespace {
-
-HeroControllerScript* Runner() {
-    fl::GameObject* runner = MC::mainCharacter.Get();
-    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
-}
-
-}  // namespace
-
 void ButtonItemBuyHandler::Start() {
     if (listening_) return;
     if (auto* button = gameObject().GetComponent<fl::ui::Button>()) {
@@ -33,7 +24,7 @@ void ButtonItemBuyHandler::Start() {
 
 void ButtonItemBuyHandler::ClickButton() {
     if (MC::statusGame != StatusGame::play) return;
-    HeroControllerScript* hero = Runner();
+    HeroControllerScript* hero = HeroControllerScript::Main();
     TypeItems item;
     int left;
     if (codeItem == "headStart" && MC::allowUseHoverbike) {

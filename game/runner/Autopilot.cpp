@@ -69,8 +69,7 @@ void Autopilot::OnFrameStart() {
     if (MC::statusGame == StatusGame::menu) return InMenu();
     if (MC::statusGame == StatusGame::over) return AfterRun();
     if (MC::statusGame != StatusGame::play) return;
-    fl::GameObject* runner = MC::mainCharacter.Get();
-    if (auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr) InPlay(*hero);
+    if (HeroControllerScript* hero = HeroControllerScript::Main()) InPlay(*hero);
 }
 
 void Autopilot::InMenu() {

@@ -31,12 +31,8 @@ void HeroControllerScript::CallAniNew(const Clip& aniClip, TypeAniRun typeAni, b
     mesAniRunNow = typeAni;
     float speed = numSpeedAni * speedMore + speedAdd;
     if (maxSpeed != -1 && speed > maxSpeed) speed = maxSpeed;
-    fl::AnimationState* state = player->GetState(aniClip->name);
-    if (!state) {
-        player->AddClip(aniClip);
-        state = player->GetState(aniClip->name);
-        if (!state) return;
-    }
+    fl::AnimationState* state = player->StateOf(aniClip);
+    if (!state) return;
     state->speed = speed;
     state->time = 0;
     state->wrapMode = loopAni ? fl::WrapMode::Loop : fl::WrapMode::Once;
@@ -46,12 +42,8 @@ void HeroControllerScript::CallAniNew(const Clip& aniClip, TypeAniRun typeAni, b
 float HeroControllerScript::CallAniMenu(const Clip& aniClip, float speedAni, bool loopAni) {
     fl::Animation* player = aniHero.Get();
     if (!player || !aniClip || speedAni == 0) return 0;
-    fl::AnimationState* state = player->GetState(aniClip->name);
-    if (!state) {
-        player->AddClip(aniClip);
-        state = player->GetState(aniClip->name);
-        if (!state) return 0;
-    }
+    fl::AnimationState* state = player->StateOf(aniClip);
+    if (!state) return 0;
     state->speed = speedAni;
     state->wrapMode = loopAni ? fl::WrapMode::Loop : fl::WrapMode::Once;
     player->Play(aniClip->name);

@@ -16,6 +16,11 @@ CameraControllerScript* HeroControllerScript::Camera() {
     return CameraControllerScript::Main();
 }
 
+HeroControllerScript* HeroControllerScript::Main() {
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    return runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
+}
+
 void HeroControllerScript::Start() {
     if (fl::GameObject* body = myCollider.Get()) {
         originScaleY = body->transform().localScale().y;

@@ -223,6 +223,8 @@ class HeroControllerScript : public fl::Component {
 
     // The camera the runner steers (on the main camera object); null when the scene has none.
     static CameraControllerScript* Camera();
+    // The runner on the registry's main character; null when there is none.
+    static HeroControllerScript* Main();
 
   private:
     fl::Rigidbody* Body() const;
