@@ -22,7 +22,9 @@ Color Mix(const Color& a, const Color& b, float u) {
 
 }  // namespace
 
-void ParticleSystem::Register(bool add) { AnimationSystem::Enroll(*this, add); }
+void ParticleSystem::Register(bool add) {
+    AnimationSystem::Enroll(*this, add);
+}
 
 void ParticleSystem::OnEnable() {
     Register(true);
@@ -80,10 +82,11 @@ Vec3 ParticleSystem::ConeDirection() {
 
 void ParticleSystem::Spawn(const Mat4& world) {
     Particle p;
-    const glm::mat3 basis(world);
+    // A local-space particle is born and moves in the emitter's own frame; the renderer places it.
+    const glm::mat3 basis = worldSpace ? glm::mat3(world) : glm::mat3(1);
     Vec3 offset{0};
     if (shapeRadius > 0) offset = ConeDirection() * Rand(0.0f, shapeRadius);
-    p.position = Vec3(world[3]) + basis * offset;
+    p.position = (worldSpace ? Vec3(world[3]) : Vec3(0)) + basis * offset;
     Vec3 dir = basis * ConeDirection();
     const float dirLen = glm::length(dir);
     if (dirLen > 1e-6f) dir /= dirLen;
@@ -100,17 +103,18 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && live_.size() < static_cast<size_t>(maxParticles); ++i) Spawn(world);
 }
 
+Vec3 ParticleSystem::Fall(float dt) {
+    const Vec3 fall(0, -9.81f * gravity * dt, 0);
+    if (worldSpace || gravity == 0) return fall;
+    // World down seen from the emitter's frame, so local particles fall the same way.
+    const glm::mat3 basis(transform().localToWorld());
+    if (std::abs(glm::determinant(basis)) < 1e-12f) return Vec3(0);
+    return glm::inverse(basis) * fall;
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (!playing_ && live_.empty()) return;
-    const Vec3 origin(transform().localToWorld()[3]);
-    if (!worldSpace && originKnown_) {
-        const Vec3 moved = origin - lastOrigin_;
-        for (Particle& p : live_) p.position += moved;
-    }
-    lastOrigin_ = origin;
-    originKnown_ = true;
-
-    const Vec3 fall(0, -9.81f * gravity * dt, 0);
+    const Vec3 fall = Fall(dt);
     for (size_t i = 0; i < live_.size();) {
         Particle& p = live_[i];
         p.age += dt;

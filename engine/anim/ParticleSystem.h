@@ -2,7 +2,8 @@
 // It emits at a rate and in bursts for `duration` seconds (then again when looping); each particle
 // flies from the emitter with a random speed in a cone, falls with gravity, and changes size and
 // colour over its life. Particles live in world space (they stay behind a moving emitter) unless
-// `worldSpace` is off. Simulated by the animation system after LateUpdate.
+// `worldSpace` is off: then they live in the emitter's own frame and move and turn with it. Simulated
+// by the animation system after LateUpdate.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct ParticleBurst {
     }
 };
 
-// What the renderer draws: world position, size (world units across) and colour.
+// What the renderer draws: position, size (world units across) and colour. Position and velocity are
+// in world space, or in the emitter's own space when its `worldSpace` is off.
 struct Particle {
     Vec3 position{0};
     Vec3 velocity{0};
@@ -109,6 +111,7 @@ class ParticleSystem : public Component {
     void Register(bool add);
     void Emit(int count);
     void Spawn(const Mat4& world);
+    Vec3 Fall(float dt);  // this step's gravity, in the frame the particles live in
     float Rand(float lo, float hi);
     Vec3 ConeDirection();
 
@@ -118,8 +121,6 @@ class ParticleSystem : public Component {
     float time_ = 0;
     float emitCarry_ = 0;  // fractional particles owed by the rate
     size_t nextBurst_ = 0;
-    Vec3 lastOrigin_{0};
-    bool originKnown_ = false;
     uint64_t rng_ = 0;
 };
 
