@@ -10,6 +10,7 @@
 #include "game/items/CheckUseSkisController.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "game/core/Persistent.h"
+#include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<BonusRoadDownController>("BonusRoadDownController");
     fl::RegisterComponent<ChangeLightFenceHandler>("ChangeLightFenceHandler");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
+    fl::RegisterComponent<HighItemsControllerManager>("HighItemsControllerManager");
     fl::RegisterComponent<SwipeInputController>("SwipeInputController");
     fl::RegisterComponent<CameraControllerScript>("CameraControllerScript");
     fl::RegisterComponent<EnemyControllerScript>("EnemyControllerScript");

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/time/Time.h"
+#include "game/items/HighItemsControllerManager.h"
 #include "game/track/BarrierControllerScript.h"
 
 namespace game {
@@ -74,6 +75,8 @@ void ItemInformationHolder::UpdateShowItems() {
     const fl::GameObject* hero = MC::mainCharacter.Get();
     const float heroZ = hero ? hero->transform().position().z : 0.0f;
     if (z > MC::rangeShowCoin || z <= heroZ) return;
+    if (MC::reducedEffect <= 1 && MC::statusGame == StatusGame::play)
+        if (auto* effects = HighItemsControllerManager::Main()) effects->PlayEffectCoin(gameObject());
     SetVisualActive(true);
     checkShowItems = false;
 }

@@ -9,6 +9,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/UiTexts.h"
+#include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -34,6 +35,8 @@ void HeroControllerScript::OnTriggerEnter(fl::Collider& other) {
         case TypeItems::coin: {
             const auto& children = item.children();
             if (holder->pulledByMagnet || (!children.empty() && !children.front()->activeSelf())) return;
+            if (auto* effects = HighItemsControllerManager::Main())
+                effects->PlayEffectEatCoins(item.transform().position());
             holder->ResetItem();
             item.SetActive(false);
             RunFunctionItem(TypeItems::coin, item.transform().position().x, false);
@@ -72,6 +75,8 @@ void HeroControllerScript::OnTriggerEnter(fl::Collider& other) {
 }
 
 void HeroControllerScript::PickUp(fl::GameObject& item, TypeItems kind, bool keepVisible) {
+    if (auto* effects = HighItemsControllerManager::Main())
+        effects->PlayEffectEatItems(item.transform().position());
     if (auto* holder = item.GetComponent<ItemInformationHolder>()) holder->ResetItem();
     const float x = item.transform().position().x;
     if (!keepVisible) item.SetActive(false);
