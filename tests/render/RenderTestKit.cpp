@@ -26,6 +26,9 @@ fl::Window* TestWindow(std::string* why) {
         // Mesa's shader-cache writer thread ends with stale thread-local data that LeakSanitizer's
         // exit scan trips over; the tests compile three programs and need no cache.
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        // llvmpipe's worker threads are still winding down when LeakSanitizer stops the process to
+        // scan it, and its tracer can crash on them; a 160 × 240 picture needs no helpers.
+        setenv("LP_NUM_THREADS", "0", 0);
         fl::AppConfig config;
         config.width = 160;
         config.height = 240;
