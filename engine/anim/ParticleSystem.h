@@ -60,6 +60,9 @@ class ParticleSystem : public Component {
     bool unscaledTime = false;
     std::string texture;  // the renderer's sprite name; empty for a soft round dot
     bool additive = false;
+    // Streaks: each particle is drawn out behind it along its motion across the view, by its
+    // speed times this many seconds; 0 draws round dots.
+    float velocityStretch = 0;
 
     template <class V>
     void Visit(V& v) {
@@ -83,6 +86,7 @@ class ParticleSystem : public Component {
         v.Field("unscaledTime", unscaledTime);
         v.Field("texture", texture);
         v.Field("additive", additive);
+        v.Field("velocityStretch", velocityStretch);
         v.Method("Play", &ParticleSystem::Play);
         v.Method("Stop", &ParticleSystem::Stop);
         v.Method("Clear", &ParticleSystem::Clear);

@@ -131,6 +131,32 @@ const TexturePtr& RenderQueue::Sprite(const std::string& name) {
     return sprites_.emplace(name, std::move(texture)).first->second;
 }
 
+Mat4 RenderQueue::Billboard(const CameraPass& pass, const ParticleSystem& ps, const Particle& p,
+                            const Vec3& position) {
+    Mat4 world(1);
+    world[0] = Vec4(pass.right * p.size, 0);
+    world[1] = Vec4(pass.up * p.size, 0);
+    world[2] = Vec4(glm::cross(pass.right, pass.up), 0);
+    world[3] = Vec4(position, 1);
+    if (ps.velocityStretch <= 0) return world;
+    // Drawn out along the part of the motion that crosses the line of sight, trailing the particle.
+    const Vec3 velocity = ps.worldSpace ? p.velocity : glm::mat3(ps.transform().localToWorld()) * p.velocity;
+    const Vec3 toParticle = position - pass.position;
+    const float distance = glm::length(toParticle);
+    if (distance < 1e-4f) return world;
+    const Vec3 sight = toParticle / distance;
+    const Vec3 across = velocity - sight * glm::dot(velocity, sight);
+    const float speed = glm::length(across);
+    if (speed * ps.velocityStretch < 1e-4f) return world;
+    const Vec3 along = across / speed;
+    const float length = speed * ps.velocityStretch;
+    world[0] = Vec4(along * (p.size + length), 0);
+    world[1] = Vec4(glm::normalize(glm::cross(sight, along)) * p.size, 0);
+    world[2] = Vec4(-sight, 0);
+    world[3] = Vec4(position - along * (length * 0.5f), 1);
+    return world;
+}
+
 void RenderQueue::CollectParticles(const CameraPass& pass, uint32_t cullingMask,
                                    const std::vector<ParticleSystem*>& systems) {
     static const TexturePtr kNoTexture;
@@ -145,16 +171,13 @@ void RenderQueue::CollectParticles(const CameraPass& pass, uint32_t cullingMask,
         if (ps->additive) flags |= kBatchAdditive;
         const Mat4& emitter = ps->transform().localToWorld();
         for (const Particle& p : ps->particles()) {
-            const Vec3 centre = ps->worldSpace ? p.position : Vec3(emitter * Vec4(p.position, 1));
+            const Vec3 position = ps->worldSpace ? p.position : Vec3(emitter * Vec4(p.position, 1));
+            Mat4 world = Billboard(pass, *ps, p, position);
+            const Vec3 centre(world[3]);
             Vec3 bent = centre;
             if (!pass.bend.IsFlat())
                 bent += CurvedWorld::Offset(pass.bend, centre, pass.position, pass.bendForward);
-            if (!Visible(bent, p.size)) continue;
-            Mat4 world(1);
-            world[0] = Vec4(pass.right * p.size, 0);
-            world[1] = Vec4(pass.up * p.size, 0);
-            world[2] = Vec4(glm::cross(pass.right, pass.up), 0);
-            world[3] = Vec4(centre, 1);
+            if (!Visible(bent, std::max(glm::length(Vec3(world[0])), p.size))) continue;
             unsorted_.emplace_back();
             FillInstance(unsorted_.back(), world, p.color, {1, 1, 1, sprite ? 0.0f : 1.0f});
             items_.push_back({flags, sprite ? sprite->id() : 0, particleQuad_->id(),

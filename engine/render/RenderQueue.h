@@ -15,6 +15,7 @@
 namespace fl {
 
 class ParticleSystem;
+struct Particle;
 
 struct QueueCounts {
     int objects = 0;  // instances queued
@@ -48,6 +49,9 @@ class RenderQueue {
     void CollectParticles(const CameraPass& pass, uint32_t cullingMask,
                           const std::vector<ParticleSystem*>& systems);
     const TexturePtr& Sprite(const std::string& name);
+    // The camera-facing quad of one particle at `position` (world), streaked when the emitter asks.
+    static Mat4 Billboard(const CameraPass& pass, const ParticleSystem& ps, const Particle& p,
+                          const Vec3& position);
     void SortAndBatch();
     bool Visible(const Vec3& centre, float radius) const;
 

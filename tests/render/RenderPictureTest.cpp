@@ -2,8 +2,10 @@
 // colours where the objects stand, light, sky, fog, the curved-world bend, cameras and their layers,
 // textures, shadows, transparency, screenshots and the stats overlay.
 #include <gtest/gtest.h>
-#include <string>
+
 #include <unistd.h>
+#include <algorithm>
+#include <string>
 
 #include <cstdlib>
 #include <filesystem>
@@ -330,12 +332,43 @@ TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
     EXPECT_TRUE(Near(Centre(), {255, 0, 255, 255}, 3)) << "added onto the blue behind";
 }
 
+TEST_F(PictureTest, StreakedParticlesDrawOutBehindTheirMotion) {
+    InstallAnimation(scene->world, AppConfig{});
+    scene->AddCamera({0, 0, 0});
+    GameObject* g = scene->world.CreateGameObject("Streak");
+    g->transform().SetPosition({0, 0, 8});
+    auto* streak = g->AddComponent<ParticleSystem>();
+    streak->emissionRate = 0;
+    streak->bursts = {{0, 1}};
+    streak->direction = {1, 0, 0};
+    streak->spreadAngle = 0;
+    streak->startSpeed = {6, 6};
+    streak->startLifetime = {10, 10};
+    streak->startSize = {0.5f, 0.5f};
+    streak->startColor = streak->endColor = {1, 0, 0, 1};
+    streak->velocityStretch = 0.5f;  // 3 m behind it at 6 m/s
+    streak->Play();
+    scene->Frame();
+    scene->Frame();
+    const Image image = scene->Screen();
+    int left = image.width(), right = -1, bottom = image.height(), top = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.AtFromBottom(x, y).r > 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+    ASSERT_GE(right, left) << "the streak is drawn";
+    EXPECT_GT(right - left, 4 * (top - bottom + 1)) << "drawn out along its motion across the view";
+    EXPECT_LT((left + right) / 2, image.width() / 2 - 20) << "trailing behind the particle, near the middle";
+}
+
 TEST_F(PictureTest, ScreenshotWritesThePngOfTheScreen) {
     scene->AddCamera({0, 0, -10}, {0, 0, 0}, CameraClear::SolidColor, {0.1f, 0.2f, 0.3f, 1});
     scene->AddMesh("builtin:sphere", {0, 0, 0}, {3, 3, 3}, {1, 0, 0, 1});
     scene->Frame();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("fl_render_screenshot_test-" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("fl_render_screenshot_test-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(SaveScreenshot(file.string(), &error)) << error;
     Image written;
