@@ -10,12 +10,13 @@
 namespace game::test {
 namespace {
 
-constexpr float kHeight = 27, kFar = 50;
+constexpr float kFar = 50;
 
-void ExpectAt(const fl::GameObject& o, float x, const char* what) {
+// At a lane, at the pool's sky height, at the far end.
+void ExpectAt(const fl::GameObject& o, float x, float height, const char* what) {
     const fl::Vec3 p = o.transform().position();
     EXPECT_FLOAT_EQ(p.x, x) << what;
-    EXPECT_FLOAT_EQ(p.y, kHeight) << what;
+    EXPECT_FLOAT_EQ(p.y, height) << what;
     EXPECT_FLOAT_EQ(p.z, kFar) << what;
 }
 
@@ -27,7 +28,7 @@ TEST_F(SkyTest, TheFirstCoinStartsTheLineAndTheNextWaitsUntilItCameFiveCloser) {
         Step();
         fl::GameObject* first = LastCoin();
         ASSERT_TRUE(first->activeInHierarchy());
-        ExpectAt(*first, 5.0f * lane, "the first coin");
+        ExpectAt(*first, 5.0f * lane, sky->heighItems, "the first coin");
         EXPECT_EQ(first->transform().parent(), &piece->transform()) << "it travels with the track";
         EXPECT_EQ(sky->runCoinLane, 1);
         EXPECT_GE(sky->totalCoinLane, 15);
@@ -40,7 +41,7 @@ TEST_F(SkyTest, TheFirstCoinStartsTheLineAndTheNextWaitsUntilItCameFiveCloser) {
         Slide(0.02f);
         ASSERT_EQ(ActiveCount(sky->listCoins), 2);
         ASSERT_NE(LastCoin(), first);
-        ExpectAt(*LastCoin(), 5.0f * lane, "the second coin");
+        ExpectAt(*LastCoin(), 5.0f * lane, sky->heighItems, "the second coin");
         EXPECT_EQ(sky->runCoinLane, 2);
 
         MC::useCable = false;
@@ -140,7 +141,7 @@ TEST_F(SkyTest, ItemsComeAtTheCountOfEightByTheLaneRules) {
         std::vector<float> xs;
         for (fl::GameObject* item : ActiveItems())
             if (std::find(before.begin(), before.end(), item) == before.end()) {
-                ExpectAt(*item, item->transform().position().x, "a sky item");
+                ExpectAt(*item, item->transform().position().x, sky->heighItems, "a sky item");
                 xs.push_back(item->transform().position().x);
             }
         std::sort(xs.begin(), xs.end());

@@ -2,6 +2,7 @@
 // pick-up plays its burst and sound where it was taken.
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/physics/Collider.h"
 #include "tests/game/items/SkyFixture.h"
 #include "tests/game/runner/RunnerFixture.h"
 
@@ -85,6 +86,15 @@ TEST_F(SkyPickUpTest, ASkyItemBurstsWithItsOwnSound) {
     EXPECT_EQ(burst->transform().position(), at);
     EXPECT_EQ(voices[0]->clip, fl::Assets::Load<fl::AudioClip>("sounds/powerup.ogg"));
     EXPECT_EQ(PlayingEffect(sky->listParEatCoins), nullptr);
+}
+
+TEST_F(SkyPickUpTest, SkyLinesHangAcrossTheBodyOfAFlyingRunner) {
+    for (float height : {hero->jumpRocketHeight, hero->jumpCableHeight, hero->jumpJumperHeight}) {
+        runner->transform().SetPosition({0, height, 0});
+        const fl::Bounds body = runner->FindChild("BodyCollider")->GetComponent<fl::Collider>()->bounds();
+        EXPECT_GT(sky->heighItems, body.min().y) << height;
+        EXPECT_LT(sky->heighItems, body.max().y) << height;
+    }
 }
 
 }  // namespace
