@@ -24,9 +24,11 @@ const fl::AssetRef<fl::ui::Sprite>& BoardIcon() {
     return MC::listIconItem.empty() ? kNone : MC::listIconItem[0];
 }
 
-void PlayEffect(const fl::Ref<fl::GameObject>& effect) {
+// The burst goes off where the runner is, in whichever lane.
+void PlayEffectAt(const fl::Ref<fl::GameObject>& effect, const fl::Vec3& point) {
     fl::GameObject* root = effect.Get();
     if (!root) return;
+    root->transform().SetPosition(point);
     root->SetActive(true);
     if (auto* particles = root->GetComponentInChildren<fl::ParticleSystem>()) particles->Play();
 }
@@ -105,7 +107,7 @@ void HeroControllerScript::HideSkisForFlight() {
 }
 
 void HeroControllerScript::RebornSkis() {
-    PlayEffect(MC::parSkisCollider);
+    PlayEffectAt(MC::parSkisCollider, transform().position() + fl::Vec3(0, 1, 0.5f));
     MC::PlayAudioClipFree(MC::audioParColSkis, false);
     ClearAround(transform().position(), MC::rangeReborn * MC::speedGame);
     RemoveProgress(
