@@ -1,6 +1,7 @@
 // Font descriptions, their loader, and the per-code-point face choice.
 #include "engine/text/Font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -142,28 +143,28 @@ int Font::WithGlyph(int preferred, char32_t c) const {
 
 void Font::AssignFaces(std::u32string_view text, std::vector<uint8_t>& out) const {
     out.assign(text.size(), uint8_t(primary_));
-    // Pass 1: the script face of each strong code point; neutrals inherit from the left.
+    // Pass 1: the script face of each strong code point; neutrals inherit from the left. Neutrals at
+    // the start of a paragraph (all of [paragraph, i) while no strong one came) wait for the first.
     int previous = -1;
-    std::vector<int> pending;  // neutrals at the start of a paragraph wait for the first strong one
+    size_t paragraph = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (c == U'\n') {
-            pending.clear();  // a paragraph of neutrals only keeps the primary face
+            paragraph = i + 1;  // a paragraph of neutrals only keeps the primary face
             previous = -1;
             continue;
         }
         const ScriptClass script = Scripts::Classify(c);
         if (script == ScriptClass::Neutral) {
-            if (previous >= 0)
-                out[i] = uint8_t(previous);
-            else
-                pending.push_back(int(i));
+            if (previous >= 0) out[i] = uint8_t(previous);
             continue;
         }
+        const bool first = previous < 0;
         previous = FaceFor(script);
         out[i] = uint8_t(previous);
-        for (int k : pending) out[size_t(k)] = uint8_t(previous);
-        pending.clear();
+        if (first)
+            std::fill(out.begin() + std::ptrdiff_t(paragraph), out.begin() + std::ptrdiff_t(i),
+                      uint8_t(previous));
     }
     // Pass 2: fall back where the chosen face lacks the glyph.
     for (size_t i = 0; i < text.size(); ++i)
