@@ -176,7 +176,7 @@ void MC::OpenPage(fl::GameObject* root) {
     if (!root) {
         // A scene without that page: after a moment the run goes back to the menu, so play goes on.
         if (auto* page = PageMainGameController::Main(); page && statusGame == StatusGame::over)
-            page->Invoke(&PageMainGameController::ResetGame, 2.0f);
+            page->Invoke(&PageMainGameController::BackToMenuAfterRun, 2.0f);
         return;
     }
     Hide(containMainGame);

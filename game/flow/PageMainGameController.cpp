@@ -132,7 +132,13 @@ void PageMainGameController::FireTrigger(const char* trigger) {
     if (auto* animator = gameObject().GetComponent<fl::Animator>()) animator->SetTrigger(trigger);
 }
 
+void PageMainGameController::BackToMenuAfterRun() {
+    if (MC::statusGame == StatusGame::over) ResetGame();
+}
+
 void PageMainGameController::ResetGame() {
+    CancelInvoke(&PageMainGameController::BackToMenuAfterRun);
+    mesAniStart = false;  // an intro walk under way belongs to the run that is being left
     if (fl::GameObject* speedLines = MC::parSpeedFly.Get()) speedLines->SendMessage("Stop");
     ButtonStopRecord();
     SetActive(rateBox, false);

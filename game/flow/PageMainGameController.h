@@ -81,6 +81,8 @@ class PageMainGameController : public fl::Component {
 
     // ---- Run flow ----
     void ResetGame();
+    // Back to the menu when the run's end has no page to show (nothing if a new run began meanwhile).
+    void BackToMenuAfterRun();
     void CreateCharacters();
     void CheckTapNow();
     void ClickPlayGame(bool playAudio);

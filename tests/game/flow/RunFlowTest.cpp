@@ -249,6 +249,32 @@ TEST_F(RunFlowTest, TheGameOverRoutesToOnePage) {
     }
 }
 
+// Without a results page the run goes back to the menu by itself; a new run begun in the meantime
+// (the results' "play") is left alone.
+TEST_F(RunFlowTest, WithoutAResultsPageTheMenuComesBackButNotIntoANewRun) {
+    LoadScene();
+    MC::containAchievement.Reset();
+    StartRun();
+    MC::statusGame = StatusGame::over;
+    MC::HandleGameOver();
+    Run(2.1);
+    EXPECT_EQ(MC::statusGame, StatusGame::menu);
+    EXPECT_TRUE(Find("UI/Menu")->activeSelf());
+
+    StartRun();
+    MC::statusGame = StatusGame::over;
+    MC::HandleGameOver();
+    Run(0.5);
+    MC::autoTapPlay = true;  // "play" pressed before the menu came back
+    page->ResetGame();
+    Run(2.5);
+    EXPECT_NE(MC::statusGame, StatusGame::menu);
+    EXPECT_FALSE(Find("UI/Menu")->activeSelf()) << "the menu stays away from the new run";
+    for (int i = 0; i < 600 && MC::statusGame != StatusGame::play; ++i) Frame();
+    EXPECT_EQ(MC::statusGame, StatusGame::play);
+    EXPECT_TRUE(Find("UI/Play")->activeSelf());
+}
+
 TEST_F(RunFlowTest, ContinuesCostOneTwoFourKeys) {
     LoadScene();
     StartRun();
