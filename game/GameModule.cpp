@@ -25,6 +25,9 @@
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/flow/MessageBonusFirstHandler.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/flow/PageHighScore.h"
+#include "game/flow/PageAchievement.h"
+#include "game/flow/EffectUpScoreManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/ShadowFixed.h"
 
@@ -56,6 +59,9 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ShadowFixed>("ShadowFixed");
     fl::RegisterComponent<PageMainGameController>("PageMainGameController");
     fl::RegisterComponent<MessageBonusFirstHandler>("MessageBonusFirstHandler");
+    fl::RegisterComponent<PageHighScore>("PageHighScore");
+    fl::RegisterComponent<PageAchievement>("PageAchievement");
+    fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/PageAchievement.h"
+#include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
 #include "game/items/ButtonItemBuyHandler.h"
@@ -86,12 +88,28 @@ void Autopilot::InMenu() {
 }
 
 void Autopilot::AfterRun() {
-    // The results pages offer "play"; the bot takes it three seconds after the crash.
-    if (fl::Time::unscaledTime() - stateSince_ < 3.0) return;
+    // Three seconds after the crash the bot moves on: past the new-best page, then "play" on the
+    // results page. A scene without result pages is reset straight away; one whose pages never
+    // open (a page still missing) after a while.
+    const double waited = fl::Time::unscaledTime() - stateSince_;
+    if (waited < 3.0 || fl::Time::unscaledTime() < nextTapAt_) return;
     auto* page = PageMainGameController::Main();
     if (!page) return;
-    MC::autoTapPlay = true;
-    page->ResetGame();
+    auto open = [](const fl::Ref<fl::GameObject>& root) { return root && root->activeInHierarchy(); };
+    if (open(MC::containHighScore)) {
+        if (auto* high = MC::containHighScore->GetComponentInChildren<PageHighScore>()) high->TapToContinue();
+    } else if (open(MC::containAchievement)) {
+        if (auto* results = MC::containAchievement->GetComponentInChildren<PageAchievement>()) {
+            if (fl::ui::Button* play = results->buttonPlay.Get())
+                play->Click();
+            else
+                results->ButtonPlayClick();
+        }
+    } else if (!MC::containAchievement || waited > 12.0) {
+        MC::autoTapPlay = true;
+        page->ResetGame();
+    }
+    nextTapAt_ = fl::Time::unscaledTime() + 1.5;  // a page that opens is shown that long at least
 }
 
 void Autopilot::TrackSpeed(const LaneView& here, float dt) {

@@ -1,0 +1,37 @@
+// The chosen character on a menu page: a display copy of its template that stands still, runs no
+// physics and plays one looping clip.
+#pragma once
+
+#include <string>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/content/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class HeroControllerScript;
+using HeroClipOf = fl::AssetRef<fl::AnimationClip> HeroControllerScript::*;
+
+// The first template of the registry's character list whose id is `code`; null when there is none.
+const fl::GameObject* FindHeroTemplate(const std::string& code);
+
+// Where a page's character stands. A page's points are taken relative to the game camera's place
+// and heading (not its tilt): the camera stays where the run left it, so the character stands in
+// its view wherever that was.
+struct HeroStage {
+    fl::Vec3 origin{0, 0, 0};
+    fl::Quat heading{1, 0, 0, 0};
+    static HeroStage InFrontOfCamera();
+    fl::Vec3 Place(const fl::Vec3& point) const { return origin + heading * point; }
+};
+
+// Replaces `display` by a new copy of the chosen character under `parent` at the world `position`
+// and `rotation`, marked display-only with `showMenu` and playing `clip` looping at speed 1.
+// Without a template for the chosen code the old copy just goes.
+void ShowHeroDisplay(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, const fl::Vec3& position,
+                     const fl::Quat& rotation, int showMenu, HeroClipOf clip);
+
+}  // namespace game
