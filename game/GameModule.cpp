@@ -8,6 +8,8 @@
 #include "game/items/ItemAddHeroManager.h"
 #include "game/items/ButtonItemBuyHandler.h"
 #include "game/items/CheckUseSkisController.h"
+#include "game/items/MagnetControllerScript.h"
+#include "game/items/MoveToMagnetScript.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "game/core/Persistent.h"
 #include "game/items/HighItemsControllerManager.h"
@@ -39,6 +41,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ListResourcesGame>("ListResourcesGame");
     fl::RegisterComponent<ItemAddHeroManager>("ItemAddHeroManager");
     fl::RegisterComponent<PanelShowUseItemController>("PanelShowUseItemController");
+    fl::RegisterComponent<MagnetControllerScript>("MagnetControllerScript");
+    fl::RegisterComponent<MoveToMagnetScript>("MoveToMagnetScript");
     fl::RegisterComponent<ButtonItemBuyHandler>("ButtonItemBuyHandler");
     fl::RegisterComponent<CheckUseSkisController>("CheckUseSkisController");
     fl::RegisterComponent<Persistent>("Persistent");

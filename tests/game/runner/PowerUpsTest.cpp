@@ -1,8 +1,6 @@
 // Power-ups on the runner: what a touched pick-up does, the multiplier's rise and fall, flights
 // that cancel each other and start from the item's lane, and the hoverboard that takes a crash or a
 // catch instead of the run.
-#include "engine/physics/SphereCollider.h"
-#include "game/items/ItemInformationHolder.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
@@ -25,17 +23,6 @@ struct PowerUpsTest : RunnerFixture {
         MC::panelShowEatItemsLeft.Reset();
         MC::panelShowEatItemsRight.Reset();
         RunnerFixture::TearDown();
-    }
-    // A pick-up with its trigger, placed on the runner so the next step touches it.
-    fl::GameObject* AddItem(TypeItems kind, fl::Vec3 at) {
-        fl::GameObject* g = world.CreateGameObject("Item");
-        g->transform().SetPosition(at);
-        g->AddComponent<ItemInformationHolder>()->typeItem = kind;
-        auto* trigger = g->AddComponent<fl::SphereCollider>();
-        trigger->SetRadius(0.9f);
-        trigger->SetTrigger(true);
-        world.CreateGameObject("Mesh")->transform().SetParent(&g->transform());
-        return g;
     }
     PanelShowUseItemController* Panel(TypeItems kind) const {
         for (const auto& child : panels->children())
@@ -60,7 +47,7 @@ TEST_F(PowerUpsTest, TouchedPickUpsCountOnceAndOthersAreLeftAlone) {
     };
     for (const Case& c : cases) {
         MC::coinPlayer = MC::totalKey = MC::totalMysteryBox = 0;
-        fl::GameObject* item = AddItem(c.kind, Position() + fl::Vec3(0, 1, 0));
+        fl::GameObject* item = AddPickUp(c.kind, Position() + fl::Vec3(0, 1, 0));
         item->GetComponent<ItemInformationHolder>()->pulledByMagnet = c.pulled;
         Run(0.2);
         EXPECT_EQ(MC::coinPlayer, c.coins) << c.name;

@@ -17,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderModule.h"
@@ -24,6 +25,7 @@
 #include "game/GameModule.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/items/ItemInformationHolder.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "tests/prefs/TempDir.h"
@@ -99,6 +101,18 @@ struct RunnerFixture : ::testing::Test {
         auto* holder = g->AddComponent<BarrierInformationHolder>();
         holder->typeBarrier = kind;
         holder->typeFalling = falling;
+        return g;
+    }
+
+    // A pick-up with its trigger sphere and a visual child (shown: a revealed coin).
+    fl::GameObject* AddPickUp(TypeItems kind, fl::Vec3 at) {
+        fl::GameObject* g = world.CreateGameObject("Item");
+        g->transform().SetPosition(at);
+        g->AddComponent<ItemInformationHolder>()->typeItem = kind;
+        auto* trigger = g->AddComponent<fl::SphereCollider>();
+        trigger->SetRadius(0.9f);
+        trigger->SetTrigger(true);
+        world.CreateGameObject("Mesh")->transform().SetParent(&g->transform());
         return g;
     }
 
