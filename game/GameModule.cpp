@@ -26,6 +26,13 @@
 #include "game/camera/CameraControllerScript.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/flow/MessageBonusFirstHandler.h"
+#include "game/flow/DeactiveMessageBox.h"
+#include "game/flow/MessageBuyKeysHolder.h"
+#include "game/flow/MessagePauseGameHandler.h"
+#include "game/flow/MessageRateHandler.h"
+#include "game/flow/MessageSaveMeHandler.h"
+#include "game/flow/MessageTimeCount.h"
+#include "game/flow/UpdateCountTime.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageAchievement.h"
@@ -63,6 +70,13 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ShadowFixed>("ShadowFixed");
     fl::RegisterComponent<PageMainGameController>("PageMainGameController");
     fl::RegisterComponent<MessageBonusFirstHandler>("MessageBonusFirstHandler");
+    fl::RegisterComponent<DeactiveMessageBox>("DeactiveMessageBox");
+    fl::RegisterComponent<MessageBuyKeysHolder>("MessageBuyKeysHolder");
+    fl::RegisterComponent<MessagePauseGameHandler>("MessagePauseGameHandler");
+    fl::RegisterComponent<MessageRateHandler>("MessageRateHandler");
+    fl::RegisterComponent<MessageSaveMeHandler>("MessageSaveMeHandler");
+    fl::RegisterComponent<MessageTimeCount>("MessageTimeCount");
+    fl::RegisterComponent<UpdateCountTime>("UpdateCountTime");
     fl::RegisterComponent<PageHighScore>("PageHighScore");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");

@@ -80,6 +80,11 @@ void Autopilot::InMenu() {
     if (now - stateSince_ < 0.5 || now < nextTapAt_) return;
     auto* page = PageMainGameController::Main();
     if (!page || !page->containUIMenu || !page->containUIMenu->activeInHierarchy()) return;
+    if (fl::GameObject* rate = page->rateBox.Get(); rate && rate->activeSelf()) {
+        rate->SendMessage("ButtonCloseClick");  // the rate prompt is declined; it covers the menu
+        nextTapAt_ = now + 1.0;
+        return;
+    }
     if (fl::ui::Button* tap = page->buttonTapToPlay.Get())
         tap->Click();
     else
@@ -88,9 +93,9 @@ void Autopilot::InMenu() {
 }
 
 void Autopilot::AfterRun() {
-    // Three seconds after the crash the bot moves on: past the new-best page, then "play" on the
-    // results page. A scene without result pages is reset straight away; one whose pages never
-    // open (a page still missing) after a while.
+    // The continue offer is left to run out. Three seconds after the crash the bot moves on: past
+    // the new-best page, then "play" on the results page. A scene without result pages is reset
+    // straight away; one whose pages never open (a page still missing) after a while.
     const double waited = fl::Time::unscaledTime() - stateSince_;
     if (waited < 3.0 || fl::Time::unscaledTime() < nextTapAt_) return;
     auto* page = PageMainGameController::Main();

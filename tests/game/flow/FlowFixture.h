@@ -81,9 +81,9 @@ struct FlowFixture : ::testing::Test {
         fl::Assets::ClearAll();  // cached prefabs go while the object table still stands
     }
     // Loads the scene; the main controller resets the run when it starts.
-    void LoadScene() {
+    void LoadScene(const char* file = FL_FLOW_SCENE) {
         std::vector<std::unique_ptr<fl::GameObject>> roots;
-        const std::string error = fl::ContentLoader::LoadSceneFile(FL_FLOW_SCENE, roots);
+        const std::string error = fl::ContentLoader::LoadSceneFile(file, roots);
         ASSERT_EQ(error, "");
         for (auto& r : roots) world.Adopt(std::move(r));
         page = world.FindObjectOfType<PageMainGameController>();

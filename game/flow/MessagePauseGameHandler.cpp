@@ -1,0 +1,74 @@
+// Pause dialog: stop time, resume through the countdown, or leave the run for the menu.
+#include "game/flow/MessagePauseGameHandler.h"
+
+#include <array>
+
+#include "engine/app/Input.h"
+#include "engine/time/Time.h"
+#include "game/core/ModulesController.h"
+#include "game/flow/DeactiveMessageBox.h"
+#include "game/flow/MessageTimeCount.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/UiTexts.h"
+#include "game/language/AllLanguagesManager.h"
+#include "game/track/TerrainController.h"
+
+namespace game {
+
+using MC = ModulesController;
+
+void MessagePauseGameHandler::ShowMessageBox() {
+    MC::SetStatusButShareVideo(butShareVideo.Get());
+    UpdateLanguages();
+    fl::Time::SetTimeScale(0);
+    shownFrame_ = fl::Time::frameCount();
+}
+
+void MessagePauseGameHandler::UpdateLanguages() {
+    SetCaption(textSetting, AllLanguagesManager::Get("playSetting"), false);
+    SetCaption(textGoHome, AllLanguagesManager::Get("playGoHome"), false);
+    SetCaption(textButUpVideo, AllLanguagesManager::Get("menuUpVideo"), false);
+}
+
+void MessagePauseGameHandler::Update() {
+    if (fl::Input::GetCommand(fl::InputCommand::Back) && fl::Time::frameCount() != shownFrame_)
+        ButtonCloseClick();
+}
+
+void MessagePauseGameHandler::ButtonCloseClick() {
+    fl::GameObject* holder = countTimeResume.Get();
+    // A second resume while the closing animation runs would start a second count.
+    if (holder && holder->activeSelf()) return;
+    DeactiveMessageBox::CloseDialog(gameObject());
+    if (holder) {
+        holder->SetActive(true);
+        if (auto* count = holder->GetComponent<MessageTimeCount>()) {
+            count->effectTimeShow = effectCount;
+            count->StartCount();
+        }
+    } else {
+        fl::Time::SetTimeScale(1);  // no countdown in this scene: play goes on at once
+    }
+    MC::PlayAudioClipFree(MC::audioButton, false);
+}
+
+void MessagePauseGameHandler::ButtonHomeClick() {
+    fl::Time::SetTimeScale(1);
+    auto* page = PageMainGameController::Main();
+    if (page)
+        if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
+            const std::array<float, 4> point = track->GetPointRunTerrain();
+            MC::UpdateIndexRunTerrain(point, track->listCodeTerrain);
+        }
+    if (MC::scorePlayer > MC::totalScore) {
+        MC::totalScore = MC::scorePlayer;
+        MC::SaveScore();
+    }
+    MC::totalCoin += MC::coinPlayer;
+    MC::SaveCoin();
+    gameObject().SetActive(false);
+    MC::autoTapPlay = false;
+    if (page) page->ResetGame();
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// Counting effect: 3, 2, 1, then play goes on.
+#include "game/flow/UpdateCountTime.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+#include "game/flow/UiTexts.h"
+
+namespace game {
+
+void UpdateCountTime::Start() {
+    myText = gameObject().GetComponent<fl::ui::Text>();
+    SetText(myText, std::to_string(timeBegin));
+}
+
+void UpdateCountTime::UpdateValueCount() {
+    --timeBegin;
+    SetText(myText, std::to_string(timeBegin));
+    if (timeBegin > 0) return;
+    fl::Time::SetTimeScale(1);
+    if (fl::GameObject* holder = parentMe.Get()) holder->SetActive(false);
+    fl::World::Current().Destroy(&gameObject());
+}
+
+}  // namespace game
