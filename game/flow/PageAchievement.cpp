@@ -18,14 +18,6 @@ namespace game {
 
 using MC = ModulesController;
 
-namespace {
-
-void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
-    if (fl::GameObject* o = object.Get()) o->SetActive(active);
-}
-
-}  // namespace
-
 void PageAchievement::Awake() {
     if (fl::ui::Button* b = buttonPlay.Get()) b->AddListener([this] { ButtonPlayClick(); });
     if (fl::ui::Button* b = buttonHome.Get()) b->AddListener([this] { ButtonGoHomeClick(); });

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
 #include "game/items/ButtonItemBuyHandler.h"
@@ -18,23 +19,6 @@
 namespace game {
 
 using MC = ModulesController;
-
-namespace {
-
-void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
-    if (fl::GameObject* o = object.Get()) o->SetActive(active);
-}
-
-const fl::GameObject* FindHeroTemplate(const std::string& code) {
-    for (const auto& tmpl : MC::listHeroUse) {
-        if (!tmpl) continue;
-        const auto* hero = tmpl->GetComponent<HeroControllerScript>();
-        if (hero && hero->idHero == code) return tmpl.get();
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void PageMainGameController::CreateCharacters() {
     fl::World& world = fl::World::Current();

@@ -8,20 +8,13 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
 
 using MC = ModulesController;
-
-namespace {
-
-void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
-    if (fl::GameObject* o = object.Get()) o->SetActive(active);
-}
-
-}  // namespace
 
 PageMainGameController* PageMainGameController::Main() {
     static fl::Ref<PageMainGameController> cached;

@@ -42,4 +42,8 @@ void SetChildImageEnabled(const fl::Ref<fl::GameObject>& parent, std::string_vie
     if (auto* image = child ? child->GetComponent<fl::ui::Image>() : nullptr) image->SetEnabled(enabled);
 }
 
+void SetActive(const fl::Ref<fl::GameObject>& object, bool active) {
+    if (fl::GameObject* o = object.Get()) o->SetActive(active);
+}
+
 }  // namespace game

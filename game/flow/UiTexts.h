@@ -23,6 +23,8 @@ void SetText(const fl::Ref<fl::ui::Text>& text, std::string_view value);
 void SetCaption(const fl::Ref<fl::ui::Text>& caption, std::string_view text, bool runningText);
 // Sets the text and its colour.
 void SetTextAndColor(fl::GameObject* object, std::string_view text, const fl::Color& color);
+// Switches the object on or off when the handle still names one.
+void SetActive(const fl::Ref<fl::GameObject>& object, bool active);
 // Switches the Image on the descendant `childName` of `parent` on or off.
 void SetChildImageEnabled(const fl::Ref<fl::GameObject>& parent, std::string_view childName, bool enabled);
 
