@@ -3,7 +3,6 @@
 // and 99th-percentile simulation milliseconds per frame and the heap allocations per frame over
 // the last 300 frames. The player has done the first-run guide, so the runs are on the real track.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,38 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/DataFolder.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "game/core/ModulesController.h"
-#include "game/persistence/SaveLoadDataController.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/ReturningPlayer.h"
 
 namespace {
-
-int RunGame(std::vector<std::string> args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        std::string bin = FL_GAME_BINARY;
-        argv.push_back(bin.data());
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void SeedReturningPlayer(const std::filesystem::path& data) {
-    std::filesystem::create_directories(data);
-    fl::DataFolder::SetDataDir(data);
-    game::SaveLoadDataController::UseDeviceKey();
-    game::ModulesController::gameGuide = "NO";
-    game::ModulesController::SaveGameGuide();
-    fl::PlayerPrefs::Close();
-    fl::DataFolder::SetDataDir({});
-}
 
 void BM_AutopilotPlay(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("fl-bench-play-" + std::to_string(getpid()));
@@ -53,11 +24,12 @@ void BM_AutopilotPlay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
-        SeedReturningPlayer(dir / "data");
+        game::test::SeedReturningPlayer(dir / "data");
         state.ResumeTiming();
         const auto stats = dir / "stats.json";
-        const int rc = RunGame({"--headless", "--autopilot", "--frames", "3600", "--seed", "11", "--data-dir",
-                                (dir / "data").string(), "--stats", stats.string()});
+        const int rc = fl::test::RunGame(
+            FL_GAME_BINARY, {"--headless", "--autopilot", "--frames", "3600", "--seed", "11", "--data-dir",
+                             (dir / "data").string(), "--stats", stats.string()});
         state.PauseTiming();
         std::ifstream in(stats);
         if (rc != 0 || !in) {

@@ -26,17 +26,21 @@ TextLayoutSettings Text::Settings(float size, Vec2 rectSize) const {
     return s;
 }
 
+Text::ShapeKey Text::CurrentShapeKey(const Font* f) const {
+    return {f,
+            fontSize,
+            alignment,
+            horizontalOverflow,
+            verticalOverflow,
+            lineSpacing,
+            resizeTextForBestFit,
+            resizeTextMinSize,
+            resizeTextMaxSize};
+}
+
 bool Text::ContentChanged(const UiBuildContext& ctx) {
     const Font* f = ResolveFont();
-    const ShapeKey key{f,
-                       fontSize,
-                       alignment,
-                       horizontalOverflow,
-                       verticalOverflow,
-                       lineSpacing,
-                       resizeTextForBestFit,
-                       resizeTextMinSize,
-                       resizeTextMaxSize};
+    const ShapeKey key = CurrentShapeKey(f);
     return !parsedOnce_ || text != parsedSource_ || supportRichText != parsedRich_ || !shaped_ ||
            key != shapedKey_ || (ctx.atlas && ctx.atlas->generation() != builtGeneration_);
 }
@@ -52,15 +56,7 @@ const TextLayout& Text::EnsureLayout(Vec2 size) {
     lastSize_ = size;
     const Font* f = ResolveFont();
     if (!f) return layout_;
-    const ShapeKey key{f,
-                       fontSize,
-                       alignment,
-                       horizontalOverflow,
-                       verticalOverflow,
-                       lineSpacing,
-                       resizeTextForBestFit,
-                       resizeTextMinSize,
-                       resizeTextMaxSize};
+    const ShapeKey key = CurrentShapeKey(f);
     const bool widthShapes = horizontalOverflow == HorizontalWrapMode::Wrap || resizeTextForBestFit;
     const bool heightShapes = verticalOverflow == VerticalWrapMode::Truncate || resizeTextForBestFit;
     if (!shaped_ || key != shapedKey_ || (widthShapes && size.x != shapedSize_.x) ||

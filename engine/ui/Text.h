@@ -87,6 +87,8 @@ class Text : public Graphic {
     void Shape(const Font& font, Vec2 size);
     TextLayoutSettings Settings(float size, Vec2 rectSize) const;
     const Font* ResolveFont() const;
+    // What shaping depends on besides the text, as the element stands now.
+    ShapeKey CurrentShapeKey(const Font* f) const;
     bool BuildQuads(UiMesh& mesh, const UiRect& rect, const UiBuildContext& ctx);
 
     StyledText styled_;

@@ -1,7 +1,6 @@
 // The real game binary, run headless: it exits cleanly, writes its statistics, and a second launch
 // reads back what the first stored.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,23 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GameProcess.h"
+
 namespace {
 
 int RunGame(const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        std::string bin = FL_GAME_BINARY;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return fl::test::RunGame(FL_GAME_BINARY, args);
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& p) {
@@ -36,7 +24,8 @@ nlohmann::json ReadJson(const std::filesystem::path& p) {
 }
 
 struct AppRunTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl-app-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fl-app-" + std::to_string(getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -45,8 +34,8 @@ struct AppRunTest : ::testing::Test {
 
 TEST_F(AppRunTest, HeadlessRunWritesStatisticsAndReachesTheMainScene) {
     const auto stats = dir / "s.json";
-    ASSERT_EQ(RunGame({"--headless", "--frames", "120", "--seed", "1", "--data-dir", (dir / "data").string(), "--stats",
-                       stats.string()}),
+    ASSERT_EQ(RunGame({"--headless", "--frames", "120", "--seed", "1", "--data-dir", (dir / "data").string(),
+                       "--stats", stats.string()}),
               0);
     auto j = ReadJson(stats);
     EXPECT_EQ(j["frames"], 120);
@@ -61,7 +50,8 @@ TEST_F(AppRunTest, ASecondLaunchReadsBackWhatTheFirstStored) {
     const auto data = (dir / "data").string();
     const auto stats = dir / "s.json";
     for (int launch = 1; launch <= 2; ++launch) {
-        ASSERT_EQ(RunGame({"--headless", "--frames", "30", "--data-dir", data, "--stats", stats.string()}), 0);
+        ASSERT_EQ(RunGame({"--headless", "--frames", "30", "--data-dir", data, "--stats", stats.string()}),
+                  0);
         EXPECT_EQ(ReadJson(stats)["registry"]["totalUseGame"], launch);
     }
 }

@@ -4,7 +4,6 @@
 // its own. Except for the new player, the player here has done the first-run guide (stored in the
 // data folder before the launch), so the track is the real one.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,26 +16,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/SaveLoadDataController.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/ReturningPlayer.h"
 
 namespace {
-
-int RunGame(const std::vector<std::string>& args, const std::filesystem::path& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        std::string bin = FL_GAME_BINARY;
-        argv.push_back(bin.data());
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (FILE* f = std::freopen(log.c_str(), "w", stderr)) (void)f;
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -50,13 +33,7 @@ struct RunE2ETest : ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directories(data);
         if (NewPlayer()) return;
-        // A returning player: the first-run guide is done.
-        fl::DataFolder::SetDataDir(data);
-        game::SaveLoadDataController::UseDeviceKey();
-        game::ModulesController::gameGuide = "NO";
-        game::ModulesController::SaveGameGuide();
-        fl::PlayerPrefs::Close();
-        fl::DataFolder::SetDataDir({});
+        game::test::SeedReturningPlayer(data);  // the first-run guide is done
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     static bool NewPlayer() {
@@ -68,7 +45,7 @@ struct RunE2ETest : ::testing::Test {
         std::vector<std::string> args = {"--headless",  "--seed",  "7",           "--data-dir",
                                          data.string(), "--stats", stats.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        const int rc = RunGame(args, dir / "stderr.txt");
+        const int rc = fl::test::RunGame(FL_GAME_BINARY, args, dir / "stderr.txt");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
         std::ifstream in(stats);
         return in ? nlohmann::json::parse(in) : nlohmann::json{};
