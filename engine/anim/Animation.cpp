@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/ClipBinding.h"
 #include "engine/core/World.h"
 
 namespace fl {
@@ -145,6 +146,15 @@ void Animation::Advance(float dt) {
     s->time = s->advancedTo_ = to;
     s->binding_.Apply(to);
     s->binding_.FireEvents(from, to, inclusive, alive);
+}
+
+std::string Animation::CheckBindings() const {
+    if (clip)
+        if (std::string problem = CheckClipEvents(*clip, gameObject()); !problem.empty()) return problem;
+    for (const auto& c : clips)
+        if (c)
+            if (std::string problem = CheckClipEvents(*c, gameObject()); !problem.empty()) return problem;
+    return {};
 }
 
 }  // namespace fl

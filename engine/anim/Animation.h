@@ -34,6 +34,7 @@ class Animation : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    std::string CheckBindings() const override;
 
     // The state of the clip of that name; null when the player has no such clip.
     AnimationState* GetState(std::string_view name);

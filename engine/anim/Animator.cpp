@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/ClipBinding.h"
 #include "engine/core/World.h"
 
 namespace fl {
@@ -127,6 +128,15 @@ void Animator::Advance(float dt) {
     binding_.Apply(to);
     if (!binding_.FireEvents(from, to, inclusive, alive)) return;
     if (passDone_) TakeTransition(true);
+}
+
+std::string Animator::CheckBindings() const {
+    if (!controller) return {};
+    for (const AnimatorStateInfo& state : controller->states)
+        if (state.clip)
+            if (std::string problem = CheckClipEvents(*state.clip, gameObject()); !problem.empty())
+                return "state '" + state.name + "', " + problem;
+    return {};
 }
 
 }  // namespace fl

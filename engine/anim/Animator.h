@@ -33,6 +33,7 @@ class Animator : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    std::string CheckBindings() const override;
 
     void SetTrigger(const std::string& trigger);
     void ResetTrigger(const std::string& trigger);

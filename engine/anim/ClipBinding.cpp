@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/CallReport.h"
+#include "engine/core/GameObject.h"
+
 namespace fl {
 namespace {
 
@@ -63,10 +66,29 @@ void ClipBinding::Send(const AnimEvent& e) const {
     GameObject* root = root_.Get();
     if (!root) return;
     GameObject* target = e.path.empty() ? root : root->FindChild(e.path);
-    if (!target) return;
-    if (!target->SendMessage(e.function, e.arg))
-        std::fprintf(stderr, "animation '%s': no operation '%s' on '%s' takes this call\n",
-                     clip_->name.c_str(), e.function.c_str(), target->name().c_str());
+    if (target && target->TrySendMessage(e.function, e.arg)) return;
+    ReportUnreceivedCall("animation '" + clip_->name + "' on '" + ObjectPath(root) + "': " +
+                         CheckClipEvent(e, *root));
+}
+
+std::string CheckClipEvent(const AnimEvent& e, const GameObject& root) {
+    const GameObject* target = e.path.empty() ? &root : root.FindChild(e.path);
+    if (!target) return "the event '" + e.function + "' names a part '" + e.path + "' the object does not have";
+    for (const auto& c : target->components()) {
+        const MethodInfo* m = c->type().FindMethod(e.function);
+        if (!m) continue;
+        if (m->Accepts(e.arg)) return {};
+        return "the event '" + e.function + "' passes an argument its operation on '" + ObjectPath(target) +
+               "' does not take";
+    }
+    return "the event '" + e.function + "' finds no component of '" + ObjectPath(target) + "' with that operation";
+}
+
+std::string CheckClipEvents(const AnimationClip& clip, const GameObject& root) {
+    for (const AnimEvent& e : clip.events)
+        if (std::string problem = CheckClipEvent(e, root); !problem.empty())
+            return "clip '" + clip.name + "': " + problem;
+    return {};
 }
 
 }  // namespace fl

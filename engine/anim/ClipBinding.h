@@ -55,4 +55,9 @@ class ClipBinding {
     int missing_ = 0;
 };
 
+// Empty when the clip event's operation is found on its target below `root` and takes its argument;
+// otherwise what is wrong. Clip players ask this of their clips when a scene or prefab is built.
+std::string CheckClipEvent(const AnimEvent& e, const GameObject& root);
+std::string CheckClipEvents(const AnimationClip& clip, const GameObject& root);
+
 }  // namespace fl

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/CallReport.h"
 #include "engine/core/Layers.h"
 
 namespace fl {
@@ -142,6 +143,20 @@ bool ResolveFixups(std::vector<std::unique_ptr<GameObject>>& roots, LoadContext&
     return true;
 }
 
+// Every name the built trees bind to an operation (button calls, touch areas, clip events) must
+// resolve now: a name that finds nothing would otherwise fail silently when a player presses.
+bool CheckBindings(const GameObject& object, LoadContext& ctx) {
+    for (const auto& c : object.components()) {
+        if (std::string problem = c->CheckBindings(); !problem.empty()) {
+            ctx.error = ctx.file + ": " + ObjectPath(&object) + ": component '" + c->type().name + "': " + problem;
+            return false;
+        }
+    }
+    for (const auto& child : object.children())
+        if (!CheckBindings(*child, ctx)) return false;
+    return true;
+}
+
 bool ReadFile(const std::filesystem::path& file, Json& doc, std::string& error) {
     std::ifstream in(file);
     if (!in) {
@@ -170,6 +185,8 @@ std::string ContentLoader::Build(const Json& objects, const std::string& fileLab
         built.push_back(std::move(g));
     }
     if (!ResolveFixups(built, ctx)) return ctx.error;
+    for (auto& g : built)
+        if (!CheckBindings(*g, ctx)) return ctx.error;
     for (auto& g : built) roots.push_back(std::move(g));
     return {};
 }

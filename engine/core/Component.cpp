@@ -1,8 +1,7 @@
 // Component: enabling, delayed calls and routines, by-name calls.
 #include "engine/core/Component.h"
 
-#include <cstdio>
-
+#include "engine/core/CallReport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -35,8 +34,8 @@ bool Component::IsInvoking() const { return World::Current().scheduler().IsPendi
 void (Component::*Component::ResolveNoArgMethod(std::string_view op) const)() {
     const MethodInfo* m = type_ ? type_->FindMethod(op) : nullptr;
     if (!m || m->signature != MethodSignature::None) {
-        std::fprintf(stderr, "warning: %s has no operation %.*s() to call later\n",
-                     type_ && !type_->name.empty() ? type_->name.c_str() : "component", int(op.size()), op.data());
+        ReportUnreceivedCall(std::string(type_ && !type_->name.empty() ? type_->name : "component") +
+                             " has no operation " + std::string(op) + "() to call later");
         return nullptr;
     }
     return m->none;

@@ -80,6 +80,11 @@ public:
     // Calls the named operation on this component if it has one; false when it does not.
     bool CallMethod(std::string_view op, const MessageArg& arg = {});
 
+    // The names this component's data binds to operations of other objects (a button's calls, a
+    // clip's events): empty when every one resolves, otherwise what does not. The loader asks once
+    // a scene or prefab is built and refuses the file on the first answer.
+    virtual std::string CheckBindings() const { return {}; }
+
 private:
     friend class GameObject;
     friend class World;

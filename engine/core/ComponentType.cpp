@@ -7,6 +7,22 @@
 
 namespace fl {
 
+bool MethodInfo::Accepts(const MessageArg& arg) const {
+    switch (signature) {
+        case MethodSignature::None:
+            return true;
+        case MethodSignature::Int:
+            return std::holds_alternative<int>(arg) || std::holds_alternative<bool>(arg);
+        case MethodSignature::Float:
+            return std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg);
+        case MethodSignature::Bool:
+            return std::holds_alternative<bool>(arg);
+        case MethodSignature::String:
+            return std::holds_alternative<std::string>(arg);
+    }
+    return false;
+}
+
 bool MethodInfo::Call(Component& target, const MessageArg& arg) const {
     switch (signature) {
         case MethodSignature::None:

@@ -37,6 +37,8 @@ struct MethodInfo {
 
     // Calls the operation on `target` if `arg` fits its signature (an int fits a float operation).
     bool Call(Component& target, const MessageArg& arg) const;
+    // Whether Call would take `arg`.
+    bool Accepts(const MessageArg& arg) const;
 };
 
 struct ComponentType {

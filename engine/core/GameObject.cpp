@@ -1,6 +1,8 @@
 // GameObject: activation, components, child lookup, messages.
 #include "engine/core/GameObject.h"
 
+#include "engine/core/CallReport.h"
+
 #include <algorithm>
 #include <deque>
 
@@ -81,6 +83,13 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
 }
 
 bool GameObject::SendMessage(std::string_view op, const MessageArg& arg) {
+    if (TrySendMessage(op, arg)) return true;
+    ReportUnreceivedCall("message '" + std::string(op) + "' found no receiver on '" + ObjectPath(this) + "'",
+                         "message " + std::string(op));
+    return false;
+}
+
+bool GameObject::TrySendMessage(std::string_view op, const MessageArg& arg) {
     bool any = false;
     // By index: an operation may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {

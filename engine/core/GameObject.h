@@ -124,8 +124,11 @@ public:
     Component* GetComponent(const ComponentType& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Calls the named operation on every component that has it. True when at least one did.
+    // Calls the named operation on every component that has it. True when at least one did; a
+    // message nobody takes is reported (CallReport.h), since it means a name resolves to nothing.
     bool SendMessage(std::string_view op, const MessageArg& arg = {});
+    // The same without the report, for callers that say themselves what failed (bound calls).
+    bool TrySendMessage(std::string_view op, const MessageArg& arg = {});
 
     bool inWorld() const { return inWorld_; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }

@@ -1,26 +1,17 @@
 // Button clicks and their colour states.
 #include "engine/ui/Button.h"
 
+#include "engine/core/CallReport.h"
 #include "engine/core/GameObject.h"
 
 namespace fl::ui {
-
-namespace {
-std::string PathOf(const GameObject& object) {
-    std::string path = object.name();
-    for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-    return path;
-}
-}  // namespace
 
 Graphic* Button::Target() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     return gameObject().GetComponent<Graphic>();
 }
 
-void Button::Start() {
-    CheckAll(onClick, "button '" + PathOf(gameObject()) + "'");
-}
+std::string Button::CheckBindings() const { return CheckAll(onClick, "onClick"); }
 
 void Button::OnPointerDown(const PointerEvent&) {
     pressed_ = interactable;
@@ -31,7 +22,7 @@ void Button::Click() {
     // Copies: a listener may add or remove listeners, or destroy this button.
     const auto calls = onClick;
     const auto listeners = listeners_;
-    InvokeAll(calls, {}, "button");
+    InvokeAll(calls, {}, ("button '" + ObjectPath(&gameObject()) + "'").c_str());
     for (const auto& listener : listeners) listener();
 }
 

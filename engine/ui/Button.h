@@ -41,7 +41,7 @@ class Button : public PointerHandler {
     void Click();
     bool pressed() const { return pressed_; }
 
-    void Start() override;
+    std::string CheckBindings() const override;
     void LateUpdate() override;
     void OnDisable() override;
 

@@ -22,8 +22,6 @@ InputField* InputField::Focused() {
 }
 
 void InputField::Start() {
-    CheckAll(onValueChanged, "input field '" + gameObject().name() + "'");
-    CheckAll(onEndEdit, "input field '" + gameObject().name() + "'");
     Sync();
 }
 

@@ -53,6 +53,10 @@ class InputField : public PointerHandler {
     static InputField* Focused();
 
     void Start() override;
+    std::string CheckBindings() const override {
+        std::string problem = CheckAll(onValueChanged, "onValueChanged");
+        return problem.empty() ? CheckAll(onEndEdit, "onEndEdit") : problem;
+    }
     void Update() override;
     // A field switched off (its dialog closed) drops the focus without firing onEndEdit.
     void OnDisable() override { ReleaseFocus(); }

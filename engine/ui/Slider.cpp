@@ -29,7 +29,6 @@ void Slider::SetValue(float v) {
 
 void Slider::Start() {
     value_ = Clamped(value_);
-    CheckAll(onValueChanged, "slider '" + gameObject().name() + "'");
     UpdateVisuals();
 }
 

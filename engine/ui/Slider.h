@@ -47,6 +47,7 @@ class Slider : public PointerHandler {
     void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
 
     void Start() override;
+    std::string CheckBindings() const override { return CheckAll(onValueChanged, "onValueChanged"); }
     void LateUpdate() override { UpdateVisuals(); }
     void UpdateVisuals();
 

@@ -4,6 +4,7 @@
 // press is not also a swipe. The event's position is PointerEvent::Current() during the calls.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/ui/PointerHandler.h"
@@ -26,7 +27,14 @@ class TouchArea : public PointerHandler {
         v.Field("onPointerUp", onPointerUp);
     }
 
-    void Start() override;
+    std::string CheckBindings() const override;
+
+    // Code-side listeners for the press, every frame while it lasts, and the release (not saved,
+    // not copied by Instantiate).
+    struct Listener {
+        std::function<void()> down, stay, up;
+    };
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
 
     bool AcceptsPress() const override { return true; }
     bool IsTouchArea() const override { return true; }
@@ -34,6 +42,9 @@ class TouchArea : public PointerHandler {
     void OnPointerStay(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
     void OnPointerCancel(const PointerEvent& e) override { OnPointerUp(e); }
+
+  private:
+    std::vector<Listener> listeners_;
 };
 
 }  // namespace fl::ui

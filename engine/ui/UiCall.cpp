@@ -1,9 +1,7 @@
 // Calling bound operations by name.
 #include "engine/ui/UiCall.h"
 
-#include <cstdio>
-#include <set>
-
+#include "engine/core/CallReport.h"
 #include "engine/core/ComponentType.h"
 
 namespace fl::ui {
@@ -28,25 +26,13 @@ MessageArg ArgumentOf(const UiCall& call, const MessageArg& dynamicValue) {
     return {};
 }
 
-std::string PathOf(const GameObject* object) {
-    if (!object) return "(none)";
-    std::string path = object->name();
-    for (const GameObject* p = object->parent(); p; p = p->parent()) path = p->name() + "/" + path;
-    return path;
-}
-
-void ReportOnce(const std::string& message) {
-    static std::set<std::string> said;
-    if (said.insert(message).second) std::fprintf(stderr, "ui: %s\n", message.c_str());
-}
-
 }  // namespace
 
 bool UiCall::Invoke(const MessageArg& dynamicValue) const {
     GameObject* object = target.Get();
     if (!object || method.empty()) return false;
     const MessageArg arg = ArgumentOf(*this, dynamicValue);
-    if (component.empty()) return object->SendMessage(method, arg);
+    if (component.empty()) return object->TrySendMessage(method, arg);
     bool called = false;
     for (const auto& c : object->components())
         if (c->type().name == component) called = c->CallMethod(method, arg) || called;
@@ -59,10 +45,13 @@ std::string UiCall::Check() const {
     if (method.empty()) return "names no operation";
     for (const auto& c : object->components()) {
         if (!component.empty() && c->type().name != component) continue;
-        if (c->type().FindMethod(method)) return {};
+        const MethodInfo* m = c->type().FindMethod(method);
+        if (!m) continue;
+        if (argument == UiCallArgument::Dynamic || m->Accepts(ArgumentOf(*this, {}))) return {};
+        return "calls '" + method + "' with an argument its operation on '" + ObjectPath(object) + "' does not take";
     }
     return "calls '" + method + "' but no component" + (component.empty() ? "" : " " + component) + " of '" +
-           PathOf(object) + "' has it";
+           ObjectPath(object) + "' has it";
 }
 
 void InvokeAll(const std::vector<UiCall>& calls, const MessageArg& dynamicValue, const char* owner) {
@@ -71,13 +60,15 @@ void InvokeAll(const std::vector<UiCall>& calls, const MessageArg& dynamicValue,
         std::string problem = call.Check();
         if (problem.empty())
             problem = "calls '" + call.method + "' with an argument its operation does not take";
-        ReportOnce(std::string(owner) + ": " + problem);
+        ReportUnreceivedCall("ui: " + std::string(owner) + ": " + problem);
     }
 }
 
-void CheckAll(const std::vector<UiCall>& calls, const std::string& owner) {
-    for (const UiCall& call : calls)
-        if (std::string problem = call.Check(); !problem.empty()) ReportOnce(owner + ": " + problem);
+std::string CheckAll(const std::vector<UiCall>& calls, const std::string& field) {
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (std::string problem = calls[i].Check(); !problem.empty())
+            return field + "[" + std::to_string(i) + "] " + problem;
+    return {};
 }
 
 }  // namespace fl::ui

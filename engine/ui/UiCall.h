@@ -47,9 +47,10 @@ struct UiCall {
     std::string Check() const;
 };
 
-// Calls every entry; reports (once per entry and reason) the calls nobody took.
+// Calls every entry; reports (CallReport.h) the calls nobody took.
 void InvokeAll(const std::vector<UiCall>& calls, const MessageArg& dynamicValue, const char* owner);
-// Reports the entries that cannot work, naming `owner`; at start-up, so wiring errors show early.
-void CheckAll(const std::vector<UiCall>& calls, const std::string& owner);
+// The first entry of the list `field` that cannot work and why, or empty: the loader refuses a file
+// with such an entry.
+std::string CheckAll(const std::vector<UiCall>& calls, const std::string& field);
 
 }  // namespace fl::ui

@@ -31,6 +31,9 @@ struct Listener : Component {
         v.Method("Hit", &Listener::Hit);
         v.Method("HitWith", &Listener::HitWith);
         v.Method("Hide", &Listener::Hide);
+        // The calls of the shipped dialog clips.
+        v.Method("PlayAudioShow", &Listener::Hit);
+        v.Method("DeactiveBox", &Listener::Hide);
     }
 };
 

@@ -13,7 +13,8 @@ TEST_F(AnimFixture, PrefabFieldsLoadAndCopiesAnimateIndependently) {
       "name": "Dialog",
       "components": [
         {"type": "Animator", "controller": "anim/ui/dialog.controller.json", "unscaledTime": true},
-        {"type": "ParticleSystem", "playOnAwake": false, "bursts": [{"time": 0, "count": 3}], "loop": true}
+        {"type": "ParticleSystem", "playOnAwake": false, "bursts": [{"time": 0, "count": 3}], "loop": true},
+        {"type": "Listener"}
       ]
     }])");
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -35,4 +36,17 @@ TEST_F(AnimFixture, PrefabFieldsLoadAndCopiesAnimateIndependently) {
         nlohmann::json::parse(R"([{"name": "X", "components": [{"type": "Animator", "speeed": 1}]}])");
     roots.clear();
     EXPECT_NE(ContentLoader::Build(bad, "bad.json", roots).find("speeed"), std::string::npos);
+}
+
+// A clip event is a name bound in data: the file whose animator would call an operation nobody on
+// its target has is refused at load, naming the object, the state, the clip and the operation.
+TEST_F(AnimFixture, AClipEventWithoutAReceiverFailsTheLoad) {
+    Assets::SetContentDir(Assets::DefaultContentDir());
+    const auto doc = nlohmann::json::parse(R"([{"name": "Dialog", "children": [{"name": "Box",
+      "components": [{"type": "Animator", "controller": "anim/ui/dialog.controller.json"}]}]}])");
+    std::vector<std::unique_ptr<GameObject>> roots;
+    const std::string error = ContentLoader::Build(doc, "dialog.json", roots);
+    EXPECT_TRUE(roots.empty());
+    for (const char* part : {"dialog.json", "Dialog/Box", "Animator", "Open", "PlayAudioShow"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "tests/support/UnreceivedCalls.h"
 
 using namespace fl;
 using fltest::Linker;
@@ -153,8 +154,15 @@ TEST_F(ObjectsTest, SendMessageCallsOperationsByNameWithTheirArgument) {
     EXPECT_TRUE(g->SendMessage("Scale", 2.5f));
     EXPECT_TRUE(g->SendMessage("Scale", 2));  // an int fits a float operation
     EXPECT_TRUE(g->SendMessage("Label", std::string("hi")));
-    EXPECT_FALSE(g->SendMessage("Missing"));
-    EXPECT_FALSE(g->SendMessage("Label", 3)) << "a wrong argument type is not called";
+    {
+        test::AllowUnreceivedCalls unreceived;
+        EXPECT_FALSE(g->SendMessage("Missing"));
+        EXPECT_FALSE(g->SendMessage("Label", 3)) << "a wrong argument type is not called";
+        EXPECT_FALSE(g->TrySendMessage("Missing"));
+        ASSERT_EQ(unreceived.messages.size(), 2u) << "a message nobody takes is reported; a try is not";
+        EXPECT_NE(unreceived.messages[0].find("'Missing'"), std::string::npos);
+        EXPECT_NE(unreceived.messages[0].find("'g'"), std::string::npos) << "names the object";
+    }
     EXPECT_EQ(link->count, 6);
     EXPECT_FLOAT_EQ(link->speed, 5.0f);
     EXPECT_EQ(link->label, "hi");

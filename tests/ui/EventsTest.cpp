@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/support/UnreceivedCalls.h"
 
 namespace fl {
 namespace {
@@ -178,7 +179,9 @@ TEST_F(EventsTest, CallsGoToEveryComponentWithTheOperationOrOnlyTheNamedOne) {
     EXPECT_EQ(Calls(), (CallList{"Clicked"}));
     EXPECT_EQ(other->clicks, 1);
     button->onClick[0].component = "NoSuchComponent";
+    test::AllowUnreceivedCalls unreceived;
     Tap({240, 400});
+    EXPECT_EQ(unreceived.messages.size(), 1u) << "a click nobody takes is reported";
     EXPECT_TRUE(Calls().empty());
     EXPECT_NE(button->onClick[0].Check().find("NoSuchComponent"), std::string::npos);
     // Code-side listeners fire with the bound calls.
@@ -246,6 +249,17 @@ TEST_F(EventsTest, DialogLoadsFromAFile) {
     roots.clear();
     const std::string error = ContentLoader::Build(bad, "dialog.json", roots);
     EXPECT_NE(error.find("fillAmout"), std::string::npos) << error;
+    // A button bound to an operation its target lacks, or with an argument the operation does not
+    // take, is refused at load with the file, the button's path and the name.
+    for (const char* method : {"TakeStrin", "TakeInt"}) {
+        Json unbound = scene;
+        unbound[0]["children"][1]["components"][2]["onClick"][0]["method"] = method;
+        roots.clear();
+        const std::string why = ContentLoader::Build(unbound, "dialog.json", roots);
+        EXPECT_TRUE(roots.empty());
+        for (const std::string& part : std::vector<std::string>{"dialog.json", "Dialog/Close", "onClick[0]", method})
+            EXPECT_NE(why.find(part), std::string::npos) << part << " in: " << why;
+    }
 }
 
 TEST_F(EventsTest, CheckNamesWhatIsWrongWithACall) {
