@@ -153,4 +153,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The component of type T on the object a handle names; null when the handle is empty or the
+// object has none.
+template <class T>
+T* ComponentOf(const Ref<GameObject>& object) {
+    GameObject* g = object.Get();
+    return g ? g->GetComponent<T>() : nullptr;
+}
+
 }  // namespace fl

@@ -7,6 +7,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/ShadowFixed.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void ShowHeroDisplay(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, c
                      const fl::Quat& rotation, int showMenu, HeroClipOf clip) {
     fl::World& world = fl::World::Current();
     if (fl::GameObject* old = display.Get()) {
-        old->SendMessage("RemoveShadow");
+        if (auto* shadow = old->GetComponent<ShadowFixed>()) shadow->RemoveShadow();
         world.Destroy(old);
     }
     display.Reset();

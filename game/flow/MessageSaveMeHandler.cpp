@@ -9,6 +9,7 @@
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/flow/MessageBuyKeysHolder.h"
 
 namespace game {
 
@@ -53,9 +54,9 @@ void MessageSaveMeHandler::ButtonSaveMeClick() {
     if (!mesShow || tunTime >= totalTime) return;
     MC::PlayAudioClipFree(MC::audioButton, false);
     if (!MC::HandleReborn()) {
-        if (fl::GameObject* box = MC::mesNotEnoughKey.Get()) {
-            box->SetActive(true);
-            box->SendMessage("StartShowMessage");
+        if (auto* box = fl::ComponentOf<MessageBuyKeysHolder>(MC::mesNotEnoughKey)) {
+            box->gameObject().SetActive(true);
+            box->StartShowMessage();
         } else {
             MC::EndRunWithoutContinue();  // nowhere to buy keys: the run ends as a refused offer would
         }

@@ -19,6 +19,11 @@
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/TerrainController.h"
+#include "game/items/HighItemsControllerManager.h"
+#include "game/chaser/EnemyControllerScript.h"
+#include "engine/anim/ParticleSystem.h"
+#include "game/flow/PageAchievement.h"
+#include "game/flow/PageHighScore.h"
 
 namespace game {
 
@@ -85,7 +90,7 @@ void MC::ResetGame() {
     DestroyChildren(containButtonBuy);
     DestroyChildren(containMesItems);
     SetText(textXPointPlay, "x" + std::to_string(xPointPlayer));
-    if (fl::GameObject* items = poolOthers.Get()) items->SendMessage("ResetAllItems");
+    if (auto* items = fl::ComponentOf<HighItemsControllerManager>(poolOthers)) items->ResetAllItems();
     startViewOnline = false;
 }
 
@@ -136,14 +141,14 @@ bool MC::HandleReborn() {
     SaveKey();
     fl::GameObject* runner = mainCharacter.Get();
     auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
-    if (runner) runner->SendMessage("ResetItemUse");
+    if (hero) hero->ResetItemUse();
     RebornGame();
     if (hero) hero->ReStart();
-    if (fl::GameObject* effect = parReborn.Get()) effect->SendMessage("Play");
+    if (auto* effect = fl::ComponentOf<fl::ParticleSystem>(parReborn)) effect->Play();
     PlayAudioClipFree(audioParReborn, false);
     if (runner) ClearTheWay(runner->transform().position(), rangeReborn * speedGame);
-    if (auto* page = PageMainGameController::Main(); page && page->createEnemyLeft)
-        page->createEnemyLeft->SendMessage("ReStart", false);
+    if (auto* page = PageMainGameController::Main())
+        if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft)) chaser->ReStart(false);
     if (hero) hero->statusHero = StatusHero::run;
     return true;
 }
@@ -181,7 +186,9 @@ void MC::OpenPage(fl::GameObject* root) {
     }
     Hide(containMainGame);
     root->SetActive(true);
-    if (fl::GameObject* camera = root->FindChild("MainCamera")) camera->SendMessage("CallStart");
+    fl::GameObject* camera = root->FindChild("MainCamera");
+    if (auto* results = camera ? camera->GetComponent<PageAchievement>() : nullptr) results->CallStart();
+    if (auto* best = camera ? camera->GetComponent<PageHighScore>() : nullptr) best->CallStart();
 }
 
 void MC::HandleGameOver() {

@@ -15,6 +15,8 @@
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
+#include "game/runner/ShadowFixed.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 
@@ -25,7 +27,7 @@ void PageMainGameController::CreateCharacters() {
     const float terrain = MC::pointHeroTerrain;
     if (fl::GameObject* cam = parentCam.Get()) cam->transform().SetPosition({0, terrain, 0});
     if (fl::GameObject* old = MC::mainCharacter.Get()) {
-        old->SendMessage("RemoveShadow");
+        if (auto* shadow = old->GetComponent<ShadowFixed>()) shadow->RemoveShadow();
         world.Destroy(old);
         MC::mainCharacter.Reset();
     }
@@ -96,8 +98,7 @@ void PageMainGameController::FinishIntroWalk() {
     if (fl::GameObject* runner = MC::mainCharacter.Get()) runner->transform().SetPosition(pointHeroTarget);
     MC::statusGame = StatusGame::play;
     SetActive(containUIPlay, true);
-    if (fl::GameObject* pause = buttonPause.Get())
-        pause->SendMessage("SetInteractable", !MC::startViewOnline);
+    if (auto* pause = fl::ComponentOf<fl::ui::Button>(buttonPause)) pause->interactable = !MC::startViewOnline;
     CreateButtonItemBuys();
     SetupCharacterPlay();
     Invoke(&PageMainGameController::CheckAvatarEnemy, 1.0f);
@@ -119,7 +120,7 @@ void PageMainGameController::SetupCharacterPlay() {
         hero->SetupShowMenu(0);
         hero->ReStart();
     }
-    if (fl::GameObject* chaser = createEnemyLeft.Get()) chaser->SendMessage("ReStart", false);
+    if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(createEnemyLeft)) chaser->ReStart(false);
 }
 
 void PageMainGameController::HideCarPolice() {
@@ -187,11 +188,9 @@ void PageMainGameController::UpdateAvatarEnemy() {
 
 void PageMainGameController::ShowMissionsChallenge() {
     if (!MC::dataMissionsUse.empty()) {
-        if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SendMessage("UpdateValueMissions");
         SetActive(MC::panelMissions, true);
     }
     if (!MC::dataChallengeUse.empty()) {
-        if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SendMessage("UpdateValueChallenge");
         SetActive(MC::panelChallenge, true);
         Invoke(&PageMainGameController::AudoHideChallenge, 2.0f);
     }

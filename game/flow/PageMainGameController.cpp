@@ -11,6 +11,7 @@
 #include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
+#include "engine/anim/ParticleSystem.h"
 
 namespace game {
 
@@ -40,16 +41,13 @@ void PageMainGameController::BindControls() {
             button->AddListener([this] { ButtonPauseGameClick(); });
     // The touch area's press, hold and release go to the swipe recognition on this object.
     if (fl::ui::TouchArea* area = touchArea.Get()) {
-        auto call = [this](const char* method) {
-            fl::ui::UiCall c;
-            c.target = &gameObject();
-            c.method = method;
-            return c;
-        };
-        area->onPointerDown.push_back(call("InputButtonDown"));
-        area->onPointerStay.push_back(call("InputButtonStay"));
-        area->onPointerUp.push_back(call("InputButtonUp"));
-        if (auto* swipe = gameObject().GetComponent<SwipeInputController>()) swipe->readPointers = false;
+        if (auto* swipe = gameObject().GetComponent<SwipeInputController>()) {
+            const fl::Ref<SwipeInputController> to(swipe);
+            area->AddListener({[to] { if (auto* s = to.Get()) s->InputButtonDownAtPointer(); },
+                               [to] { if (auto* s = to.Get()) s->InputButtonStayAtPointer(); },
+                               [to] { if (auto* s = to.Get()) s->InputButtonUp(); }});
+            swipe->readPointers = false;
+        }
     }
 }
 
@@ -132,7 +130,7 @@ void PageMainGameController::BackToMenuAfterRun() {
 void PageMainGameController::ResetGame() {
     CancelInvoke(&PageMainGameController::BackToMenuAfterRun);
     mesAniStart = false;  // an intro walk under way belongs to the run that is being left
-    if (fl::GameObject* speedLines = MC::parSpeedFly.Get()) speedLines->SendMessage("Stop");
+    if (auto* speedLines = fl::ComponentOf<fl::ParticleSystem>(MC::parSpeedFly)) speedLines->Stop();
     ButtonStopRecord();
     SetActive(rateBox, false);
     SetActive(containUIMenu, true);
@@ -146,8 +144,6 @@ void PageMainGameController::ResetGame() {
     for (const Obj* page :
          {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
         SetActive(*page, false);
-    for (const Obj* box : {&missionsBox, &challengeBox})
-        if (fl::GameObject* b = box->Get()) b->SendMessage("StartShowMessage", false);
     UpdateMenuTotals();
     MC::ResetGame();
     ResetTrack();

@@ -10,6 +10,8 @@
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/TerrainController.h"
+#include "game/flow/MessagePauseGameHandler.h"
+#include "game/flow/MessageRateHandler.h"
 
 namespace game {
 
@@ -86,15 +88,11 @@ void PageMainGameController::ButtonPauseGameClick() {
     if (MC::startViewOnline) return;
     MC::PlayAudioClipFree(MC::audioButton, false);
     OpenDialog(mesPauseGame);
-    if (fl::GameObject* box = mesPauseGame.Get()) box->SendMessage("ShowMessageBox");
+    if (auto* box = fl::ComponentOf<MessagePauseGameHandler>(mesPauseGame)) box->ShowMessageBox();
 }
 
 void PageMainGameController::ButtonSettingClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = mesSetting.Get()) {
-        box->SetActive(true);
-        box->SendMessage("StartShowMessage");
-    }
     OpenDialog(mesSetting);
 }
 
@@ -115,34 +113,26 @@ void PageMainGameController::ButtonShopClick() {
 
 void PageMainGameController::ButtonOnlineClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = findOpponentsBox.Get()) {
-        box->SetActive(true);
-        box->SendMessage("StartShowMessage");
-    }
     OpenDialog(findOpponentsBox);
 }
 
 void PageMainGameController::ButtonSkisMenuClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = getSkisBox.Get()) box->SendMessage("ShowMessageBox");
     OpenDialog(getSkisBox);
 }
 
 void PageMainGameController::ButtonKeyMenuClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = getKeysBox.Get()) box->SendMessage("ShowMessageBox");
     OpenDialog(getKeysBox);
 }
 
 void PageMainGameController::ButtonMissionsClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = missionsBox.Get()) box->SendMessage("UpdateLanguage");
     OpenDialog(missionsBox);
 }
 
 void PageMainGameController::ButtonChallengeClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = challengeBox.Get()) box->SendMessage("UpdateLanguage");
     OpenDialog(challengeBox);
 }
 
@@ -154,9 +144,9 @@ void PageMainGameController::ShowRateBox() {
 
 void PageMainGameController::ButtonRateClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (fl::GameObject* box = rateBox.Get()) {
-        box->SetActive(true);
-        box->SendMessage("StartShowMessage");
+    if (auto* box = fl::ComponentOf<MessageRateHandler>(rateBox)) {
+        box->gameObject().SetActive(true);
+        box->StartShowMessage();
     }
     OpenDialog(rateBox);
 }

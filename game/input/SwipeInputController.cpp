@@ -9,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/PointerHandler.h"
 #include "game/core/ModulesController.h"
+#include "game/runner/HeroControllerScript.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ void SwipeInputController::UpdateValueSensitivity() {
 void SwipeInputController::InputButtonDown(fl::Vec2 p) {
     const float tapRadius = static_cast<float>(fl::Screen::Width()) / MC::KTCScenes.x * 10.0f;
     if (glm::distance(p, oldTap) <= tapRadius) {
-        if (MC::mainCharacter) MC::mainCharacter->SendMessage("UseSkis");
+        Dispatch(SwipeCommand::hoverboard, false);
         oldTap = kNoTap;
     } else {
         oldTap = p;
@@ -51,20 +52,38 @@ void SwipeInputController::InputButtonStay(fl::Vec2 q) {
     const float dx = std::fabs(q.x - startPos.x), dy = std::fabs(q.y - startPos.y);
     if (dx > dy) {
         if (dx <= minSwipeDistX * static_cast<float>(fl::Screen::Width()) / MC::KTCScenes.x) return;
-        if (q.x > startPos.x) Send("right", "MoveRight");
-        if (q.x < startPos.x) Send("left", "MoveLeft");
+        if (q.x > startPos.x) Send("right", SwipeCommand::right);
+        if (q.x < startPos.x) Send("left", SwipeCommand::left);
     } else {
         if (dy <= minSwipeDistY * static_cast<float>(fl::Screen::Height()) / MC::KTCScenes.y) return;
-        if (q.y > startPos.y) Send("up", "MoveUp");
-        if (q.y < startPos.y) Send("down", "MoveDown");
+        if (q.y > startPos.y) Send("up", SwipeCommand::up);
+        if (q.y < startPos.y) Send("down", SwipeCommand::down);
     }
 }
 
-void SwipeInputController::Send(const char* direction, const char* command) {
+void SwipeInputController::Send(const char* direction, SwipeCommand command) {
     const bool checkMoreMove = oldSwipe.empty();
     oldSwipe = direction;  // short words: no allocation
     firstSwipe = false;
-    if (MC::mainCharacter) MC::mainCharacter->SendMessage(command, checkMoreMove);
+    Dispatch(command, checkMoreMove);
+}
+
+void SwipeInputController::Dispatch(SwipeCommand command, bool checkMoreMove) {
+    if (onCommand) return onCommand(command, checkMoreMove);
+    auto* hero = fl::ComponentOf<HeroControllerScript>(MC::mainCharacter);
+    if (!hero) return;
+    switch (command) {
+        case SwipeCommand::left:
+            return hero->MoveLeft(checkMoreMove);
+        case SwipeCommand::right:
+            return hero->MoveRight(checkMoreMove);
+        case SwipeCommand::up:
+            return hero->MoveUp(checkMoreMove);
+        case SwipeCommand::down:
+            return hero->MoveDown(checkMoreMove);
+        case SwipeCommand::hoverboard:
+            return hero->UseSkis();
+    }
 }
 
 void SwipeInputController::InputButtonDownAtPointer() {
@@ -139,17 +158,16 @@ void SwipeInputController::ReadPointers() {
 void SwipeInputController::ReadKeyCommands() {
     // A key stands for a whole swipe (press, move, release), so nothing is pending before it.
     struct KeySwipe {
-        fl::InputCommand command;
-        const char* operation;
+        fl::InputCommand key;
+        SwipeCommand command;
     };
-    static constexpr KeySwipe kSwipes[] = {{fl::InputCommand::SwipeLeft, "MoveLeft"},
-                                           {fl::InputCommand::SwipeRight, "MoveRight"},
-                                           {fl::InputCommand::SwipeUp, "MoveUp"},
-                                           {fl::InputCommand::SwipeDown, "MoveDown"}};
-    if (!MC::mainCharacter) return;
+    static constexpr KeySwipe kSwipes[] = {{fl::InputCommand::SwipeLeft, SwipeCommand::left},
+                                           {fl::InputCommand::SwipeRight, SwipeCommand::right},
+                                           {fl::InputCommand::SwipeUp, SwipeCommand::up},
+                                           {fl::InputCommand::SwipeDown, SwipeCommand::down}};
     for (const KeySwipe& k : kSwipes)
-        if (fl::Input::GetCommand(k.command)) MC::mainCharacter->SendMessage(k.operation, true);
-    if (fl::Input::GetCommand(fl::InputCommand::DoubleTap)) MC::mainCharacter->SendMessage("UseSkis");
+        if (fl::Input::GetCommand(k.key)) Dispatch(k.command, true);
+    if (fl::Input::GetCommand(fl::InputCommand::DoubleTap)) Dispatch(SwipeCommand::hoverboard, false);
 }
 
 }  // namespace game

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace game {
+
+// What a press turns into: a lane change, a jump, a roll, or a hoverboard ride (a double tap).
+enum class SwipeCommand { left, right, up, down, hoverboard };
 
 class SwipeInputController : public fl::Component {
   public:
@@ -56,10 +60,15 @@ class SwipeInputController : public fl::Component {
 
     static constexpr fl::Vec2 kNoTap{-1000, -1000};
 
+    // Where recognised commands go (`checkMoreMove`: no other swipe since the last release): the
+    // main runner's moves, unless a listener is set here instead (not saved, not copied).
+    std::function<void(SwipeCommand, bool checkMoreMove)> onCommand;
+
   private:
     void ReadPointers();
     void ReadKeyCommands();
-    void Send(const char* direction, const char* command);
+    void Send(const char* direction, SwipeCommand command);
+    void Dispatch(SwipeCommand command, bool checkMoreMove);
 
     // Fingers whose press this area has seen (so a press and release inside one frame still counts).
     static constexpr int kMaxFingers = 10;

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "game/core/GameTypes.h"
+#include "game/runner/HeroControllerScript.h"
 
 namespace game {
 
@@ -54,23 +55,22 @@ void PanelShowUseItemController::FixedUpdate() {
     Invoke(&PanelShowUseItemController::DestroyPanel, 0.3f);
 }
 
-// Ends the power-up on the runner (the runner's own operations by name), moves the panels above it
-// in the same column down a row, and goes.
+// Ends the power-up on the runner, moves the panels above it in the same column down a row, and
+// goes.
 void PanelShowUseItemController::DestroyPanel() {
-    if (handleContent && MC::mainCharacter) {
-        fl::GameObject& hero = *MC::mainCharacter;
+    if (auto* hero = handleContent ? fl::ComponentOf<HeroControllerScript>(MC::mainCharacter) : nullptr) {
         switch (codeItemNow) {
             case TypeItems::sneaker:
-                hero.SendMessage("RemovePowerItem");
+                hero->RemovePowerItem();
                 break;
             case TypeItems::magnet:
-                hero.SendMessage("RemoveMagnetItem", true);
+                hero->RemoveMagnetItem(true);
                 break;
             case TypeItems::xpoint:
-                hero.SendMessage("RemoveXPointItem");
+                hero->RemoveXPointItem();
                 break;
             case TypeItems::hoverboard:
-                hero.SendMessage("RemoveSkisItem", true);
+                hero->RemoveSkisItem(true);
                 break;
             default:
                 break;

@@ -17,6 +17,7 @@
 #include "game/items/ButtonItemBuyHandler.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/flow/MessageRateHandler.h"
 
 namespace game {
 
@@ -80,8 +81,8 @@ void Autopilot::InMenu() {
     if (now - stateSince_ < 0.5 || now < nextTapAt_) return;
     auto* page = PageMainGameController::Main();
     if (!page || !page->containUIMenu || !page->containUIMenu->activeInHierarchy()) return;
-    if (fl::GameObject* rate = page->rateBox.Get(); rate && rate->activeSelf()) {
-        rate->SendMessage("ButtonCloseClick");  // the rate prompt is declined; it covers the menu
+    if (auto* rate = fl::ComponentOf<MessageRateHandler>(page->rateBox); rate && rate->gameObject().activeSelf()) {
+        rate->ButtonCloseClick();  // the rate prompt is declined; it covers the menu
         nextTapAt_ = now + 1.0;
         return;
     }

@@ -18,6 +18,8 @@
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/chaser/EnemyControllerScript.h"
+#include "game/flow/MessageSaveMeHandler.h"
 
 namespace game {
 
@@ -287,10 +289,6 @@ void HeroControllerScript::SetDoneBackHero() {
 
 void HeroControllerScript::ColliderWithBarrier(int typeDie) {
     if (MC::statusGame == StatusGame::stop) return;
-    if (MC::useBonus) {
-        gameObject().SendMessage("SetDownBonusRoad", 1);
-        return;
-    }
     mesStartJump = false;
     doneJumpHero = true;
     SetBackObjectFollow();
@@ -320,8 +318,9 @@ void HeroControllerScript::ColliderWithBarrier(int typeDie) {
             statusHero = StatusHero::fallC;
             CallAniNew(aniDieCatch, TypeAniRun::dieCatch, false, 1);
             MC::distanceEnemy = 0;
-            if (auto* page = PageMainGameController::Main(); page && page->createEnemyLeft)
-                page->createEnemyLeft->SendMessage("SetNearFarPoint", false);
+            if (auto* page = PageMainGameController::Main())
+                if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft))
+                    chaser->SetNearFarPoint(false);
             delay = 3;
             break;
     }
@@ -342,14 +341,14 @@ void HeroControllerScript::ShowBoxSaveMe() {
     if (MC::statusGame == StatusGame::stop) return;
     if (auto* page = PageMainGameController::Main()) page->ButtonStopRecord();
     if (MC::startViewOnline || MC::statusGame != StatusGame::over) return;
-    fl::GameObject* box = MC::mesSaveMeBox.Get();
+    auto* box = fl::ComponentOf<MessageSaveMeHandler>(MC::mesSaveMeBox);
     if (!box) {
         MC::EndRunWithoutContinue();  // no continue offer in this scene: the run ends
         return;
     }
-    box->SetActive(true);
-    if (auto* animator = box->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
-    box->SendMessage("StartShowMessage");
+    box->gameObject().SetActive(true);
+    if (auto* animator = box->gameObject().GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+    box->StartShowMessage();
 }
 
 void HeroControllerScript::SetBackObjectFollow() {

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/runner/ShadowFixed.h"
 
 namespace game {
 
@@ -38,10 +39,6 @@ void HeroControllerScript::Update() {
     if (fl::Rigidbody* body = Body(); body && body->IsSleeping()) body->WakeUp();
     if (MC::statusGame != StatusGame::play) return;
     const fl::Vec3 p = transform().position();
-    if (MC::useBonus && p.y < -5) {
-        gameObject().SendMessage("SetDownBonusRoad", 0);
-        return;
-    }
     if (p.y < -50 || p.x > 10 || p.x < -10) {
         MC::startViewOnline = false;
         MC::statusGame = StatusGame::over;
@@ -82,7 +79,8 @@ void HeroControllerScript::SetupShowMenu(int indexValue) {
     fl::World& world = fl::World::Current();
     if (fl::Rigidbody* body = Body()) world.Destroy(body);
     if (fl::GameObject* body = myCollider.Get()) world.Destroy(body);
-    if (onlyShowMenu > 1) gameObject().SendMessage("RemoveShadow");
+    if (onlyShowMenu > 1)
+        if (auto* shadow = gameObject().GetComponent<ShadowFixed>()) shadow->RemoveShadow();
 }
 
 }  // namespace game

@@ -170,11 +170,11 @@ void HeroControllerScript::SetFallJumpHero() {
     AddForceHero(7);
     bool flightEnded = true;
     if (MC::useJumper)
-        gameObject().SendMessage("RemoveJumperItem", true);
+        RemoveJumperItem(true);
     else if (MC::useRocket)
-        gameObject().SendMessage("RemoveRocketItem", true);
+        RemoveRocketItem(true);
     else if (MC::useCable)
-        gameObject().SendMessage("RemoveCableItem", true);
+        RemoveCableItem(true);
     else
         flightEnded = false;
     if (flightEnded) ResetCameraFollow();

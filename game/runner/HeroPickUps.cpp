@@ -189,10 +189,7 @@ void HeroControllerScript::MissionTokenTaken() {
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
         MC::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
-        if (fl::GameObject* panel = MC::panelMissions.Get()) {
-            panel->SendMessage("UpdateValueMissions");
-            panel->SetActive(true);
-        }
+        if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(true);
     }
 }
 
@@ -209,10 +206,7 @@ void HeroControllerScript::ChallengeLetterTaken() {
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
         MC::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {
-        if (fl::GameObject* panel = MC::panelChallenge.Get()) {
-            panel->SendMessage("UpdateValueChallenge");
-            panel->SetActive(true);
-        }
+        if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(true);
         Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);
     }
 }

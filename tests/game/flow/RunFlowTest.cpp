@@ -196,16 +196,15 @@ TEST_F(RunFlowTest, TheBackKeyActsByState) {
     fl::Input::Command(fl::InputCommand::Back);
     Frame();
     EXPECT_TRUE(Find("Dialogs/Setting")->activeSelf());
-    EXPECT_EQ(Log("Dialogs/Setting"), std::vector<std::string>{"StartShowMessage"});
     fl::Input::Command(fl::InputCommand::Back);  // a dialog is open: nothing
     Frame();
-    EXPECT_EQ(Log("Dialogs/Setting").size(), 1u);
+    EXPECT_TRUE(Find("Dialogs/Setting")->activeSelf());
+    EXPECT_FALSE(Find("Dialogs/Pause")->activeSelf());
     Find("Dialogs/Setting")->SetActive(false);
     StartRun();
     fl::Input::Command(fl::InputCommand::Back);
     Frame();
     EXPECT_TRUE(Find("Dialogs/Pause")->activeSelf());
-    EXPECT_EQ(Log("Dialogs/Pause"), std::vector<std::string>{"ShowMessageBox"});
     Find("Dialogs/Pause")->SetActive(false);
     for (StatusGame s : {StatusGame::start, StatusGame::over}) {
         MC::statusGame = s;
@@ -239,8 +238,6 @@ TEST_F(RunFlowTest, TheGameOverRoutesToOnePage) {
         MC::HandleGameOver();
         EXPECT_TRUE(Find(c.page)->activeSelf()) << c.page;
         EXPECT_FALSE(Find("MainGame")->activeSelf()) << c.page;
-        EXPECT_EQ(Find(c.page)->FindChild("MainCamera")->GetComponent<PageLog>()->calls,
-                  std::vector<std::string>{"CallStart"});
         EXPECT_EQ(MC::totalCoin, 42);
         EXPECT_EQ(MC::totalScore, std::max(100.0f, c.score));
         EXPECT_EQ(MC::statusGame, StatusGame::over);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/app/Input.h"
-#include "engine/content/Registration.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
@@ -18,27 +17,22 @@ namespace {
 
 using MC = ModulesController;
 
-// Stands in for the runner: records the commands the touch area sends by name.
-struct CommandLog : fl::Component {
+// Listens where the runner would: records the commands the touch area recognises.
+struct CommandLog {
     std::vector<std::string> calls;
-    void MoveLeft(bool more) { calls.push_back(std::string("left:") + (more ? "1" : "0")); }
-    void MoveRight(bool more) { calls.push_back(std::string("right:") + (more ? "1" : "0")); }
-    void MoveUp(bool more) { calls.push_back(std::string("up:") + (more ? "1" : "0")); }
-    void MoveDown(bool more) { calls.push_back(std::string("down:") + (more ? "1" : "0")); }
-    void UseSkis() { calls.push_back("skis"); }
-    template <class V>
-    void Visit(V& v) {
-        v.Method("MoveLeft", &CommandLog::MoveLeft);
-        v.Method("MoveRight", &CommandLog::MoveRight);
-        v.Method("MoveUp", &CommandLog::MoveUp);
-        v.Method("MoveDown", &CommandLog::MoveDown);
-        v.Method("UseSkis", &CommandLog::UseSkis);
+    void Take(SwipeCommand c, bool more) {
+        static const char* const kNames[] = {"left", "right", "up", "down"};
+        if (c == SwipeCommand::hoverboard)
+            calls.push_back("skis");
+        else
+            calls.push_back(std::string(kNames[static_cast<int>(c)]) + ":" + (more ? "1" : "0"));
     }
 };
 
 struct SwipeInputTest : ::testing::Test {
     fl::World world;
-    CommandLog* log = nullptr;
+    CommandLog commands;
+    CommandLog* log = &commands;
     SwipeInputController* swipe = nullptr;
 
     void SetUp() override {
@@ -46,11 +40,8 @@ struct SwipeInputTest : ::testing::Test {
         fl::Input::Reset();
         fl::Time::SetTimeScale(1);
         fl::Screen::SetSize(480, 800);
-        fl::RegisterComponent<CommandLog>("CommandLog");
-        fl::GameObject* runner = world.CreateGameObject("Runner");
-        log = runner->AddComponent<CommandLog>();
-        MC::mainCharacter = runner;
         swipe = world.CreateGameObject("TouchArea")->AddComponent<SwipeInputController>();
+        swipe->onCommand = [this](SwipeCommand c, bool more) { commands.Take(c, more); };
         Frame();
     }
     void TearDown() override {
