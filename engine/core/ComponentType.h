@@ -18,6 +18,7 @@ namespace fl {
 class Component;
 struct FieldList;
 struct RemapTable;
+struct RefFieldLister;
 struct LoadContext;
 
 enum Hook : uint32_t {
@@ -48,6 +49,7 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;
     void (*collectFields)(Component&, FieldList&) = nullptr;
     void (*remapRefs)(Component&, const RemapTable&) = nullptr;
+    void (*listRefs)(Component&, RefFieldLister&) = nullptr;
     // Set when the class is registered by name: reads the class's fields from a prefab or scene file.
     bool (*readFields)(Component&, const nlohmann::json&, LoadContext&) = nullptr;
     std::map<std::string, MethodInfo, std::less<>> methods;

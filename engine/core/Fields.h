@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,39 @@ void RemapValue(T& value, const RemapTable& table) {
         value.Visit(v);
     }
 }
+
+// Lists a component's handle fields, in lists and nested structs too ("onClick[0].target"), with
+// the object each names now (null: unset or gone). Content checks read it.
+struct RefFieldLister {
+    struct Entry {
+        std::string field;
+        const Object* target;
+    };
+    std::vector<Entry> entries;
+    std::string prefix;
+
+    template <class F>
+    void Field(const char* name, F& value) {
+        Add(prefix + name, value);
+    }
+    template <class M>
+    void Method(const char*, M) {}
+
+private:
+    template <class T>
+    void Add(const std::string& name, T& value) {
+        if constexpr (IsRef<T>::value) {
+            entries.push_back({name, value.Get()});
+        } else if constexpr (IsVector<T>::value) {
+            for (size_t i = 0; i < value.size(); ++i) Add(name + "[" + std::to_string(i) + "]", value[i]);
+        } else if constexpr (Visitable<T>) {
+            const std::string saved = prefix;
+            prefix = name + ".";
+            value.Visit(*this);
+            prefix = saved;
+        }
+    }
+};
 
 // Collects the operations a component class offers by name.
 struct MethodCollector {

@@ -48,6 +48,7 @@ ComponentType MakeComponentType() {
                 RemapVisitor v{table};
                 static_cast<T&>(c).Visit(v);
             };
+            type.listRefs = [](Component& c, RefFieldLister& lister) { static_cast<T&>(c).Visit(lister); };
             T probe;
             MethodCollector collector{type};
             probe.Visit(collector);
