@@ -1,6 +1,9 @@
 // Power-ups on the runner: what a touched pick-up does, the multiplier's rise and fall, flights
 // that cancel each other and start from the item's lane, and the hoverboard that takes a crash or a
 // catch instead of the run.
+#include <functional>
+
+#include "game/items/ButtonItemBuyHandler.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
@@ -156,6 +159,57 @@ TEST_F(PowerUpsTest, ACatchOnTheHoverboardCostsTheBoardNotTheRun) {
     hero->UseSkis();
     EXPECT_FALSE(MC::useSkis);
     EXPECT_EQ(MC::totalSkis, 2);
+}
+
+TEST_F(PowerUpsTest, AFlightStaysAtTheTopWhileItsPanelCountsAndComesDownWhenItCloses) {
+    struct Case {
+        const char* name;
+        TypeItems panelKind;
+        const bool* flag;
+        float top;
+        std::function<void()> start;
+    };
+    fl::GameObject* button = world.CreateGameObject("HeadStartButton");
+    button->AddComponent<ButtonItemBuyHandler>()->codeItem = "headStart";
+    const Case cases[] = {
+        {"jetpack touched on the track", TypeItems::jetpack, &MC::useRocket, hero->jumpRocketHeight,
+         [&] { AddPickUp(TypeItems::jetpack, Position() + fl::Vec3(0, 1, 0)); }},
+        {"head start from the in-run button", TypeItems::hoverbike, &MC::useCable, hero->jumpCableHeight,
+         [&] {
+             MC::allowUseHoverbike = true;
+             MC::totalHeadStart = 1;
+             button->GetComponent<ButtonItemBuyHandler>()->ClickButton();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.start();
+        double flown = 0;
+        auto step = [&] {
+            world.Tick(kFrame);
+            flown += kFrame;
+        };
+        while (!Panel(c.panelKind) && flown < 0.5) step();
+        ASSERT_TRUE(*c.flag) << c.name;
+        fl::Ref<PanelShowUseItemController> panel = Panel(c.panelKind);
+        ASSERT_TRUE(panel) << c.name;
+        while (Position().y < c.top && flown < 5) step();
+        ASSERT_FLOAT_EQ(Position().y, c.top) << c.name << ": the climb reaches the top";
+        // Held up there for as long as the panel is on screen, however long its draw made it.
+        const int counted = panel->totalTime;
+        while (panel) {
+            ASSERT_TRUE(*c.flag) << c.name << ": the flight ended " << flown << " s in, with "
+                                 << panel->totalTime - panel->runTimeCool << " steps left on its panel";
+            ASSERT_FLOAT_EQ(Position().y, c.top) << c.name;
+            step();
+        }
+        EXPECT_GE(flown, counted * fl::Time::fixedDeltaTime()) << c.name << ": the flight lasts its panel's time";
+        // Gone with the panel: a short hang, then the fall, the flight's end and the landing.
+        EXPECT_GE(RunUntil([&] { return !*c.flag; }, 1), 0) << c.name;
+        EXPECT_FLOAT_EQ(MC::speedAddMoreUse, 1) << c.name;
+        EXPECT_GE(RunUntil([&] { return hero->doneJumpHero && !hero->checkFalling; }, 8), 0) << c.name;
+        EXPECT_LT(Position().y, 1) << c.name;
+    }
+    EXPECT_EQ(MC::totalHeadStart, 0);
 }
 
 }  // namespace
