@@ -212,5 +212,40 @@ TEST_F(PowerUpsTest, AFlightStaysAtTheTopWhileItsPanelCountsAndComesDownWhenItCl
     EXPECT_EQ(MC::totalHeadStart, 0);
 }
 
+TEST_F(PowerUpsTest, APowerUpTakenAgainWhileItsPanelClosesRunsOnAFreshPanel) {
+    struct Case {
+        const char* name;
+        TypeItems kind;
+        const bool* flag;
+    };
+    const Case cases[] = {
+        {"sneakers", TypeItems::sneaker, &MC::usePower},
+        {"magnet", TypeItems::magnet, &MC::useMagnet},
+        {"multiplier", TypeItems::xpoint, &MC::useXPoint},
+    };
+    for (const Case& c : cases) {
+        AddPickUp(c.kind, Position() + fl::Vec3(0, 1, 0));
+        Run(0.1);
+        ASSERT_TRUE(*c.flag) << c.name;
+        fl::Ref<PanelShowUseItemController> panel = Panel(c.kind);
+        ASSERT_TRUE(panel) << c.name;
+        panel->RemovePanel(true);  // its time is up: the close starts at the next step
+        Run(0.1);
+        ASSERT_TRUE(panel) << c.name << ": still closing";
+        AddPickUp(c.kind, Position() + fl::Vec3(0, 1, 0));  // a second one, within the close
+        Run(0.5);
+        ASSERT_TRUE(panel) << c.name << ": the renewed panel stays";
+        EXPECT_TRUE(*c.flag) << c.name << ": the power-up goes on";
+        EXPECT_GT(panel->runTimeCool, 0) << c.name << ": and counts its new time";
+        EXPECT_LT(panel->runTimeCool, panel->totalTime) << c.name;
+        EXPECT_EQ(panels->children().size(), 1u) << c.name;
+        panel->RemovePanel(true);
+        Run(0.5);
+        EXPECT_FALSE(*c.flag) << c.name << ": it ends when that panel closes";
+        EXPECT_FALSE(panel) << c.name;
+    }
+    EXPECT_EQ(MC::xPointPlayer, 1) << "the multiplier doubled once and came back";
+}
+
 }  // namespace
 }  // namespace game::test
