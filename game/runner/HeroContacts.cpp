@@ -357,6 +357,9 @@ void HeroControllerScript::SetBackObjectFollow() {
         cam->timeFollow = cam->originTimeFollow;
         cam->objectFollow = MC::mainCharacter;
     }
+    // The gate was taken off its piece for the look; nothing else holds it.
+    if (fl::GameObject* gate = itemCamera.Get()) fl::World::Current().Destroy(gate);
+    itemCamera.Reset();
 }
 
 void HeroControllerScript::SetStopGame() {
