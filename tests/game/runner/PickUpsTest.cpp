@@ -1,11 +1,49 @@
-// What the runner keeps from its pick-ups: the gate the camera looks at during a fly-by goes when the
-// camera is back on the runner.
+// What the runner keeps from its pick-ups: the stock totals it finds on the track are in the store
+// at once, and the gate the camera looks at during a fly-by goes when the camera is back on the runner.
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/persistence/LaunchBookkeeping.h"
+#include "game/persistence/SaveLoadDataController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace game::test {
 namespace {
 
 using PickUpsTest = RunnerFixture;
+
+// Everything a new process starts from, then the loading scene's start-up on the same data folder.
+void Launch() {
+    fl::PlayerPrefs::Close();
+    MC::ResetToClassDefaults();
+    SaveLoadDataController::khoaBiMat = SaveLoadDataController::kPlaceholderKey;
+    LaunchBookkeeping::Run();
+}
+
+TEST_F(PickUpsTest, StockFoundOnTheTrackIsStillThereAtTheNextLaunch) {
+    Launch();
+    MC::gameGuide = "NO";
+    MC::statusGame = StatusGame::play;
+    MC::mainCharacter = runner;
+    struct Stock {
+        const char* name;
+        TypeItems kind;
+        int* total;
+        int before;
+    };
+    Stock stock[] = {
+        {"keys", TypeItems::key, &MC::totalKey, 0},
+        {"hoverboards", TypeItems::hoverboard, &MC::totalSkis, 0},
+        {"head starts", TypeItems::headStart, &MC::totalHeadStart, 0},
+        {"score boosters", TypeItems::scoreBooster, &MC::totalScoreBooster, 0},
+    };
+    for (Stock& s : stock) {
+        s.before = *s.total;
+        AddPickUp(s.kind, Position() + fl::Vec3(0, 1, 0));
+        Run(0.2);
+        EXPECT_EQ(*s.total, s.before + 1) << s.name << " taken in the run";
+    }
+    Launch();  // the game is closed mid-run, before any game over
+    for (const Stock& s : stock) EXPECT_EQ(*s.total, s.before + 1) << s.name;
+}
 
 TEST_F(PickUpsTest, TheGateTheCameraLooksAtGoesWhenTheCameraIsBackOnTheRunner) {
     fl::GameObject* cameraObject = world.CreateGameObject("Main Camera");
