@@ -197,6 +197,7 @@ void HeroControllerScript::ColliderObjectSlowSpeed() {
         MC::speedAddMoreUse = MC::speedSlowCollider;
         Invoke(&HeroControllerScript::UpdateFarEnemy, static_cast<float>(MC::timeFarEnemy));
     }
+    MC::PlayAudioClipFree(MC::audioCollider, false);
 }
 
 void HeroControllerScript::UpdateFarEnemy() {
