@@ -54,7 +54,8 @@ TEST_F(PickUpsTest, TheGateTheCameraLooksAtGoesWhenTheCameraIsBackOnTheRunner) {
         const char* name;
         bool crash;  // a head-on crash while the camera looks at the gate
     };
-    for (const Case c : {Case{"after its look at the gate", false}, Case{"at a crash during the look", true}}) {
+    for (const Case c :
+         {Case{"after its look at the gate", false}, Case{"at a crash during the look", true}}) {
         // No shipped piece carries a gate yet: a piece with one stands in, moving like the track.
         fl::GameObject* piece = world.CreateGameObject("Piece");
         piece->AddComponent<Oncoming>();

@@ -1,6 +1,7 @@
 // Power-ups on the runner: what a touched pick-up does, the multiplier's rise and fall, flights
-// that cancel each other and start from the item's lane, and the hoverboard that takes a crash or a
-// catch instead of the run.
+// that cancel each other, start from the item's lane and last as long as their timer panel, a
+// power-up taken again while its panel closes, and the hoverboard that takes a crash or a catch
+// instead of the run.
 #include <functional>
 
 #include "game/items/ButtonItemBuyHandler.h"
@@ -202,7 +203,8 @@ TEST_F(PowerUpsTest, AFlightStaysAtTheTopWhileItsPanelCountsAndComesDownWhenItCl
             ASSERT_FLOAT_EQ(Position().y, c.top) << c.name;
             step();
         }
-        EXPECT_GE(flown, counted * fl::Time::fixedDeltaTime()) << c.name << ": the flight lasts its panel's time";
+        EXPECT_GE(flown, counted * fl::Time::fixedDeltaTime())
+            << c.name << ": the flight lasts its panel's time";
         // Gone with the panel: a short hang, then the fall, the flight's end and the landing.
         EXPECT_GE(RunUntil([&] { return !*c.flag; }, 1), 0) << c.name;
         EXPECT_FLOAT_EQ(MC::speedAddMoreUse, 1) << c.name;
