@@ -30,6 +30,7 @@ void ListResourcesGame::Start() {
     MC::audioSwipeDown = audioSwipeDown;
     MC::audioUpSkis = audioUpSkis;
     MC::audioColliderDie = audioColliderDie;
+    MC::audioCollider = audioCollider;
     MC::audioSurprise = audioSurprise;
     MC::audioShowMessage = audioShowMessage;
     MC::audioRocket = audioRocket;

@@ -28,9 +28,9 @@ public:
     fl::Ref<fl::ui::Text> textWaitAMoment;
     std::vector<fl::Ref<fl::AudioSource>> audioSource;
     ClipRef audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox, audioSwipeMove, audioSwipeUp,
-        audioSwipeDown, audioUpSkis, audioColliderDie, audioSurprise, audioShowMessage, audioRocket, audioCable,
-        audioTrapoline, audioBrokenGlass, audioParReborn, audioParColSkis, audioBonusText, audioEatBonusBox,
-        audioPoStart, audioPoNear, audioPoFar;
+        audioSwipeDown, audioUpSkis, audioColliderDie, audioCollider, audioSurprise, audioShowMessage, audioRocket,
+        audioCable, audioTrapoline, audioBrokenGlass, audioParReborn, audioParColSkis, audioBonusText,
+        audioEatBonusBox, audioPoStart, audioPoNear, audioPoFar;
 
     void Start() override;
 
@@ -64,6 +64,7 @@ private:
         v.Field("audioSwipeDown", audioSwipeDown);
         v.Field("audioUpSkis", audioUpSkis);
         v.Field("audioColliderDie", audioColliderDie);
+        v.Field("audioCollider", audioCollider);
         v.Field("audioSurprise", audioSurprise);
         v.Field("audioShowMessage", audioShowMessage);
         v.Field("audioRocket", audioRocket);

@@ -214,9 +214,9 @@ class ModulesController {
     // ---- Sounds (handed over by the loading scene) ----
     static std::vector<fl::Ref<fl::AudioSource>> audioSource;  // the one-shot voice pool
     static fl::AssetRef<fl::AudioClip> audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox,
-        audioSwipeMove, audioSwipeUp, audioSwipeDown, audioUpSkis, audioColliderDie, audioSurprise, audioShowMessage,
-        audioRocket, audioCable, audioTrapoline, audioBrokenGlass, audioParReborn, audioParColSkis, audioBonusText,
-        audioEatBonusBox, audioPoStart, audioPoNear, audioPoFar;
+        audioSwipeMove, audioSwipeUp, audioSwipeDown, audioUpSkis, audioColliderDie, audioCollider, audioSurprise,
+        audioShowMessage, audioRocket, audioCable, audioTrapoline, audioBrokenGlass, audioParReborn, audioParColSkis,
+        audioBonusText, audioEatBonusBox, audioPoStart, audioPoNear, audioPoFar;
     // Plays a one-shot on the first free voice (the first voice when all are busy); coin sounds are
     // throttled to one per 0.1 s and ramp their pitch. Nothing plays with sound effects off.
     static void PlayAudioClipFree(const fl::AssetRef<fl::AudioClip>& clip, bool typeCoin);

@@ -10,7 +10,7 @@ using Clip = fl::AssetRef<fl::AudioClip>;
 
 std::vector<fl::Ref<fl::AudioSource>> MC::audioSource;
 Clip MC::audioBackgrond, MC::audioRoadBonus, MC::audioButton, MC::audioTapPlay, MC::audioOpenBox, MC::audioSwipeMove,
-    MC::audioSwipeUp, MC::audioSwipeDown, MC::audioUpSkis, MC::audioColliderDie, MC::audioSurprise,
+    MC::audioSwipeUp, MC::audioSwipeDown, MC::audioUpSkis, MC::audioColliderDie, MC::audioCollider, MC::audioSurprise,
     MC::audioShowMessage, MC::audioRocket, MC::audioCable, MC::audioTrapoline, MC::audioBrokenGlass,
     MC::audioParReborn, MC::audioParColSkis, MC::audioBonusText, MC::audioEatBonusBox, MC::audioPoStart,
     MC::audioPoNear, MC::audioPoFar;

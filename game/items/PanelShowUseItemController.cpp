@@ -25,6 +25,8 @@ void PanelShowUseItemController::ResetTime(fl::Vec2 newTime) {
     const int seconds = RoundHalfEven(fl::Random::Range(newTime.x, newTime.y));
     totalTime = MC::SecondsToTimePerFrame(seconds);
     runTimeCool = 0;
+    // Renewed while closing: the close that was under way must not take the fresh panel with it.
+    CancelInvoke(&PanelShowUseItemController::DestroyPanel);
     closing_ = false;
     expireEarly_ = false;
 }

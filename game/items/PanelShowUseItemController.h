@@ -22,7 +22,8 @@ class PanelShowUseItemController : public fl::Component {
 
     void Start() override;
     void FixedUpdate() override;
-    // A fresh duration drawn from the pair (whole seconds, halves to even) counted in fixed steps.
+    // A fresh duration drawn from the pair (whole seconds, halves to even) counted in fixed steps; a
+    // close under way is called off.
     void ResetTime(fl::Vec2 newTime);
     // Makes the panel expire at the next fixed step.
     void RemovePanel(bool handleContentInput);

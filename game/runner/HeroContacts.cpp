@@ -199,6 +199,7 @@ void HeroControllerScript::ColliderObjectSlowSpeed() {
         MC::speedAddMoreUse = MC::speedSlowCollider;
         Invoke(&HeroControllerScript::UpdateFarEnemy, static_cast<float>(MC::timeFarEnemy));
     }
+    MC::PlayAudioClipFree(MC::audioCollider, false);
 }
 
 void HeroControllerScript::UpdateFarEnemy() {
@@ -356,6 +357,9 @@ void HeroControllerScript::SetBackObjectFollow() {
         cam->timeFollow = cam->originTimeFollow;
         cam->objectFollow = MC::mainCharacter;
     }
+    // The gate was taken off its piece for the look; nothing else holds it.
+    if (fl::GameObject* gate = itemCamera.Get()) fl::World::Current().Destroy(gate);
+    itemCamera.Reset();
 }
 
 void HeroControllerScript::SetStopGame() {

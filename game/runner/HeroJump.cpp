@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/items/PanelShowUseItemController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 
@@ -17,6 +18,17 @@ namespace {
 
 bool AnyFlight() {
     return MC::useJumper || MC::useRocket || MC::useCable;
+}
+
+// The jetpack and the hoverbike last as long as their timer panel is on screen.
+bool FlightPanelShown() {
+    fl::GameObject* container = MC::containMesItems.Get();
+    if (!container) return false;
+    for (const auto& child : container->children())
+        if (const auto* panel = child->GetComponent<PanelShowUseItemController>();
+            panel && (panel->codeItemNow == TypeItems::jetpack || panel->codeItemNow == TypeItems::hoverbike))
+            return true;
+    return false;
 }
 
 void ResetCameraFollow() {
@@ -147,6 +159,7 @@ void HeroControllerScript::SetFallJumpHero() {
         return;
     }
     RemoveSpeedSlow();
+    if (FlightPanelShown()) return;  // stay at the top; the flight ends when its panel has gone
     const float dt = fl::Time::deltaTime();
     if (!(MC::statusGame == StatusGame::bonusEffect && !overBonusRoad)) {
         if (MC::useJumper) {

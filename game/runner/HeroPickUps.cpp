@@ -83,6 +83,7 @@ void HeroControllerScript::PickUp(fl::GameObject& item, TypeItems kind, bool kee
     RunFunctionItem(kind, x, false);
 }
 
+// Stock found on the track is written to the store at once, so closing the game mid-run keeps it.
 void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {
     switch (codeItem) {
         case TypeItems::coin:
@@ -91,6 +92,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::key:
             MC::totalKey += 1;
+            MC::SaveKey();
             break;
         case TypeItems::sneaker:
             if (!MC::usePower) {
@@ -137,6 +139,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::hoverboard:
             MC::totalSkis = std::min(MC::totalSkis + 1, MC::maxHoverboard);
+            MC::SaveSkis();
             break;
         case TypeItems::scoreBooster:
             if (useBuy) {
@@ -145,10 +148,12 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             } else {
                 MC::totalScoreBooster = std::min(MC::totalScoreBooster + 1, MC::maxScorebooster);
+                MC::SaveScoreBooster();
             }
             break;
         case TypeItems::headStart:
             MC::totalHeadStart = std::min(MC::totalHeadStart + 1, MC::maxHeadstart);
+            MC::SaveHeadStart();
             break;
         case TypeItems::mysteryBox:
             MC::totalMysteryBox += 1;

@@ -1,6 +1,9 @@
 // Contacts with obstacles: a side hit stumbles the runner back into its old lane and brings the
 // chaser closer, a head-on hit crashes, a slowing obstacle halts the track, a ramp is climbed, and
 // the crash ends the run when the scene has no continue offer.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collision.h"
 #include "tests/game/runner/RunnerFixture.h"
 
@@ -46,6 +49,43 @@ TEST_F(ContactsTest, DuringTheTutorialStumblesDoNotCount) {
     EXPECT_EQ(MC::statusGame, StatusGame::play);
     RunUntil([&] { return hero->doneBackHero; }, 2);
     EXPECT_EQ(Position().x, 0.0f);
+}
+
+TEST_F(ContactsTest, AStumbleThatCountsIsHeard) {
+    fl::AppConfig headless;
+    headless.headless = true;
+    fl::InstallAudio(world, headless);
+    fl::AudioSource* voice = world.CreateGameObject("Voice")->AddComponent<fl::AudioSource>();
+    MC::audioSource = {voice};
+    MC::audioCollider = fl::Assets::Load<fl::AudioClip>("sounds/stumble.ogg");
+    ASSERT_TRUE(MC::audioCollider);
+    struct Case {
+        const char* name;
+        const char* guide;
+        int distanceEnemy;
+        bool heard;
+        StatusGame after;
+    };
+    const Case cases[] = {
+        {"a stumble with the chaser far behind", "NO", 2, true, StatusGame::play},
+        {"a stumble during the tutorial", "YES", 2, false, StatusGame::play},
+        {"a stumble that gets the runner caught", "NO", 1, true, StatusGame::over},
+    };
+    for (const Case& c : cases) {
+        voice->Stop();
+        MC::gameGuide = c.guide;
+        MC::distanceEnemy = c.distanceEnemy;
+        fl::GameObject* train = AddBarrier("Train", {5, 1.5f, 0}, {2.5f, 3, 20}, TypeBarrier::normal);
+        hero->MoveRight(true);
+        ASSERT_GE(RunUntil([&] { return !hero->doneBackHero; }, 1), 0) << c.name;
+        EXPECT_EQ(voice->IsPlaying() && voice->clip == MC::audioCollider, c.heard) << c.name;
+        EXPECT_EQ(MC::statusGame, c.after) << c.name;
+        RunUntil([&] { return hero->doneBackHero; }, 2);
+        world.Destroy(train);
+        Run(0.1);
+    }
+    MC::audioSource.clear();
+    MC::audioCollider.reset();
 }
 
 TEST_F(ContactsTest, AHeadOnHitCrashesAndTheRunEndsWithoutAContinueOffer) {

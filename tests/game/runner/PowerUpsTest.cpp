@@ -1,6 +1,10 @@
 // Power-ups on the runner: what a touched pick-up does, the multiplier's rise and fall, flights
-// that cancel each other and start from the item's lane, and the hoverboard that takes a crash or a
-// catch instead of the run.
+// that cancel each other, start from the item's lane and last as long as their timer panel, a
+// power-up taken again while its panel closes, and the hoverboard that takes a crash or a catch
+// instead of the run.
+#include <functional>
+
+#include "game/items/ButtonItemBuyHandler.h"
 #include "game/items/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
@@ -156,6 +160,93 @@ TEST_F(PowerUpsTest, ACatchOnTheHoverboardCostsTheBoardNotTheRun) {
     hero->UseSkis();
     EXPECT_FALSE(MC::useSkis);
     EXPECT_EQ(MC::totalSkis, 2);
+}
+
+TEST_F(PowerUpsTest, AFlightStaysAtTheTopWhileItsPanelCountsAndComesDownWhenItCloses) {
+    struct Case {
+        const char* name;
+        TypeItems panelKind;
+        const bool* flag;
+        float top;
+        std::function<void()> start;
+    };
+    fl::GameObject* button = world.CreateGameObject("HeadStartButton");
+    button->AddComponent<ButtonItemBuyHandler>()->codeItem = "headStart";
+    const Case cases[] = {
+        {"jetpack touched on the track", TypeItems::jetpack, &MC::useRocket, hero->jumpRocketHeight,
+         [&] { AddPickUp(TypeItems::jetpack, Position() + fl::Vec3(0, 1, 0)); }},
+        {"head start from the in-run button", TypeItems::hoverbike, &MC::useCable, hero->jumpCableHeight,
+         [&] {
+             MC::allowUseHoverbike = true;
+             MC::totalHeadStart = 1;
+             button->GetComponent<ButtonItemBuyHandler>()->ClickButton();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.start();
+        double flown = 0;
+        auto step = [&] {
+            world.Tick(kFrame);
+            flown += kFrame;
+        };
+        while (!Panel(c.panelKind) && flown < 0.5) step();
+        ASSERT_TRUE(*c.flag) << c.name;
+        fl::Ref<PanelShowUseItemController> panel = Panel(c.panelKind);
+        ASSERT_TRUE(panel) << c.name;
+        while (Position().y < c.top && flown < 5) step();
+        ASSERT_FLOAT_EQ(Position().y, c.top) << c.name << ": the climb reaches the top";
+        // Held up there for as long as the panel is on screen, however long its draw made it.
+        const int counted = panel->totalTime;
+        while (panel) {
+            ASSERT_TRUE(*c.flag) << c.name << ": the flight ended " << flown << " s in, with "
+                                 << panel->totalTime - panel->runTimeCool << " steps left on its panel";
+            ASSERT_FLOAT_EQ(Position().y, c.top) << c.name;
+            step();
+        }
+        EXPECT_GE(flown, counted * fl::Time::fixedDeltaTime())
+            << c.name << ": the flight lasts its panel's time";
+        // Gone with the panel: a short hang, then the fall, the flight's end and the landing.
+        EXPECT_GE(RunUntil([&] { return !*c.flag; }, 1), 0) << c.name;
+        EXPECT_FLOAT_EQ(MC::speedAddMoreUse, 1) << c.name;
+        EXPECT_GE(RunUntil([&] { return hero->doneJumpHero && !hero->checkFalling; }, 8), 0) << c.name;
+        EXPECT_LT(Position().y, 1) << c.name;
+    }
+    EXPECT_EQ(MC::totalHeadStart, 0);
+}
+
+TEST_F(PowerUpsTest, APowerUpTakenAgainWhileItsPanelClosesRunsOnAFreshPanel) {
+    struct Case {
+        const char* name;
+        TypeItems kind;
+        const bool* flag;
+    };
+    const Case cases[] = {
+        {"sneakers", TypeItems::sneaker, &MC::usePower},
+        {"magnet", TypeItems::magnet, &MC::useMagnet},
+        {"multiplier", TypeItems::xpoint, &MC::useXPoint},
+    };
+    for (const Case& c : cases) {
+        AddPickUp(c.kind, Position() + fl::Vec3(0, 1, 0));
+        Run(0.1);
+        ASSERT_TRUE(*c.flag) << c.name;
+        fl::Ref<PanelShowUseItemController> panel = Panel(c.kind);
+        ASSERT_TRUE(panel) << c.name;
+        panel->RemovePanel(true);  // its time is up: the close starts at the next step
+        Run(0.1);
+        ASSERT_TRUE(panel) << c.name << ": still closing";
+        AddPickUp(c.kind, Position() + fl::Vec3(0, 1, 0));  // a second one, within the close
+        Run(0.5);
+        ASSERT_TRUE(panel) << c.name << ": the renewed panel stays";
+        EXPECT_TRUE(*c.flag) << c.name << ": the power-up goes on";
+        EXPECT_GT(panel->runTimeCool, 0) << c.name << ": and counts its new time";
+        EXPECT_LT(panel->runTimeCool, panel->totalTime) << c.name;
+        EXPECT_EQ(panels->children().size(), 1u) << c.name;
+        panel->RemovePanel(true);
+        Run(0.5);
+        EXPECT_FALSE(*c.flag) << c.name << ": it ends when that panel closes";
+        EXPECT_FALSE(panel) << c.name;
+    }
+    EXPECT_EQ(MC::xPointPlayer, 1) << "the multiplier doubled once and came back";
 }
 
 }  // namespace
