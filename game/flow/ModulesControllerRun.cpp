@@ -144,7 +144,10 @@ bool MC::HandleReborn() {
     if (hero) hero->ResetItemUse();
     RebornGame();
     if (hero) hero->ReStart();
-    if (auto* effect = fl::ComponentOf<fl::ParticleSystem>(parReborn)) effect->Play();
+    if (auto* effect = fl::ComponentOf<fl::ParticleSystem>(parReborn)) {
+        if (runner) effect->transform().SetPosition(runner->transform().position());  // rises round the runner
+        effect->Play();
+    }
     PlayAudioClipFree(audioParReborn, false);
     if (runner) ClearTheWay(runner->transform().position(), rangeReborn * speedGame);
     if (auto* page = PageMainGameController::Main())

@@ -89,9 +89,13 @@ public:
         fl::Assets::ClearAll();
     }
 
+    // The main scene has started and shows its menu with the runner idling on the track.
     bool MenuReady() const {
-        return world && world->activeSceneName() == "MainGame" && Page() &&
-               ModulesController::statusGame == StatusGame::menu;
+        if (!world || world->activeSceneName() != "MainGame" || ModulesController::statusGame != StatusGame::menu)
+            return false;
+        const PageMainGameController* page = Page();
+        return page && page->containUIMenu && page->containUIMenu->activeInHierarchy() &&
+               ModulesController::mainCharacter;
     }
 
     void Frame() {
