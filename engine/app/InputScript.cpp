@@ -127,6 +127,12 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
             options = {"timeout"};
             break;
         case Kind::Tap:
+            if (at < t.size() && t[at].size() > 1 && t[at][0] == '@') {
+                c.text = t[at++].substr(1);
+                options = {"finger"};
+                break;
+            }
+            [[fallthrough]];
         case Kind::Press:
         case Kind::Move:
             if (!need(2, "X Y") || !coord(c.x) || !coord(c.y)) return false;
@@ -241,6 +247,13 @@ void InputScript::RegisterCondition(std::string name, std::function<bool()> pred
 void InputScript::UnregisterCondition(const std::string& name) {
     Conditions().erase(name);
 }
+InputScript::TargetFinder& InputScript::TargetFinderSlot() {
+    static TargetFinder finder;
+    return finder;
+}
+
+void InputScript::SetTargetFinder(TargetFinder finder) { TargetFinderSlot() = std::move(finder); }
+
 void InputScript::SetScreenshotHandler(std::function<void(const std::string&)> handler) {
     ScreenshotHandler() = std::move(handler);
 }
@@ -306,7 +319,12 @@ bool InputScript::RunCommand(Command& c, double now) {
         }
         case Kind::Tap:
             if (phase_ == 0) {
-                finger = Point(c.x, c.y);
+                if (!c.text.empty()) {
+                    if (!TargetFinderSlot() || !TargetFinderSlot()(c.text, finger))
+                        return Fail(c, "tap @" + c.text + ": no visible UI object of that name");
+                } else {
+                    finger = Point(c.x, c.y);
+                }
                 Input::PointerDown(c.finger, finger);
                 phase_ = 1;
                 return false;

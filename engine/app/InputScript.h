@@ -8,6 +8,8 @@
 //   wait SECONDS
 //   waitfor CONDITION [timeout SECONDS]        a named condition the game registered (default 30 s)
 //   tap X Y [finger N]                         press, and release on the next frame
+//   tap @NAME [finger N]                       the centre of the visible UI object of that name (a
+//                                              path "Parent/Child" also works); fails when none
 //   press X Y [finger N]
 //   move X Y [in SECONDS] [finger N]           straight to X Y, spread over the time given
 //   release [finger N]
@@ -56,6 +58,10 @@ class InputScript : public System {
     static void UnregisterCondition(const std::string& name);
     // What `screenshot FILE` calls; the renderer installs it.
     static void SetScreenshotHandler(std::function<void(const std::string& path)> handler);
+    // Where `tap @NAME` presses: the screen point (pixels, y up) of the visible UI object of that
+    // name, or false when there is none. The UI toolkit installs it.
+    using TargetFinder = std::function<bool(std::string_view name, Vec2& screenPoint)>;
+    static void SetTargetFinder(TargetFinder finder);
 
   private:
     struct Coord {
@@ -86,10 +92,11 @@ class InputScript : public System {
         Coord length;          // swipe
         double seconds = 0;    // wait, move and swipe time, waitfor timeout
         Key key = Key::Space;
-        std::string text;  // condition name, file
+        std::string text;  // condition name, file, tap target
     };
 
     static bool ParseLine(std::string_view line, Command& out, std::string& error);
+    static TargetFinder& TargetFinderSlot();
     bool RunCommand(Command& c, double now);  // true when the command is done
     bool Fail(const Command& c, const std::string& message);
     static float Resolve(Coord c, int side);

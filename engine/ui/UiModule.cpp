@@ -3,6 +3,8 @@
 
 #include "engine/anim/AnimProperty.h"
 #include "engine/app/AppConfig.h"
+#include "engine/app/InputScript.h"
+#include "engine/platform/Screen.h"
 #include "engine/content/Registration.h"
 #include "engine/core/World.h"
 #include "engine/text/Font.h"
@@ -91,8 +93,49 @@ void RegisterUiComponents() {
     RegisterAnimProperties();
 }
 
+namespace {
+
+// Whether `object`'s path ends with `name` ("Play" or "Menu/Play").
+bool PathEndsWith(const GameObject& object, std::string_view name) {
+    const GameObject* g = &object;
+    while (!name.empty()) {
+        if (!g) return false;
+        const size_t slash = name.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+        if (g->name() != last) return false;
+        name = slash == std::string_view::npos ? std::string_view{} : name.substr(0, slash);
+        g = g->parent();
+    }
+    return true;
+}
+
+// The first visible UI element of that name: active, laid out, with an area on the screen.
+const ui::RectTransform* FindVisible(const GameObject& object, std::string_view name) {
+    if (!object.activeInHierarchy()) return nullptr;
+    if (PathEndsWith(object, name))
+        if (const auto* rect = object.GetComponent<ui::RectTransform>(); rect && rect->laidOut()) {
+            const ui::UiRect r = rect->ScreenRect();
+            const ui::UiRect screen{{0, 0}, {float(Screen::Width()), float(Screen::Height())}};
+            if (r.size.x > 0 && r.size.y > 0 && screen.Contains(r.center())) return rect;
+        }
+    for (const auto& child : object.children())
+        if (const auto* found = FindVisible(*child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
 void InstallUi(World& world, const AppConfig& config) {
     world.AddSystem(std::make_unique<ui::UiSystem>(config.headless));
+    InputScript::SetTargetFinder([](std::string_view name, Vec2& point) {
+        if (!World::HasCurrent()) return false;
+        for (const auto& root : World::Current().roots())
+            if (const auto* rect = FindVisible(*root, name)) {
+                point = rect->ScreenRect().center();
+                return true;
+            }
+        return false;
+    });
 }
 
 }  // namespace fl

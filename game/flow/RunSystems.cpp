@@ -8,6 +8,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/runner/Autopilot.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -48,6 +49,24 @@ void RegisterConditions() {
     fl::InputScript::RegisterCondition("riding", [] { return MC::useSkis; });
     fl::InputScript::RegisterCondition("flying",
                                        [] { return MC::useRocket || MC::useJumper || MC::useCable; });
+    // The main scene shows its menu, the runner idles on the track and no dialog covers it: a tap
+    // now starts a run.
+    fl::InputScript::RegisterCondition("menuReady", [] {
+        const PageMainGameController* page = PageMainGameController::Main();
+        return page && MC::statusGame == StatusGame::menu && MC::mainCharacter && page->containUIMenu &&
+               page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow();
+    });
+    // A dialog or page of the main scene is on screen (by its root's name).
+    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate"})
+        fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
+            const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
+            return root && root->activeInHierarchy();
+        });
+    for (const char* page : {"Results", "HighScore"})
+        fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
+            const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
+            return root && root->activeInHierarchy();
+        });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

@@ -1,6 +1,8 @@
 // Pointer events: the topmost raycast target gets the press, disabled buttons swallow it, a touch
 // area under the buttons only sees presses no button took, and bound operations get their arguments.
+#include "engine/app/InputScript.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/platform/Application.h"
 #include "engine/content/Registration.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -260,6 +262,25 @@ TEST_F(EventsTest, DialogLoadsFromAFile) {
         for (const std::string& part : std::vector<std::string>{"dialog.json", "Dialog/Close", "onClick[0]", method})
             EXPECT_NE(why.find(part), std::string::npos) << part << " in: " << why;
     }
+}
+
+// A script taps a control by its name, as a finger would, and fails when no such control shows.
+TEST_F(EventsTest, AScriptTapsAVisibleControlByName) {
+    MakeButton("Play", {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 60}, {120, -200}});
+    ui::Button* hidden = MakeButton("Shop", {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 60}});
+    hidden->gameObject().SetActive(false);
+    Frame();
+    std::string error;
+    auto script = InputScript::Parse("tap @Canvas/Play\ntap @Shop\n", "taps.txt", error);
+    ASSERT_TRUE(script) << error;
+    for (int i = 0; i < 6 && script->status() == InputScript::Status::Running; ++i) {
+        script->Advance(i / 60.0);
+        Frame();
+    }
+    EXPECT_EQ(Calls(), (CallList{"Clicked"})) << "the visible button was pressed at its centre";
+    EXPECT_EQ(script->status(), InputScript::Status::Failed) << "a hidden control cannot be tapped";
+    EXPECT_NE(script->error().find("taps.txt:2: tap @Shop"), std::string::npos) << script->error();
+    Application::ClearQuitRequest();
 }
 
 TEST_F(EventsTest, CheckNamesWhatIsWrongWithACall) {
