@@ -202,6 +202,11 @@ int MC::IntParseFast(std::string_view text) {
     return static_cast<int>(value);
 }
 
+void MC::AddToTotal(int& total, int gain, int cap) {
+    if (gain <= 0) return;
+    total = static_cast<int>(std::min<long long>(static_cast<long long>(total) + gain, cap));
+}
+
 int MC::SecondsToTimePerFrame(int seconds) {
     return SecondsToTimePerFrame(seconds, fl::Time::fixedDeltaTime());
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,6 +233,9 @@ class ModulesController {
     // ---- Utilities ----
     // Decimal value of a digit string in 32-bit wrapping arithmetic; no sign, no checks, "" gives 0.
     static int IntParseFast(std::string_view text);
+    // Adds a gain to a stored total, held at `cap`: a total never wraps round, however large the
+    // gain (a long run's coins, a reward read from the server). A negative gain adds nothing.
+    static void AddToTotal(int& total, int gain, int cap = std::numeric_limits<int>::max());
     // Fixed simulation steps in `seconds`: seconds / fixed step length rounded up (0 for a step that
     // is not positive). The one-argument form uses the loop's fixed step.
     static int SecondsToTimePerFrame(int seconds);

@@ -64,7 +64,7 @@ void MessagePauseGameHandler::ButtonHomeClick() {
         MC::totalScore = MC::scorePlayer;
         MC::SaveScore();
     }
-    MC::totalCoin += MC::coinPlayer;
+    MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
     MC::SaveCoin();
     gameObject().SetActive(false);
     MC::autoTapPlay = false;

@@ -33,24 +33,24 @@ void MC::BonusMissionsChallenge(int indexBonus, const std::string& title, int va
     switch (indexBonus) {
         case 0:
             valueBonus = RoundCoins(valueBonus);
-            totalCoin += valueBonus;
+            AddToTotal(totalCoin, valueBonus);
             SaveCoin();
             break;
         case 1:
-            totalKey += valueBonus;
+            AddToTotal(totalKey, valueBonus);
             SaveKey();
             break;
         case 2:
-            totalSkis = std::min(totalSkis + valueBonus, maxHoverboard);
+            AddToTotal(totalSkis, valueBonus, maxHoverboard);
             SaveSkis();
             break;
         case 3:
-            totalHeadStart = std::min(totalHeadStart + valueBonus, maxHeadstart);
+            AddToTotal(totalHeadStart, valueBonus, maxHeadstart);
             SaveHeadStart();
             RebuildBuyButtons();
             break;
         case 4:
-            totalScoreBooster = std::min(totalScoreBooster + valueBonus, maxScorebooster);
+            AddToTotal(totalScoreBooster, valueBonus, maxScorebooster);
             SaveScoreBooster();
             RebuildBuyButtons();
             break;

@@ -174,7 +174,7 @@ void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int v
         game::SetText(lines[1].get(), textTitle);
         game::SetText(lines[2].get(),
                       "+" + std::to_string(valueBonus) + " " + AllLanguagesManager::Get("playCoins"));
-        totalCoin += valueBonus;
+        AddToTotal(totalCoin, valueBonus);
         SaveCoin();
     }
     if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectWinLoseRun");
@@ -202,7 +202,7 @@ void MC::HandleGameOver() {
             UpdateIndexRunTerrain(point, track->listCodeTerrain);
         }
     showScorePlay = true;
-    totalCoin += coinPlayer;
+    AddToTotal(totalCoin, coinPlayer);
     SaveCoin();
     if (scorePlayer > totalScore) {
         totalScore = scorePlayer;
@@ -216,7 +216,7 @@ void MC::HandleGameOver() {
 }
 
 void MC::ShowBonusFirst() {
-    totalCoin += 5000;
+    AddToTotal(totalCoin, 5000);
     SaveCoin();
     bool unlocked = false;
     for (const auto& code : listSkisUnlock) unlocked = unlocked || code == codeSkisReward;

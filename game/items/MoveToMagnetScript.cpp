@@ -40,7 +40,7 @@ void MoveToMagnetScript::FixedUpdate() {
     }
     if (auto* effects = HighItemsControllerManager::Main())
         effects->PlayEffectEatCoins(transform().position());
-    MC::coinPlayer += 1;
+    MC::AddToTotal(MC::coinPlayer, 1);
     MC::SetText(MC::textCoinPlay, std::to_string(MC::coinPlayer));
     DestroyMe();
 }

@@ -87,11 +87,11 @@ void HeroControllerScript::PickUp(fl::GameObject& item, TypeItems kind, bool kee
 void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {
     switch (codeItem) {
         case TypeItems::coin:
-            MC::coinPlayer += 1;
+            MC::AddToTotal(MC::coinPlayer, 1);
             MC::SetText(MC::textCoinPlay, std::to_string(MC::coinPlayer));
             break;
         case TypeItems::key:
-            MC::totalKey += 1;
+            MC::AddToTotal(MC::totalKey, 1);
             MC::SaveKey();
             break;
         case TypeItems::sneaker:
@@ -138,7 +138,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             MC::SetPanelShowItem(TypeItems::xpoint, Icon(4));
             break;
         case TypeItems::hoverboard:
-            MC::totalSkis = std::min(MC::totalSkis + 1, MC::maxHoverboard);
+            MC::AddToTotal(MC::totalSkis, 1, MC::maxHoverboard);
             MC::SaveSkis();
             break;
         case TypeItems::scoreBooster:
@@ -147,16 +147,16 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 MC::ShowPanelEffectAddPoint(1, {0, 0, 0}, MC::containEffectAddPoint.Get(), 0.3f);
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             } else {
-                MC::totalScoreBooster = std::min(MC::totalScoreBooster + 1, MC::maxScorebooster);
+                MC::AddToTotal(MC::totalScoreBooster, 1, MC::maxScorebooster);
                 MC::SaveScoreBooster();
             }
             break;
         case TypeItems::headStart:
-            MC::totalHeadStart = std::min(MC::totalHeadStart + 1, MC::maxHeadstart);
+            MC::AddToTotal(MC::totalHeadStart, 1, MC::maxHeadstart);
             MC::SaveHeadStart();
             break;
         case TypeItems::mysteryBox:
-            MC::totalMysteryBox += 1;
+            MC::AddToTotal(MC::totalMysteryBox, 1);
             break;
         case TypeItems::hoverbike:
             if (!MC::useCable) AttachModel(MC::itemCable, "Cable");

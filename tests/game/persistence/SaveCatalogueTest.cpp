@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <regex>
 
 #include "engine/platform/DataFolder.h"
@@ -416,6 +417,36 @@ TEST_F(SaveCatalogueTest, LanguageTablesJoinTheLoaderAndTheSettings) {
     MC::SaveSettingValue();
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveSetLanguage")) << "no code is stored without the tables";
     EXPECT_EQ(SLD::LoadData("SaveSensitivity", true), "60");
+}
+
+// Gains added to stored totals hold at the total's cap instead of wrapping round: a rich player's
+// game over, a reward read from the server, the first-game bonus; what is stored reads back so.
+TEST_F(SaveCatalogueTest, TotalsHoldAtTheirCapsInsteadOfWrappingRound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        std::function<void()> gain;
+        int* total;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"run coins at game over", [] { MC::coinPlayer = 500; MC::HandleGameOver(); }, &MC::totalCoin, kMax - 10, kMax},
+        {"first-game bonus", [] { MC::ShowBonusFirst(); }, &MC::totalCoin, kMax - 4999, kMax},
+        {"coin reward", [] { MC::BonusMissionsChallenge(0, "", 100000); }, &MC::totalCoin, kMax - 100, kMax},
+        {"key reward", [] { MC::BonusMissionsChallenge(1, "", kMax); }, &MC::totalKey, 7, kMax},
+        {"hoverboard reward", [] { MC::BonusMissionsChallenge(2, "", kMax); }, &MC::totalSkis, 9000, 9999},
+        {"head-start reward", [] { MC::BonusMissionsChallenge(3, "", kMax); }, &MC::totalHeadStart, 9, 10},
+        {"booster reward", [] { MC::BonusMissionsChallenge(4, "", kMax); }, &MC::totalScoreBooster, 6, 7},
+        {"a reward below zero adds nothing", [] { MC::BonusMissionsChallenge(1, "", -5); }, &MC::totalKey, 40, 40},
+    };
+    for (const Case& c : cases) {
+        Launch();
+        *c.total = c.before;
+        c.gain();
+        EXPECT_EQ(*c.total, c.after) << c.what;
+        Launch();
+        EXPECT_EQ(*c.total, c.after) << c.what << ": as stored";
+    }
 }
 
 }  // namespace
