@@ -153,6 +153,7 @@ void PageMainGameController::ResetGame() {
     ResetTrack();
     if (auto* cam = gameObject().GetComponent<CameraControllerScript>()) cam->CallStart();
     CreateCharacters();
+    menuSetUp_ = true;
     CheckTapNow();
 }
 
@@ -167,6 +168,13 @@ void PageMainGameController::CheckTapNow() {
 
 void PageMainGameController::ClickPlayGame(bool playAudio) {
     if (playAudio) MC::PlayAudioClipFree(MC::audioTapPlay, false);
+    if (!menuSetUp_) {
+        // A tap that lands before the menu is set up (the scene's first frame: input comes before the
+        // controller starts) would be undone by that set-up, menu and all; it starts the run as soon
+        // as the menu is there instead.
+        MC::autoTapPlay = true;
+        return;
+    }
     MC::PlayAudioClipFree(MC::audioPoStart, false);
     SetActive(rateBox, false);
     SetActive(containUIMenu, false);

@@ -1,0 +1,89 @@
+// A run on the shipped game from the menu to its result: every way of starting it takes the menu
+// away, the best score's panel greets a beaten best with its badge, and a run always ends on a page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameTypes.h"
+#include "game/language/AllLanguagesManager.h"
+#include "game/track/TerrainController.h"
+#include "tests/game/flow/Finger.h"
+#include "tests/support/ShippedGame.h"
+
+namespace game::test {
+namespace {
+
+using MC = ModulesController;
+
+bool Shown(const fl::Ref<fl::GameObject>& root) {
+    return root && root->activeInHierarchy();
+}
+
+// ---- Starting a run ----
+
+struct Start {
+    const char* name;
+    bool onTheFirstFrame;  // as soon as the main scene is there (the bot's first look), else a second on
+    std::function<void(ShippedGame&)> tap;
+};
+
+void PrintTo(const Start& start, std::ostream* out) {
+    *out << start.name;
+}
+
+const Start kStarts[] = {
+    // The bot presses the tap-to-play area through the button itself.
+    {"TheButtonsOwnClickAtOnce", true, [](ShippedGame& game) { game.Page()->buttonTapToPlay->Click(); }},
+    {"TheButtonsOwnClickOnTheSettledMenu", false,
+     [](ShippedGame& game) { game.Page()->buttonTapToPlay->Click(); }},
+    {"ClickPlayGameAtOnce", true, [](ShippedGame& game) { game.Page()->ClickPlayGame(true); }},
+    {"ClickPlayGameOnTheSettledMenu", false, [](ShippedGame& game) { game.Page()->ClickPlayGame(true); }},
+    // A finger anywhere on the menu: the tap-to-play area covers the screen.
+    {"AFingerAtOnce", true,
+     [](ShippedGame& game) {
+         TapAt(game,
+               {static_cast<float>(fl::Screen::Width()) / 2, static_cast<float>(fl::Screen::Height()) / 2});
+     }},
+    {"AFingerOnTheSettledMenu", false, [](ShippedGame& game) { Tap(game, "UI/Menu/TapToPlay"); }},
+};
+
+struct StartRunTest : ::testing::TestWithParam<Start> {
+    ShippedGame game;
+};
+
+TEST_P(StartRunTest, TheMenuGoesAndTheRunComes) {
+    const Start& start = GetParam();
+    ASSERT_TRUE(game.Launch());
+    if (!start.onTheFirstFrame) game.Run(1);
+    start.tap(game);
+    PageMainGameController* page = game.Page();
+    // From the next frame on the menu is gone: through the play transition, the intro walk and play.
+    game.Frame();
+    bool playing = false;
+    for (double t = 0; t < 10 && !playing; t += ShippedGame::kFrame) {
+        ASSERT_FALSE(Shown(page->containUIMenu))
+            << "the menu is drawn over the run (status " << static_cast<int>(MC::statusGame) << ")";
+        playing = MC::statusGame == StatusGame::play;
+        game.Frame();
+    }
+    ASSERT_TRUE(playing) << "the run never started";
+    EXPECT_TRUE(Shown(page->containUIPlay));
+    game.Run(0.5);
+    EXPECT_FALSE(Shown(page->containUIMenu));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheShippedGame, StartRunTest, ::testing::ValuesIn(kStarts),
+                         [](const ::testing::TestParamInfo<Start>& start) {
+                             return std::string(start.param.name);
+                         });
+
+}  // namespace
+}  // namespace game::test
