@@ -131,6 +131,9 @@ void PageMainGameController::BackToMenuAfterRun() {
 
 void PageMainGameController::ResetGame() {
     CancelInvoke(&PageMainGameController::BackToMenuAfterRun);
+    // The rival lookup of the run being left: the next run starts its own, with all its retries.
+    CancelInvoke(&PageMainGameController::CheckAvatarEnemy);
+    Runtime = 0;
     mesAniStart = false;  // an intro walk under way belongs to the run that is being left
     if (fl::GameObject* speedLines = MC::parSpeedFly.Get()) speedLines->SendMessage("Stop");
     ButtonStopRecord();
