@@ -85,5 +85,61 @@ INSTANTIATE_TEST_SUITE_P(OnTheShippedGame, StartRunTest, ::testing::ValuesIn(kSt
                              return std::string(start.param.name);
                          });
 
+// ---- Where a run ends ----
+
+struct RunEnd {
+    const char* name;
+    float bestBefore;  // the stored best score when the run starts
+};
+
+void PrintTo(const RunEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+const RunEnd kEnds[] = {
+    {"ABoxAndTheBestNotBeaten", 1e6f},
+    {"ABoxAndANewBest", 0},
+};
+
+struct RunEndTest : ::testing::TestWithParam<RunEnd> {
+    ShippedGame game;
+};
+
+TEST_P(RunEndTest, AMysteryBoxRunEndsOnItsResults) {
+    ASSERT_TRUE(game.Launch());
+    MC::totalScore = GetParam().bestBefore;
+    MC::bonusFirst = 1;  // the first-game bonus was had
+    ASSERT_TRUE(game.StartRun());
+    game.Hero()->RunFunctionItem(TypeItems::mysteryBox, 0, false);  // as the runner picks one up
+    ASSERT_EQ(MC::totalMysteryBox, 1);
+    // The runner runs on in its lane until it crashes; the continue offer is left to run out.
+    ASSERT_TRUE(
+        game.RunUntil([] { return MC::statusGame == StatusGame::over && Shown(MC::mesSaveMeBox); }, 60));
+    ASSERT_TRUE(game.RunUntil([] { return !Shown(MC::mesSaveMeBox); }, 10));
+    const float score = MC::scorePlayer;
+    if (score > GetParam().bestBefore) {
+        ASSERT_TRUE(game.RunUntil([] { return Shown(MC::containHighScore); }, 1)) << "no new-best page";
+        game.Run(0.5);
+        Tap(game, "Pages/HighScore/Screen/TapArea");
+    }
+    ASSERT_TRUE(game.RunUntil([] { return Shown(MC::containAchievement); }, 1)) << "no results page";
+    EXPECT_FALSE(Shown(MC::containMainGame));
+    EXPECT_FALSE(Shown(MC::containHighScore));
+    fl::GameObject* shown = game.Find("Pages/Results/Screen/Score/TextScore");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(game.RunUntil(
+        [&] { return shown->GetComponent<fl::ui::Text>()->text == std::to_string(RoundHalfEven(score)); }, 2))
+        << "the results show the run";
+    // The page stays until the player moves on.
+    game.Run(3);
+    EXPECT_TRUE(Shown(MC::containAchievement));
+    EXPECT_EQ(MC::statusGame, StatusGame::over);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheShippedGame, RunEndTest, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<RunEnd>& end) {
+                             return std::string(end.param.name);
+                         });
+
 }  // namespace
 }  // namespace game::test
