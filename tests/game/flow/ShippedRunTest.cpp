@@ -85,6 +85,54 @@ INSTANTIATE_TEST_SUITE_P(OnTheShippedGame, StartRunTest, ::testing::ValuesIn(kSt
                              return std::string(start.param.name);
                          });
 
+// ---- The best score's panel and badge ----
+
+TEST_F(ShippedGameTest, ABeatenBestScoreShowsTheBadge) {
+    game.config.autopilot = true;  // a run that lasts until the rival lookup has given up
+    ASSERT_TRUE(game.Launch());
+    MC::totalScore = 5000;
+    auto* track = game.world->FindObjectOfType<TerrainController>();
+    ASSERT_TRUE(track);
+    ASSERT_TRUE(track->effectAvatar) << "no badge in the scene";
+    ASSERT_TRUE(track->containEffectAvatar) << "no place for the badge in the scene";
+    fl::GameObject* badges = track->containEffectAvatar.Get();
+    ASSERT_TRUE(game.RunUntil([] { return Shown(MC::panelHighScoreNow); }, 30)) << "no best-score panel";
+    ASSERT_EQ(MC::statusGame, StatusGame::play);
+    EXPECT_EQ(MC::totalScoreNow, 5000);
+    fl::GameObject* panel = MC::panelHighScoreNow.Get();
+    fl::GameObject* left = panel->FindChild("TextHighScore");
+    ASSERT_TRUE(left);
+    game.Frame();
+    EXPECT_EQ(left->GetComponent<fl::ui::Text>()->text,
+              std::to_string(RoundHalfEven(MC::totalScoreNow - MC::scorePlayer)))
+        << "the panel counts the points left to the best";
+    EXPECT_TRUE(badges->children().empty());
+
+    MC::scorePlayer = MC::totalScoreNow - 1;  // as far as a long run would have come
+    ASSERT_TRUE(game.RunUntil([&] { return !badges->children().empty(); }, 2)) << "no badge";
+    EXPECT_FALSE(Shown(MC::panelHighScoreNow)) << "the panel goes when the best is beaten";
+    ASSERT_EQ(badges->children().size(), 1u);
+    fl::GameObject* badge = badges->children().front().get();
+    EXPECT_TRUE(badge->activeInHierarchy());
+    const auto* rect = badge->GetComponent<fl::ui::RectTransform>();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->anchoredPosition, fl::Vec2(0, 0)) << "the badge sits on its parent's origin";
+    fl::GameObject* text = badge->FindChild("TextHighScore");
+    fl::GameObject* avatar = badge->FindChild("Avatar");
+    ASSERT_TRUE(text && avatar);
+    EXPECT_EQ(text->GetComponent<fl::ui::Text>()->text, AllLanguagesManager::Get("playHighScore"));
+    const auto* picture = avatar->GetComponent<fl::ui::Image>();
+    const auto* panelPicture = panel->FindChild("Avatar")->GetComponent<fl::ui::Image>();
+    ASSERT_TRUE(picture && panelPicture);
+    EXPECT_EQ(picture->sprite, panelPicture->sprite) << "the badge shows the panel's picture";
+    EXPECT_TRUE(picture->sprite);
+    // Shown once, then gone.
+    EXPECT_TRUE(game.RunUntil([&] { return badges->children().empty(); }, 3)) << "the badge stays";
+    EXPECT_FALSE(Shown(MC::panelHighScoreNow));
+    game.Run(0.5);
+    EXPECT_TRUE(badges->children().empty()) << "a second badge for the same best";
+}
+
 // ---- Where a run ends ----
 
 struct RunEnd {
