@@ -320,6 +320,8 @@ class ModulesController {
     static void UpdateValueSensitivity();
     // Opens a menu page: hides containMainGame, shows `root`, starts the page on its "MainCamera" child.
     static void OpenPage(fl::GameObject* root);
+    // Opens a page that follows a run; the results page stands in for one the scene does not have.
+    static void OpenPageAfterRun(fl::GameObject* root);
     // Floating "+N" text: a copy of panelEffectAddPoint under `parent` at `position` (local), gone after
     // `timeDestroy` seconds.
     static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,

@@ -67,6 +67,13 @@ void MessagePauseGameHandler::ButtonHomeClick() {
     MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
     MC::SaveCoin();
     gameObject().SetActive(false);
+    // Home pressed while the dialog still closes after resume: the run is left, so is its count.
+    if (fl::GameObject* holder = countTimeResume.Get(); holder && holder->activeSelf()) {
+        if (auto* count = holder->GetComponent<MessageTimeCount>())
+            count->StopCount();
+        else
+            holder->SetActive(false);
+    }
     MC::autoTapPlay = false;
     if (page) page->ResetGame();
 }

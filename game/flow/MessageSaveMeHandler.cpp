@@ -67,6 +67,9 @@ void MessageSaveMeHandler::ButtonSaveMeClick() {
 }
 
 void MessageSaveMeHandler::PanelOutsideClick() {
+    // Only while the offer counts: once a continue was bought or refused the dialog is closing, and
+    // a tap around it must not end the run the player has just paid for (or is buying keys for).
+    if (!mesShow) return;
     MC::EndRunWithoutContinue();
     gameObject().SetActive(false);
 }

@@ -1,4 +1,4 @@
-// Resume countdown: caption and a fresh counting effect under the holder.
+// Resume countdown: caption and a fresh counting effect under the holder, or the count called off.
 #include "game/flow/MessageTimeCount.h"
 
 #include "engine/core/World.h"
@@ -23,6 +23,14 @@ void MessageTimeCount::StartCount() {
         count->parentMe = &gameObject();
         count->timeBegin = numberBegin;
     }
+}
+
+void MessageTimeCount::StopCount() {
+    // The effects made by StartCount; the template may sit under the holder too and stays.
+    for (const auto& child : gameObject().children())
+        if (child.get() != effectTimeShow.Get() && child->GetComponent<UpdateCountTime>())
+            fl::World::Current().Destroy(child.get());
+    gameObject().SetActive(false);
 }
 
 }  // namespace game

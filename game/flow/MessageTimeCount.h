@@ -24,8 +24,11 @@ class MessageTimeCount : public fl::Component {
         v.Field("numberBegin", numberBegin);
         v.Field("textStartIn", textStartIn);
         v.Method("StartCount", &MessageTimeCount::StartCount);
+        v.Method("StopCount", &MessageTimeCount::StopCount);
     }
     void StartCount();
+    // Ends a count under way without resuming: its effect goes and the holder hides.
+    void StopCount();
 };
 
 }  // namespace game

@@ -194,6 +194,11 @@ void MC::OpenPage(fl::GameObject* root) {
     if (auto* best = camera ? camera->GetComponent<PageHighScore>() : nullptr) best->CallStart();
 }
 
+void MC::OpenPageAfterRun(fl::GameObject* root) {
+    // The mystery-box page, say, before the scene has one: the run still ends on its results.
+    OpenPage(root ? root : containAchievement.Get());
+}
+
 void MC::HandleGameOver() {
     // The track where the run ended: the menu shows it again and the next run resumes from it.
     if (auto* page = PageMainGameController::Main())
@@ -207,11 +212,11 @@ void MC::HandleGameOver() {
     if (scorePlayer > totalScore) {
         totalScore = scorePlayer;
         SaveScore();
-        OpenPage(containHighScore.Get());
+        OpenPageAfterRun(containHighScore.Get());
     } else if (totalMysteryBox <= 0) {
-        OpenPage(containAchievement.Get());
+        OpenPageAfterRun(containAchievement.Get());
     } else {
-        OpenPage(containOpenBox.Get());
+        OpenPageAfterRun(containOpenBox.Get());
     }
 }
 

@@ -59,8 +59,7 @@ void PageHighScore::TapToContinue() {
 
 void PageHighScore::MovePageOver() {
     if (fl::GameObject* page = MC::containHighScore.Get()) page->SetActive(false);
-    // Without the next page in the scene the run goes back to the menu by itself.
-    MC::OpenPage(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get() : MC::containAchievement.Get());
+    MC::OpenPageAfterRun(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get() : MC::containAchievement.Get());
 }
 
 }  // namespace game

@@ -129,6 +129,9 @@ void PageMainGameController::BackToMenuAfterRun() {
 
 void PageMainGameController::ResetGame() {
     CancelInvoke(&PageMainGameController::BackToMenuAfterRun);
+    // The rival lookup of the run being left: the next run starts its own, with all its retries.
+    CancelInvoke(&PageMainGameController::CheckAvatarEnemy);
+    Runtime = 0;
     mesAniStart = false;  // an intro walk under way belongs to the run that is being left
     if (auto* speedLines = fl::ComponentOf<fl::ParticleSystem>(MC::parSpeedFly)) speedLines->Stop();
     ButtonStopRecord();
@@ -149,6 +152,7 @@ void PageMainGameController::ResetGame() {
     ResetTrack();
     if (auto* cam = gameObject().GetComponent<CameraControllerScript>()) cam->CallStart();
     CreateCharacters();
+    menuSetUp_ = true;
     CheckTapNow();
 }
 
@@ -163,6 +167,13 @@ void PageMainGameController::CheckTapNow() {
 
 void PageMainGameController::ClickPlayGame(bool playAudio) {
     if (playAudio) MC::PlayAudioClipFree(MC::audioTapPlay, false);
+    if (!menuSetUp_) {
+        // A tap that lands before the menu is set up (the scene's first frame: input comes before the
+        // controller starts) would be undone by that set-up, menu and all; it starts the run as soon
+        // as the menu is there instead.
+        MC::autoTapPlay = true;
+        return;
+    }
     MC::PlayAudioClipFree(MC::audioPoStart, false);
     SetActive(rateBox, false);
     SetActive(containUIMenu, false);

@@ -128,6 +128,8 @@ class PageMainGameController : public fl::Component {
     static PageMainGameController* Main();
 
   private:
+    bool menuSetUp_ = false;  // the first ResetGame has set up the menu: a tap can start a run
+
     void HandOverToRegistry();
     void BindControls();
     void HandleBackKey();

@@ -87,6 +87,8 @@ void TerrainController::CreateEffectAvatar(const std::string& text) {
     fl::World& world = fl::World::Current();
     fl::GameObject* badge = world.Instantiate(*effectAvatar, containEffectAvatar.Get());
     badge->transform().SetLocal({0, 0, 0}, fl::Quat(1, 0, 0, 0), badge->transform().localScale());
+    MC::SetPlaceInParent(*badge, {0, 0, 0});  // a UI badge is placed by its rectangle
+    badge->SetActive(true);                   // the template is kept switched off in the scene
     fl::GameObject* avatar = badge->FindChild("Avatar");
     fl::GameObject* panelAvatar = MC::panelHighScoreNow ? MC::panelHighScoreNow->FindChild("Avatar") : nullptr;
     if (avatar && panelAvatar) {
