@@ -163,7 +163,11 @@ void PieceParts::Tunnel() {
     for (float side : {-1.0f, 1.0f})
         Shape(tunnel, "TunnelWall", "builtin:box", {side * (kHalfRoad + 0.6f), 4, 0}, {1.2f, 8, length_},
               {0.55f, 0.52f, 0.5f});
-    Shape(tunnel, "TunnelRoof", "builtin:box", {0, 8.5f, 0}, {2 * kHalfRoad + 2.4f, 1, length_}, {0.45f, 0.42f, 0.4f});
+    GameObject& roof = Shape(tunnel, "TunnelRoof", "builtin:box", {0, 8.5f, 0}, {2 * kHalfRoad + 2.4f, 1, length_},
+                             {0.45f, 0.42f, 0.4f});
+    // The runner's look upward finds the roof on the track's layer, so under it the head start stays
+    // locked and the camera keeps low.
+    Solid(roof, "KVR-Terrain");
 }
 
 GameObject& PieceParts::CoinRow(GameObject& coins, int lane) {

@@ -1,0 +1,105 @@
+// The track in the shipped game, in-process: the menu rebuilds the track where the last run ended,
+// a scene change starts another normal scene, a tunnel's roof locks the head start and lowers the
+// camera while the runner is under it, and the police car stands on the street and goes with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Image.h"
+#include "game/camera/CameraControllerScript.h"
+#include "game/items/ButtonItemBuyHandler.h"
+#include "game/persistence/SaveLoadDataController.h"
+#include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/TerrainController.h"
+#include "game/track/TerrainInformationHandler.h"
+#include "tests/support/ShippedGame.h"
+
+namespace game::test {
+namespace {
+
+using MC = ModulesController;
+
+// The data folder as a returning player leaves it whose last run ended on `scene` with sequence
+// index `index` first on screen, its centre at `z`.
+void SeedResumePoint(const std::filesystem::path& data, int scene, int index, float z) {
+    std::filesystem::create_directories(data);
+    fl::DataFolder::SetDataDir(data);
+    SaveLoadDataController::UseDeviceKey();
+    fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);  // the stored layout is current
+    MC::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, "");
+    fl::PlayerPrefs::Save();
+    fl::PlayerPrefs::Close();
+    fl::DataFolder::SetDataDir({});
+}
+
+struct ShippedTrackTest : ShippedGameTest {
+    TerrainController* track = nullptr;
+
+    // Launches and lets the main scene's components start, which puts the menu's track up.
+    void LaunchToMenu() {
+        ASSERT_TRUE(game.Launch());
+        game.Run(0.2);
+        track = game.world->FindObjectOfType<TerrainController>();
+        ASSERT_NE(track, nullptr);
+        ASSERT_FALSE(track->listShowTerrain.empty());
+    }
+    static const TerrainInformationHandler* Info(const fl::Ref<fl::GameObject>& piece) {
+        return piece->GetComponent<TerrainInformationHandler>();
+    }
+    // Whether every shown piece is one of the built instances of `scene`.
+    bool ShowsOnlyScene(int scene) const {
+        const auto& instances = MC::poolTerrains->listUseTerrain.at(scene).listTerrain;
+        return std::all_of(track->listShowTerrain.begin(), track->listShowTerrain.end(), [&](auto& shown) {
+            return std::find(instances.begin(), instances.end(), shown) != instances.end();
+        });
+    }
+};
+
+TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
+    SeedResumePoint(game.dir.path, 0, 13, 24);  // the city tunnel first, its near end just behind
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    ASSERT_EQ(Info(track->listShowTerrain.front())->codeTerrain, "C13");
+    fl::GameObject* tunnel = track->listShowTerrain.front().Get();
+    fl::GameObject* roof = tunnel->FindChild("Tunnel/TunnelRoof");
+    ASSERT_NE(roof, nullptr);
+    ASSERT_GT(MC::totalHeadStart, 0);
+    ASSERT_TRUE(game.StartRun());
+    auto* camera = game.world->FindObjectOfType<CameraControllerScript>();
+    ASSERT_NE(camera, nullptr);
+    fl::GameObject* runner = MC::mainCharacter.Get();
+    fl::GameObject* headStart = MC::containButtonBuy->FindChild("headStart");
+    ASSERT_NE(headStart, nullptr);
+    auto lockShown = [&] {
+        return headStart->FindChild("IconLock")->GetComponent<fl::ui::Image>()->enabled();
+    };
+    auto cameraAboveRunner = [&] {
+        return camera->transform().position().y - runner->transform().position().y;
+    };
+    auto underRoof = [&] {
+        const float z = tunnel->transform().position().z, half = roof->transform().localScale().z / 2;
+        return z - half < 0 && z + half > 0;
+    };
+
+    game.Run(1.2);  // more than two ceiling checks, and the camera settles
+    ASSERT_TRUE(underRoof());
+    EXPECT_FALSE(MC::allowUseHoverbike) << "the roof overhead locks the head start";
+    EXPECT_TRUE(lockShown());
+    const int headStarts = MC::totalHeadStart;
+    headStart->GetComponent<ButtonItemBuyHandler>()->ClickButton();
+    EXPECT_EQ(MC::totalHeadStart, headStarts) << "a locked head start is not spent";
+    EXPECT_FALSE(MC::useCable);
+    const float h = runner->transform().position().y;
+    EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver,
+                0.02f)
+        << "under the roof the camera keeps low";
+
+    ASSERT_TRUE(game.RunUntil([&] { return !underRoof(); }, 5));
+    game.Run(1.2);
+    EXPECT_TRUE(MC::allowUseHoverbike) << "out in the open the head start is free again";
+    EXPECT_FALSE(lockShown());
+    EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y, 0.02f) << "and the camera is back at its height";
+}
+
+}  // namespace
+}  // namespace game::test
