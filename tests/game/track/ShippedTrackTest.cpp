@@ -101,5 +101,26 @@ TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLo
     EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y, 0.02f) << "and the camera is back at its height";
 }
 
+TEST_F(ShippedTrackTest, ThePoliceCarStandsOnTheFirstPieceAndGoesWithTheStreet) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    PageMainGameController* page = game.Page();
+    fl::GameObject* car = page->carPolice.Get();
+    ASSERT_NE(car, nullptr);
+    fl::GameObject* first = track->listShowTerrain.front().Get();
+    EXPECT_EQ(car->parent(), first) << "the car belongs to the street under it";
+    const fl::Vec3 expected = page->pointPoliceCar + fl::Vec3(0, MC::pointHeroTerrain, 0);
+    const fl::Vec3 at = car->transform().position();
+    EXPECT_NEAR(at.x, expected.x, 1e-3);
+    EXPECT_NEAR(at.y, expected.y, 1e-3);
+    EXPECT_NEAR(at.z, expected.z, 1e-3);
+
+    const float gap = at.z - first->transform().position().z;
+    ASSERT_TRUE(game.StartRun());
+    game.Run(0.4);
+    ASSERT_EQ(track->listShowTerrain.front().Get(), first);
+    EXPECT_LT(car->transform().position().z, expected.z) << "the street carries the car back";
+    EXPECT_NEAR(car->transform().position().z - first->transform().position().z, gap, 1e-3);
+}
+
 }  // namespace
 }  // namespace game::test
