@@ -152,6 +152,17 @@ void TerrainController::ResetTerrain() {
     runCodeTerrain = MC::indexRunTerrain;
     pointCodeTerrain = MC::pointRunTerrain;
     listCodeTerrain = MC::listCodeTerrain;
+    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) !=
+                        listIndexScenesNormal.end();
+    if (!normal && !listIndexScenesNormal.empty()) {
+        // A resume point on a scene this track does not run as a normal scene (stored with other
+        // content) would leave the street empty: the first normal scene starts from its beginning.
+        indexScenesNow = listIndexScenesNormal.front();
+        runCodeTerrain = 0;
+        pointCodeTerrain = 0;
+        listCodeTerrain.clear();
+        MC::pointHeroTerrain = 0;
+    }
     runFront = 1;
     ClearShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);

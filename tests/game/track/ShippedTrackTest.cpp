@@ -56,6 +56,75 @@ struct ShippedTrackTest : ShippedGameTest {
     }
 };
 
+TEST_F(ShippedTrackTest, TheMenuRebuildsTheTrackOfTheSceneTheLastRunEndedIn) {
+    SeedResumePoint(game.dir.path, 1, 3, -7.5f);  // the rail yard, its fourth piece first
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    EXPECT_EQ(track->indexScenesNow, 1);
+    EXPECT_EQ(Info(track->listShowTerrain.front())->codeTerrain, "Y03");
+    EXPECT_NEAR(track->listShowTerrain.front()->transform().position().z, -7.5f, 1e-3);
+    EXPECT_TRUE(ShowsOnlyScene(1));
+}
+
+TEST_F(ShippedTrackTest, AResumePointOnASceneThisTrackHasNoMoreStartsTheFirstNormalScene) {
+    // Stored by an older content with more scenes, or by the bonus road: no normal scene here.
+    for (int stale : {7, 2}) {
+        SCOPED_TRACE(stale);
+        SeedResumePoint(game.dir.path, stale, 4, 12);
+        ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+        EXPECT_EQ(track->indexScenesNow, track->listIndexScenesNormal.front());
+        EXPECT_EQ(track->listShowTerrain.size(), static_cast<size_t>(track->maxShowTerrainFront));
+        EXPECT_TRUE(ShowsOnlyScene(track->listIndexScenesNormal.front()));
+        EXPECT_NEAR(track->listShowTerrain.front()->transform().position().z, 0, 1e-3)
+            << "the scene starts from its beginning under the runner";
+        game.Stop();
+    }
+}
+
+TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    // The shipped scene has no distant-city backdrop yet; an empty object stands in for it.
+    fl::GameObject* backdrop = game.world->CreateGameObject("FakeCity");
+    backdrop->SetActive(false);
+    MC::panelFakeCity = backdrop;
+    ASSERT_EQ(track->indexScenesNow, 0);
+    const int shown = track->maxShowTerrainFront;
+    const auto left = track->listShowTerrain;
+    const int sequence = track->runCodeTerrain;
+
+    track->SetNewScene(-1);
+    EXPECT_TRUE(backdrop->activeSelf());
+    EXPECT_EQ(track->indexScenesNow, 1) << "the draw never lands on the scene being left";
+    EXPECT_TRUE(ShowsOnlyScene(1));
+    EXPECT_EQ(track->listShowTerrain.size(), static_cast<size_t>(shown));
+    EXPECT_NEAR(track->listShowTerrain.front()->transform().position().z, 0, 1e-3);
+    for (auto& piece : left) EXPECT_FALSE(piece->activeSelf()) << "the old scene's pieces are gone";
+    EXPECT_EQ(track->runCodeTerrain, sequence + shown) << "the sequence goes on where it was";
+    game.Run(0.2);  // the spread resets of the new pieces
+    for (int i = 0; i < 6; ++i) {
+        const int from = track->indexScenesNow;
+        track->SetNewScene(-1);
+        EXPECT_NE(track->indexScenesNow, from);
+    }
+
+    // After the bonus road the scene left for it comes back, whatever is asked for.
+    const int before = track->indexScenesNow;
+    MC::useBonus = true;
+    track->SetBonusScene();
+    EXPECT_EQ(track->indexScenesNow, track->listIndexScenesBonus.front());
+    track->SetNewScene(-1);
+    MC::useBonus = false;
+    EXPECT_EQ(track->indexScenesNow, before);
+    EXPECT_EQ(track->oldIndexScenesNow, -1);
+    EXPECT_EQ(track->runFront, 1);
+    EXPECT_TRUE(ShowsOnlyScene(before));
+
+    // Past the end of the shorter rail yard the new scene starts from its first piece.
+    track->SetNewScene(0);
+    track->runCodeTerrain = 13;  // the city's last piece
+    track->SetNewScene(1);
+    EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
+}
+
 TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
     SeedResumePoint(game.dir.path, 0, 13, 24);  // the city tunnel first, its near end just behind
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
