@@ -44,7 +44,13 @@ void TerrainController::Awake() {
     originMaxShowBack = maxShowTerrainBack;
 }
 
-void TerrainController::Start() { Pool(); }
+void TerrainController::Start() {
+    // Substitutes this track can never chain are content errors; the piece they would replace is
+    // shown as it is.
+    if (CreatePoolTerrainsController* pool = Pool())
+        for (auto& problem : pool->ValidateSubstitutes(maxShowTerrainFront, listIndexScenesBonus))
+            std::fprintf(stderr, "error: track: %s\n", problem.c_str());
+}
 
 // The pool comes from the loading scene through the registry; other components may ask the track
 // for pieces before this one's Start has run.

@@ -21,13 +21,14 @@ namespace {
 using MC = ModulesController;
 
 // The data folder as a returning player leaves it whose last run ended on `scene` with sequence
-// index `index` first on screen, its centre at `z`.
-void SeedResumePoint(const std::filesystem::path& data, int scene, int index, float z) {
+// index `index` first on screen, its centre at `z`, showing the pieces `codes`.
+void SeedResumePoint(const std::filesystem::path& data, int scene, int index, float z,
+                     const std::string& codes) {
     std::filesystem::create_directories(data);
     fl::DataFolder::SetDataDir(data);
     SaveLoadDataController::UseDeviceKey();
     fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);  // the stored layout is current
-    MC::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, "");
+    MC::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, codes);
     fl::PlayerPrefs::Save();
     fl::PlayerPrefs::Close();
     fl::DataFolder::SetDataDir({});
@@ -57,10 +58,12 @@ struct ShippedTrackTest : ShippedGameTest {
 };
 
 TEST_F(ShippedTrackTest, TheMenuRebuildsTheTrackOfTheSceneTheLastRunEndedIn) {
-    SeedResumePoint(game.dir.path, 1, 3, -7.5f);  // the rail yard, its fourth piece first
+    SeedResumePoint(game.dir.path, 1, 3, -7.5f, "Y08;Y04;Y05;Y06;Y07");  // the rail yard, one piece stood in
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
     EXPECT_EQ(track->indexScenesNow, 1);
-    EXPECT_EQ(Info(track->listShowTerrain.front())->codeTerrain, "Y03");
+    std::vector<std::string> codes;
+    for (auto& piece : track->listShowTerrain) codes.push_back(Info(piece)->codeTerrain);
+    EXPECT_EQ(codes, (std::vector<std::string>{"Y08", "Y04", "Y05", "Y06", "Y07"}));
     EXPECT_NEAR(track->listShowTerrain.front()->transform().position().z, -7.5f, 1e-3);
     EXPECT_TRUE(ShowsOnlyScene(1));
 }
@@ -69,7 +72,7 @@ TEST_F(ShippedTrackTest, AResumePointOnASceneThisTrackHasNoMoreStartsTheFirstNor
     // Stored by an older content with more scenes, or by the bonus road: no normal scene here.
     for (int stale : {7, 2}) {
         SCOPED_TRACE(stale);
-        SeedResumePoint(game.dir.path, stale, 4, 12);
+        SeedResumePoint(game.dir.path, stale, 4, 12, "");
         ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
         EXPECT_EQ(track->indexScenesNow, track->listIndexScenesNormal.front());
         EXPECT_EQ(track->listShowTerrain.size(), static_cast<size_t>(track->maxShowTerrainFront));
@@ -126,7 +129,7 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
 }
 
 TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
-    SeedResumePoint(game.dir.path, 0, 13, 24);  // the city tunnel first, its near end just behind
+    SeedResumePoint(game.dir.path, 0, 13, 24, "C13;C00;C01;C02;C03");  // the city tunnel, its near end behind
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
     ASSERT_EQ(Info(track->listShowTerrain.front())->codeTerrain, "C13");
     fl::GameObject* tunnel = track->listShowTerrain.front().Get();
