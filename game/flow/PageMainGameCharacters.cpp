@@ -17,6 +17,7 @@
 #include "game/runner/Motion.h"
 #include "game/runner/ShadowFixed.h"
 #include "engine/ui/Button.h"
+#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -41,8 +42,14 @@ void PageMainGameController::CreateCharacters() {
     CancelInvoke(&PageMainGameController::HideCarPolice);
     if (policeCar) {
         if (fl::GameObject* old = carPolice.Get()) world.Destroy(old);
+        // The car is parked on the street: it stands on the first piece of the track and goes back
+        // with it once the run is under way.
+        fl::GameObject* street = containMainGame.Get();
+        if (auto* track = gameObject().GetComponent<TerrainController>();
+            track && !track->listShowTerrain.empty() && track->listShowTerrain.front())
+            street = track->listShowTerrain.front().Get();
         carPolice = world.Instantiate(*policeCar, pointPoliceCar + fl::Vec3(0, terrain, 0),
-                                      fl::Quat(1, 0, 0, 0), containMainGame.Get());
+                                      fl::Quat(1, 0, 0, 0), street);
     }
     if (fl::GameObject* old = createEnemyLeft.Get()) world.Destroy(old);
     createEnemyLeft.Reset();

@@ -1,6 +1,7 @@
 // Building the terrain pool behind the loading bar.
 #include "game/track/CreatePoolTerrainsController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/World.h"
@@ -31,10 +32,61 @@ std::vector<std::string> CreatePoolTerrainsController::Validate() const {
     return problems;
 }
 
-void CreatePoolTerrainsController::CallStart() {
-    for (auto& set : listPieceSets)
-        if (set) listTypeTerrain.insert(listTypeTerrain.end(), set->templates.begin(), set->templates.end());
+std::string CreatePoolTerrainsController::Source(const fl::GameObject* tmpl) const {
+    for (auto& [t, file] : templateFiles_)
+        if (t.get() == tmpl) return file;
+    return "piece template";
+}
+
+std::vector<std::string> CreatePoolTerrainsController::ValidateSubstitutes(int showFront,
+                                                                           const std::vector<int>& bonusScenes) const {
+    std::vector<std::string> problems;
+    for (size_t s = 0; s < listSceneTerrain.size(); ++s) {
+        const auto& codes = listSceneTerrain[s].listTerrain;
+        const int n = static_cast<int>(codes.size());
+        const bool bonus = std::find(bonusScenes.begin(), bonusScenes.end(), static_cast<int>(s)) != bonusScenes.end();
+        const int shown = showFront + (bonus ? 1 : 0);
+        const std::string scene = "scene " + std::to_string(s);
+        for (int i = 0; i < n; ++i) {
+            const fl::GameObject* tmpl = FindTemplate(codes[i]);
+            const auto* info = tmpl ? tmpl->GetComponent<TerrainInformationHandler>() : nullptr;
+            if (!info) continue;
+            for (const std::string& sub : info->listTerrainRan) {
+                bool present = false, reachable = false;
+                for (int j = 0; j < n; ++j) {
+                    if (codes[j] != sub) continue;
+                    present = true;
+                    const int ahead = ((j - i) % n + n) % n;
+                    reachable = reachable || (ahead >= shown && ahead <= n - shown);
+                }
+                if (reachable) continue;
+                const std::string where =
+                    Source(tmpl) + ": piece " + info->codeTerrain + ": listTerrainRan: '" + sub + "' ";
+                if (!present)
+                    problems.push_back(where + "is no piece of " + scene);
+                else
+                    problems.push_back(where + "can never stand in at place " + std::to_string(i) + " of " + scene +
+                                       ": each '" + sub + "' there is fewer than " + std::to_string(shown) +
+                                       " places away, so it is on screen or chained next");
+            }
+        }
+    }
+    return problems;
+}
+
+void CreatePoolTerrainsController::TakePieceSets() {
+    for (auto& set : listPieceSets) {
+        if (!set) continue;
+        for (auto& t : set->templates) {
+            listTypeTerrain.push_back(t);
+            templateFiles_.emplace_back(t, set->file);
+        }
+    }
     listPieceSets.clear();
+}
+
+void CreatePoolTerrainsController::CallStart() {
+    TakePieceSets();
     // Scene data with a code that names no template would file an empty slot; such codes are
     // refused here, each reported once, so every scene's instances line up with its codes.
     for (auto& problem : Validate()) std::fprintf(stderr, "error: terrain pool: %s\n", problem.c_str());

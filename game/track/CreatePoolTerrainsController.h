@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Assets.h"
@@ -52,7 +53,15 @@ public:
 
     // Problems in the scene data: codes that name no template, templates without a piece handler.
     std::vector<std::string> Validate() const;
+    // Substitutes the running track can never chain. With `showFront` pieces on screen while running
+    // forward (one more on the bonus road), the piece at place i of a scene of N places can only be
+    // replaced by an instance that is neither still on screen behind it nor due within the next
+    // `showFront` chains (the places the search skips): one showFront to N - showFront places after
+    // i, counting round the loop. Each problem names the piece set file, the piece and the field.
+    std::vector<std::string> ValidateSubstitutes(int showFront, const std::vector<int>& bonusScenes) const;
     const fl::GameObject* FindTemplate(const std::string& code) const;
+    // Adds the templates of `listPieceSets` to `listTypeTerrain`, remembering each one's file.
+    void TakePieceSets();
 
     template <class V>
     void Visit(V& v) {
@@ -65,6 +74,8 @@ public:
 private:
     void BuildOne();
     void PadEmptyScenes();
+    std::string Source(const fl::GameObject* tmpl) const;
+    std::vector<std::pair<fl::AssetRef<fl::GameObject>, std::string>> templateFiles_;  // template, its file
 };
 
 }  // namespace game

@@ -163,7 +163,11 @@ void PieceParts::Tunnel() {
     for (float side : {-1.0f, 1.0f})
         Shape(tunnel, "TunnelWall", "builtin:box", {side * (kHalfRoad + 0.6f), 4, 0}, {1.2f, 8, length_},
               {0.55f, 0.52f, 0.5f});
-    Shape(tunnel, "TunnelRoof", "builtin:box", {0, 8.5f, 0}, {2 * kHalfRoad + 2.4f, 1, length_}, {0.45f, 0.42f, 0.4f});
+    GameObject& roof = Shape(tunnel, "TunnelRoof", "builtin:box", {0, 8.5f, 0}, {2 * kHalfRoad + 2.4f, 1, length_},
+                             {0.45f, 0.42f, 0.4f});
+    // The runner's look upward finds the roof on the track's layer, so under it the head start stays
+    // locked and the camera keeps low.
+    Solid(roof, "KVR-Terrain");
 }
 
 GameObject& PieceParts::CoinRow(GameObject& coins, int lane) {
@@ -211,19 +215,26 @@ GameObject& PieceParts::Obstacle(GameObject& contents, const std::string& name, 
     return g;
 }
 
+BarrierInformationHolder& PieceParts::Hittable(GameObject& obstacle, GameObject& part) {
+    Solid(part, "KVR-Barrier");
+    auto* holder = part.AddComponent<BarrierInformationHolder>();
+    // Clearing the track switches off the whole obstacle (and with it its controller), so the
+    // piece's next reset, which shows the obstacle again, finds it whole.
+    holder->parentBarrier = &obstacle;
+    return *holder;
+}
+
 void PieceParts::LowBarrier(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& g = Obstacle(contents, "LowBarrier", at, 0.5f, percentShow);
     GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 0.6f, 0}, {4.2f, 1.2f, 0.5f}, {0.95f, 0.95f, 0.95f});
     Shape(g, "Stripe", "builtin:box", {0, 0.75f, -0.02f}, {4.25f, 0.35f, 0.5f}, {0.9f, 0.2f, 0.2f});
-    Solid(bar, "KVR-Barrier");
-    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    Hittable(g, bar).typeFalling = TypeFalling::front;
 }
 
 void PieceParts::HighBarrier(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& g = Obstacle(contents, "HighBarrier", at, 0.5f, percentShow);
     GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 2.3f, 0}, {4.4f, 1.1f, 0.45f}, {0.98f, 0.78f, 0.15f});
-    Solid(bar, "KVR-Barrier");
-    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    Hittable(g, bar).typeFalling = TypeFalling::front;
     for (float x : {-2.1f, 2.1f}) Shape(g, "Post", "builtin:box", {x, 1.4f, 0}, {0.25f, 2.8f, 0.25f}, {0.3f, 0.3f, 0.3f});
 }
 
@@ -231,8 +242,7 @@ void PieceParts::Block(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& g = Obstacle(contents, "Block", at, 1.2f, percentShow);
     GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, 1.2f}, {0.98f, 0.82f, 0.1f});
     Shape(g, "Band", "builtin:box", {0, 2.0f, -0.02f}, {4.25f, 0.5f, 1.2f}, {0.12f, 0.12f, 0.12f});
-    Solid(body, "KVR-Barrier");
-    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    Hittable(g, body).typeFalling = TypeFalling::front;
 }
 
 void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool moving, int percentShow) {
@@ -240,8 +250,7 @@ void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool 
     const Color c = style_.trains[static_cast<size_t>(Random01() * 1000) % style_.trains.size()];
     GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, kTrainHeight / 2, 0},
                              {kTrainWidth, kTrainHeight, length - 0.3f}, c);
-    Solid(body, "KVR-Barrier");
-    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    Hittable(g, body).typeFalling = TypeFalling::front;
     Shape(g, "Windows", "builtin:box", {0, kTrainHeight * 0.62f, 0}, {kTrainWidth + 0.05f, 0.9f, length - 1.2f},
           {0.15f, 0.2f, 0.3f}, 0.2f);
     Shape(g, "Stripe", "builtin:box", {0, kTrainHeight * 0.3f, 0}, {kTrainWidth + 0.05f, 0.3f, length - 0.4f},
@@ -266,10 +275,9 @@ void PieceParts::Ramp(GameObject& contents, const Vec3& at, float length, int pe
     GameObject& face = Child(g, "Face", {0, kTrainHeight / 2 - 0.15f, 0},
                              {kTrainWidth, 0.3f, std::sqrt(length * length + kTrainHeight * kTrainHeight)});
     face.transform().SetLocalEulerAngles({-angle, 0, 0});
-    Solid(face, "KVR-Barrier");
-    auto* holder = face.AddComponent<BarrierInformationHolder>();
-    holder->typeBarrier = TypeBarrier::neverFall;
-    holder->neverDestroy = true;
+    BarrierInformationHolder& holder = Hittable(g, face);
+    holder.typeBarrier = TypeBarrier::neverFall;
+    holder.neverDestroy = true;
 }
 
 }  // namespace game

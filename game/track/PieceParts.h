@@ -12,6 +12,8 @@
 
 namespace game {
 
+class BarrierInformationHolder;
+
 struct PieceStyle {
     fl::Color road{0.30f, 0.31f, 0.35f};
     fl::Color sidewalk{0.74f, 0.71f, 0.66f};
@@ -52,6 +54,8 @@ private:
     void Solid(fl::GameObject& g, const char* layer);
     fl::GameObject& Obstacle(fl::GameObject& contents, const std::string& name, const fl::Vec3& at, float length,
                              int percentShow);
+    // Makes `part` of `obstacle` the solid the runner hits, telling the runner what it is.
+    BarrierInformationHolder& Hittable(fl::GameObject& obstacle, fl::GameObject& part);
     float Random01();
 
     fl::GameObject& root_;

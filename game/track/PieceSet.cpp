@@ -173,6 +173,7 @@ std::shared_ptr<PieceSet> PieceSetBuilder::Build(const std::string& label, const
     const int itemChance = doc.value("itemChance", 30);
     auto set = std::make_shared<PieceSet>();
     set->name = doc.value("name", label);
+    set->file = label;
     PieceBuilder builder(style, rowLength, itemChance);
     for (auto& pj : doc["pieces"]) {
         PieceSpec spec;

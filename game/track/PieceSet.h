@@ -21,6 +21,7 @@ namespace game {
 
 struct PieceSet {
     std::string name;
+    std::string file;  // where the set was read from, for errors that name it
     std::vector<std::shared_ptr<fl::GameObject>> templates;
 };
 

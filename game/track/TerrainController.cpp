@@ -44,7 +44,13 @@ void TerrainController::Awake() {
     originMaxShowBack = maxShowTerrainBack;
 }
 
-void TerrainController::Start() { Pool(); }
+void TerrainController::Start() {
+    // Substitutes this track can never chain are content errors; the piece they would replace is
+    // shown as it is.
+    if (CreatePoolTerrainsController* pool = Pool())
+        for (auto& problem : pool->ValidateSubstitutes(maxShowTerrainFront, listIndexScenesBonus))
+            std::fprintf(stderr, "error: track: %s\n", problem.c_str());
+}
 
 // The pool comes from the loading scene through the registry; other components may ask the track
 // for pieces before this one's Start has run.
@@ -152,6 +158,17 @@ void TerrainController::ResetTerrain() {
     runCodeTerrain = MC::indexRunTerrain;
     pointCodeTerrain = MC::pointRunTerrain;
     listCodeTerrain = MC::listCodeTerrain;
+    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) !=
+                        listIndexScenesNormal.end();
+    if (!normal && !listIndexScenesNormal.empty()) {
+        // A resume point on a scene this track does not run as a normal scene (stored with other
+        // content) would leave the street empty: the first normal scene starts from its beginning.
+        indexScenesNow = listIndexScenesNormal.front();
+        runCodeTerrain = 0;
+        pointCodeTerrain = 0;
+        listCodeTerrain.clear();
+        MC::pointHeroTerrain = 0;
+    }
     runFront = 1;
     ClearShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);

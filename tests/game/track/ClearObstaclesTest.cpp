@@ -1,0 +1,159 @@
+// Clearing the track around the runner (a continue, a crash on the board) on a shipped piece built
+// by the real piece builder, in a real physics world with the first character: every obstacle in
+// reach goes as a whole and stops, and the next pass of the piece brings it back whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/anim/AnimModule.h"
+#include "engine/app/AppConfig.h"
+#include "engine/content/Assets.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/Registration.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderModule.h"
+#include "engine/time/Time.h"
+#include "game/GameModule.h"
+#include "game/core/ModulesController.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/track/BarrierControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
+#include "game/track/PieceSet.h"
+#include "game/track/TerrainInformationHandler.h"
+#include "tests/prefs/TempDir.h"
+
+namespace game {
+namespace {
+
+using MC = ModulesController;
+
+struct ClearObstaclesTest : ::testing::Test {
+    fl::test::TempDir dir;
+    fl::World world;
+    fl::GameObject* piece = nullptr;
+    TerrainInformationHandler* info = nullptr;
+    HeroControllerScript* hero = nullptr;
+    static constexpr double kFrame = 1.0 / 60;
+
+    void SetUp() override {
+        fl::DataFolder::SetDataDir(dir.path);
+        MC::ResetToClassDefaults();
+        MC::gameGuide = "NO";
+        fl::Time::SetTimeScale(1);
+        fl::ContentLoader::Install(world);
+        static const bool registered = [] {
+            fl::RegisterPhysicsComponents();
+            fl::RegisterRenderComponents();
+            fl::RegisterAnimComponents();
+            RegisterGameComponents();
+            return true;
+        }();
+        (void)registered;
+        fl::InstallPhysics(world, fl::AppConfig{});
+        fl::InstallAnimation(world, fl::AppConfig{});
+    }
+    void TearDown() override {
+        MC::mainCharacter.Reset();
+        MC::ResetToClassDefaults();
+        fl::PlayerPrefs::Close();
+        fl::DataFolder::SetDataDir({});
+        fl::Assets::ClearAll();
+    }
+
+    // The city piece with an oncoming train, built and set up the way the pool does it, chained
+    // with its centre `z` units ahead, and the runner standing on it in the middle lane.
+    void Start(float z) {
+        std::string error;
+        auto set = fl::Assets::Load<PieceSet>("track/city.json", &error);
+        ASSERT_TRUE(set) << error;
+        const fl::GameObject* tmpl = nullptr;
+        for (auto& t : set->templates)
+            if (t->GetComponent<TerrainInformationHandler>()->codeTerrain == "C06") tmpl = t.get();
+        ASSERT_NE(tmpl, nullptr);
+        piece = world.Instantiate(*tmpl);
+        info = piece->GetComponent<TerrainInformationHandler>();
+        info->GetStart();
+        piece->SetActive(false);
+        auto runnerTemplate = fl::Assets::Load<fl::GameObject>("characters/hero_001.json", &error);
+        ASSERT_TRUE(runnerTemplate) << error;
+        fl::GameObject* runner = world.Instantiate(*runnerTemplate, {0, 0.3f, 0}, fl::Quat(1, 0, 0, 0));
+        hero = runner->GetComponent<HeroControllerScript>();
+        MC::mainCharacter = runner;
+        MC::statusGame = StatusGame::play;
+        piece->transform().SetPosition({0, 0, z});
+        piece->SetActive(true);
+        info->Restart(false);
+        hero->ReStart();
+        Run(0.3);
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kFrame) world.Tick(kFrame);
+    }
+    fl::GameObject* Train() const { return piece->FindChild("Contents/OncomingTrain"); }
+};
+
+TEST_F(ClearObstaclesTest, ClearedObstaclesGoWholeAndComeBackWithTheNextPass) {
+    struct Case {
+        const char* how;
+        std::function<void(HeroControllerScript&)> clear;
+    };
+    const Case cases[] = {
+        {"a continue",
+         [](HeroControllerScript&) {
+             MC::totalKey = 1;
+             ASSERT_TRUE(MC::HandleReborn());
+         }},
+        {"a crash on the board", [](HeroControllerScript& h) { h.RebornSkis(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Start(20);
+        fl::GameObject* train = Train();
+        ASSERT_NE(train, nullptr);
+        auto* controller = train->GetComponent<BarrierControllerScript>();
+        ASSERT_TRUE(train->activeSelf());
+        ASSERT_TRUE(controller->startNow);
+        const float before = train->transform().position().z;
+        Run(0.2);
+        ASSERT_LT(train->transform().position().z, before) << "the train comes on before the clearing";
+
+        c.clear(*hero);
+        // Every obstacle the runner can hit is gone as a whole, its controller stopped; the edge
+        // walls stay.
+        int cleared = 0;
+        for (auto& obstacle : info->listDisplays) {
+            auto* barrier = obstacle->GetComponent<BarrierControllerScript>();
+            if (!barrier) continue;
+            ++cleared;
+            EXPECT_FALSE(obstacle->activeSelf()) << obstacle->name() << " is left standing";
+            EXPECT_FALSE(barrier->startNow) << obstacle->name() << " is still live";
+        }
+        EXPECT_GE(cleared, 2) << "the piece carries the train and a block";
+        EXPECT_TRUE(piece->FindChild("EdgeLeft")->activeInHierarchy());
+        const float stopped = train->transform().position().z;
+        Run(0.5);
+        EXPECT_FLOAT_EQ(train->transform().position().z, stopped) << "a cleared train moves no more";
+
+        // The next pass of the piece: the train is back whole, at its place, live and solid.
+        info->Restart(false);
+        Run(0.05);
+        EXPECT_TRUE(train->activeSelf());
+        EXPECT_TRUE(controller->startNow);
+        fl::GameObject* body = train->FindChild("Body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->activeInHierarchy()) << "the train's body came back with it";
+        EXPECT_TRUE(body->GetComponent<fl::Collider>()->enabled());
+        EXPECT_EQ(body->GetComponent<BarrierInformationHolder>()->parentBarrier.Get(), train);
+
+        world.DestroyImmediate(piece);
+        world.DestroyImmediate(MC::mainCharacter.Get());
+        MC::mainCharacter.Reset();
+    }
+}
+
+}  // namespace
+}  // namespace game
