@@ -16,6 +16,7 @@
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/TerrainController.h"
 #include "tests/game/flow/Finger.h"
+#include "game/runner/Autopilot.h"
 #include "tests/support/ShippedGame.h"
 
 namespace game::test {
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(OnTheShippedGame, StartRunTest, ::testing::ValuesIn(kSt
 // ---- The best score's panel and badge ----
 
 TEST_F(ShippedGameTest, ABeatenBestScoreShowsTheBadge) {
-    game.config.autopilot = true;  // a run that lasts until the rival lookup has given up
     ASSERT_TRUE(game.Launch());
+    game.world->AddSystem(std::make_unique<Autopilot>());  // a run that lasts until the rival lookup has given up
     MC::totalScore = 5000;
     auto* track = game.world->FindObjectOfType<TerrainController>();
     ASSERT_TRUE(track);
