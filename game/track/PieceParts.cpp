@@ -46,6 +46,14 @@ ItemLook LookOf(char kind) {
     }
 }
 
+// The part of an obstacle the runner crashes into head-on. Clearing it (a continue, the board's
+// crash) hides and stops the whole obstacle, so it names the obstacle's root.
+void CrashPart(GameObject& part, GameObject& obstacle) {
+    auto* holder = part.AddComponent<BarrierInformationHolder>();
+    holder->typeFalling = TypeFalling::front;
+    holder->parentBarrier = &obstacle;
+}
+
 }  // namespace
 
 bool ReadStyle(const nlohmann::json& j, PieceStyle& style, std::string& error) {
@@ -216,14 +224,14 @@ void PieceParts::LowBarrier(GameObject& contents, const Vec3& at, int percentSho
     GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 0.6f, 0}, {4.2f, 1.2f, 0.5f}, {0.95f, 0.95f, 0.95f});
     Shape(g, "Stripe", "builtin:box", {0, 0.75f, -0.02f}, {4.25f, 0.35f, 0.5f}, {0.9f, 0.2f, 0.2f});
     Solid(bar, "KVR-Barrier");
-    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    CrashPart(bar, g);
 }
 
 void PieceParts::HighBarrier(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& g = Obstacle(contents, "HighBarrier", at, 0.5f, percentShow);
     GameObject& bar = Shape(g, "Bar", "builtin:bevelbox", {0, 2.3f, 0}, {4.4f, 1.1f, 0.45f}, {0.98f, 0.78f, 0.15f});
     Solid(bar, "KVR-Barrier");
-    bar.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    CrashPart(bar, g);
     for (float x : {-2.1f, 2.1f}) Shape(g, "Post", "builtin:box", {x, 1.4f, 0}, {0.25f, 2.8f, 0.25f}, {0.3f, 0.3f, 0.3f});
 }
 
@@ -232,7 +240,7 @@ void PieceParts::Block(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, 1.2f}, {0.98f, 0.82f, 0.1f});
     Shape(g, "Band", "builtin:box", {0, 2.0f, -0.02f}, {4.25f, 0.5f, 1.2f}, {0.12f, 0.12f, 0.12f});
     Solid(body, "KVR-Barrier");
-    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    CrashPart(body, g);
 }
 
 void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool moving, int percentShow) {
@@ -241,7 +249,7 @@ void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool 
     GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, kTrainHeight / 2, 0},
                              {kTrainWidth, kTrainHeight, length - 0.3f}, c);
     Solid(body, "KVR-Barrier");
-    body.AddComponent<BarrierInformationHolder>()->typeFalling = TypeFalling::front;
+    CrashPart(body, g);
     Shape(g, "Windows", "builtin:box", {0, kTrainHeight * 0.62f, 0}, {kTrainWidth + 0.05f, 0.9f, length - 1.2f},
           {0.15f, 0.2f, 0.3f}, 0.2f);
     Shape(g, "Stripe", "builtin:box", {0, kTrainHeight * 0.3f, 0}, {kTrainWidth + 0.05f, 0.3f, length - 0.4f},
