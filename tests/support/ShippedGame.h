@@ -116,9 +116,13 @@ public:
                menu->activeInHierarchy() && ModulesController::statusGame == StatusGame::menu;
     }
 
+    // Called after every frame, from the loading scene's first on: to watch what each frame shows.
+    std::function<void()> afterFrame;
+
     void Frame() {
         world->Tick(kFrame);
         fl::Input::BeginFrame();
+        if (afterFrame) afterFrame();
     }
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) Frame();
