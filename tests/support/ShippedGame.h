@@ -38,7 +38,9 @@
 namespace game::test {
 
 class ShippedGame {
-public:
+  public:
+    // Every run is the same: one seed for every random draw, one frame time.
+    static constexpr uint64_t kSeed = 7;
     static constexpr double kFrame = 1.0 / 60;
 
     fl::test::TempDir dir;
@@ -47,7 +49,7 @@ public:
 
     ShippedGame() {
         config.headless = true;
-        fl::Random::Seed(7);
+        fl::Random::Seed(kSeed);
     }
     ~ShippedGame() { Stop(); }
     ShippedGame(const ShippedGame&) = delete;

@@ -176,7 +176,8 @@ TEST_F(DialogsTest, TheOfferEndsTheRunWhenItsTimeRunsOutOrOnATapOutside) {
             Run(2.9);
             EXPECT_TRUE(Open("Dialogs/SaveMe"));
             EXPECT_FALSE(Open("Pages/Results"));
-            EXPECT_LT(game.Find("Dialogs/SaveMe/Panel/Cooldown")->GetComponent<fl::ui::Image>()->fillAmount, 0.1f);
+            EXPECT_LT(game.Find("Dialogs/SaveMe/Panel/Cooldown")->GetComponent<fl::ui::Image>()->fillAmount,
+                      0.1f);
             Run(0.3);
         }
         EXPECT_FALSE(Open("Dialogs/SaveMe"));

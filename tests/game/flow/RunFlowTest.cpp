@@ -257,7 +257,8 @@ TEST_P(GameOverTest, RoutesToOnePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, GameOverTest,
-                         ::testing::Values(RouteCase{500, 2, "Pages/HighScore"}, RouteCase{50, 0, "Pages/Results"},
+                         ::testing::Values(RouteCase{500, 2, "Pages/HighScore"},
+                                           RouteCase{50, 0, "Pages/Results"},
                                            RouteCase{50, 2, "StandIns/OpenBox"}),
                          [](const auto& tp) {
                              std::string name = tp.param.page;

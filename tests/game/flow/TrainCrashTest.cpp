@@ -69,7 +69,8 @@ struct TrainCrashTest : ShippedGameTest {
                         const Ahead there = FirstBarrier(side, y);
                         const bool train = IsTrain(there.object) && there.distance > 8;
                         if ((train && !IsTrain(bestView.object)) ||
-                            (here.distance < 14 && !IsTrain(bestView.object) && there.distance > bestView.distance)) {
+                            (here.distance < 14 && !IsTrain(bestView.object) &&
+                             there.distance > bestView.distance)) {
                             best = side;
                             bestView = there;
                         }

@@ -25,7 +25,8 @@ struct CurvedWorldSettingTest : ShippedGameTest, ::testing::WithParamInterface<S
 
 TEST_P(CurvedWorldSettingTest, TheStoredSwitchDecidesTheBend) {
     const StoredCase& c = GetParam();
-    if (c.stored) game.Store([&] {
+    if (c.stored)
+        game.Store([&] {
             MC::curvedWorld = *c.stored;
             MC::SaveSettingValue();
         });
@@ -56,7 +57,8 @@ TEST_P(CurvedWorldSettingTest, TheStoredSwitchDecidesTheBend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CurvedWorldSettingTest,
-                         ::testing::Values(StoredCase{std::nullopt, true}, StoredCase{0, false}, StoredCase{1, true}),
+                         ::testing::Values(StoredCase{std::nullopt, true}, StoredCase{0, false},
+                                           StoredCase{1, true}),
                          [](const auto& tp) {
                              return tp.param.stored ? "Stored" + std::to_string(*tp.param.stored)
                                                     : std::string("NothingStored");
