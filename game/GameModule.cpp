@@ -39,6 +39,7 @@
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/ShadowFixed.h"
+#include "game/language/CurvedControllerScript.h"
 
 namespace game {
 
@@ -78,6 +79,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<MessageTimeCount>("MessageTimeCount");
     fl::RegisterComponent<UpdateCountTime>("UpdateCountTime");
     fl::RegisterComponent<PageHighScore>("PageHighScore");
+    fl::RegisterComponent<CurvedControllerScript>("CurvedControllerScript");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
 }

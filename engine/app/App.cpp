@@ -42,6 +42,7 @@ struct Loop {
     World& world;
     Window* window;
     RunStats stats;
+    bool screenshotFailed = false;
     std::string screenshotError;
 
     // One frame; false when the run should end.
@@ -58,8 +59,8 @@ struct Loop {
                               (ui ? ui->lastFrameStats().render.drawCalls : 0);
         stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore, drawCalls);
         const bool last = config.frames >= 0 && stats.frames() >= config.frames;
-        if (last && !config.screenshotFile.empty() && !SaveScreenshot(config.screenshotFile, &screenshotError))
-            std::fprintf(stderr, "error: screenshot not written: %s\n", screenshotError.c_str());
+        if (last && !config.screenshotFile.empty())
+            screenshotFailed = !SaveScreenshot(config.screenshotFile, &screenshotError);
         if (window) window->Swap();
         return open && !last && !Application::IsQuitRequested();
     }
@@ -152,12 +153,18 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
             error = world.LoadSceneNow(hooks.firstScene);
             if (!error.empty()) return 1;  // the loader has said why
         }
-        Loop loop{config, world, window.get(), {}, {}};
+        Loop loop{config, world, window.get(), {}, false, {}};
         if (window)
             loop.RunWindowed();
         else
             loop.RunHeadless();
 
+        // The picture asked for is the run's result: a run that could not write it failed.
+        if (loop.screenshotFailed) {
+            std::fprintf(stderr, "%s: screenshot %s not written: %s\n", program.c_str(),
+                         config.screenshotFile.c_str(), loop.screenshotError.c_str());
+            exitCode = 1;
+        }
         if (!config.statsFile.empty()) {
             nlohmann::json stats = loop.stats.ToJson();
             stats["scene"] = world.activeSceneName();

@@ -72,6 +72,35 @@ TEST_F(AppRunTest, WindowedRunOpensDrawsAScreenshotAndClosesCleanly) {
     EXPECT_GT(std::filesystem::file_size(shot), 100u);
 }
 
+// The picture asked for on the command line is the run's result: when it cannot be written the
+// run fails and says why.
+TEST_F(AppRunTest, AScreenshotIsWrittenOrTheRunFailsSayingSo) {
+    struct Case {
+        const char* where;
+        bool written;
+    };
+    for (const Case& c : {Case{"shot.png", true}, Case{"no-such-folder/shot.png", false}}) {
+        SCOPED_TRACE(c.where);
+        const auto shot = dir / c.where;
+        const auto log = dir / "stderr.txt";
+        const int status = fl::test::RunGame(FL_GAME_BINARY,
+                                             {"--headless", "--frames", "5", "--data-dir", (dir / "data").string(),
+                                              "--screenshot", shot.string()},
+                                             log);
+        EXPECT_EQ(std::filesystem::exists(shot), c.written);
+        std::ifstream in(log);
+        const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.written) {
+            EXPECT_EQ(status, 0) << errors;
+            EXPECT_GT(std::filesystem::file_size(shot), 100u);
+        } else {
+            EXPECT_NE(status, 0);
+            EXPECT_NE(errors.find("screenshot"), std::string::npos) << errors;
+            EXPECT_NE(errors.find(shot.string()), std::string::npos) << errors;
+        }
+    }
+}
+
 TEST_F(AppRunTest, BadCommandLinesAreRefusedWithStatusTwo) {
     EXPECT_EQ(RunGame({"--headless", "--frames", "ten"}), 2);
     EXPECT_EQ(RunGame({"--bogus"}), 2);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
@@ -20,10 +23,14 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/RunSystems.h"
+#include "game/input/SwipeInputController.h"
+#include "game/persistence/SaveLoadDataController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "tests/prefs/TempDir.h"
 #include "tests/support/ReturningPlayer.h"
@@ -31,7 +38,9 @@
 namespace game::test {
 
 class ShippedGame {
-public:
+  public:
+    // Every run is the same: one seed for every random draw, one frame time.
+    static constexpr uint64_t kSeed = 7;
     static constexpr double kFrame = 1.0 / 60;
 
     fl::test::TempDir dir;
@@ -40,11 +49,23 @@ public:
 
     ShippedGame() {
         config.headless = true;
-        fl::Random::Seed(7);
+        fl::Random::Seed(kSeed);
     }
     ~ShippedGame() { Stop(); }
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;
+
+    // Before Launch: leaves stored entries in the data folder as an earlier session would have.
+    // `write` sets registry values and calls their Save operations.
+    void Store(const std::function<void()>& write) {
+        std::filesystem::create_directories(dir.path);
+        fl::DataFolder::SetDataDir(dir.path);
+        SaveLoadDataController::UseDeviceKey();
+        write();
+        fl::PlayerPrefs::Close();
+        fl::DataFolder::SetDataDir({});
+        ModulesController::ResetToClassDefaults();
+    }
 
     // Starts the game on the data folder as a player who has done the first-run guide (or as a new
     // player) and runs it until the main scene's menu is up. False, with a test failure, when the
@@ -89,18 +110,21 @@ public:
         fl::Assets::ClearAll();
     }
 
-    // The main scene has started and shows its menu with the runner idling on the track.
+    // The main scene is up, its controller has reset the run (the runner idles) and the menu shows.
     bool MenuReady() const {
-        if (!world || world->activeSceneName() != "MainGame" || ModulesController::statusGame != StatusGame::menu)
-            return false;
         const PageMainGameController* page = Page();
-        return page && page->containUIMenu && page->containUIMenu->activeInHierarchy() &&
-               ModulesController::mainCharacter;
+        const fl::GameObject* menu = page ? page->containUIMenu.Get() : nullptr;
+        return world && world->activeSceneName() == "MainGame" && page && Hero() && menu &&
+               menu->activeInHierarchy() && ModulesController::statusGame == StatusGame::menu;
     }
+
+    // Called after every frame, from the loading scene's first on: to watch what each frame shows.
+    std::function<void()> afterFrame;
 
     void Frame() {
         world->Tick(kFrame);
         fl::Input::BeginFrame();
+        if (afterFrame) afterFrame();
     }
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) Frame();
@@ -120,11 +144,67 @@ public:
         return r ? r->GetComponent<HeroControllerScript>() : nullptr;
     }
     fl::GameObject* Find(const char* path) const { return world->Find(path); }
+    // The object's own switch (a dialog is open while its root is), and whether it is shown.
+    bool Open(const char* path) const {
+        const fl::GameObject* o = Find(path);
+        return o && o->activeSelf();
+    }
+    bool Shown(const char* path) const {
+        const fl::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    std::string TextOf(const char* path) const {
+        const fl::GameObject* o = Find(path);
+        const auto* t = o ? o->GetComponent<fl::ui::Text>() : nullptr;
+        return t ? t->text : "<no text at " + std::string(path) + ">";
+    }
+    // A tap on the button at `path`; a test failure when there is none.
+    void Press(const std::string& path) {
+        fl::GameObject* o = Find(path.c_str());
+        auto* button = o ? o->GetComponent<fl::ui::Button>() : nullptr;
+        if (Present(button, "button at " + path)) button->Click();
+    }
+    // The device back key, seen in the next frame.
+    void Back() {
+        fl::Input::Command(fl::InputCommand::Back);
+        Frame();
+    }
+    SwipeInputController* Swipes() const {
+        PageMainGameController* page = Page();
+        return page ? page->gameObject().GetComponent<SwipeInputController>() : nullptr;
+    }
+    // A finger pressed at `from`, moved to `to` and lifted (screen pixels, y up), on the touch area.
+    void Swipe(fl::Vec2 from, fl::Vec2 to) {
+        SwipeInputController* swipe = Swipes();
+        if (!Present(swipe, "swipe input on the main camera")) return;
+        swipe->InputButtonDown(from);
+        swipe->InputButtonStay(to);
+        swipe->InputButtonUp();
+    }
+    void SwipeLeft() { Swipe({240, 400}, {100, 400}); }
+    void SwipeRight() { Swipe({240, 400}, {380, 400}); }
+
+    // Objects of a scene file added to the running scene, for what no shipped scene has yet. Their
+    // roots, in file order; a test failure when the file does not load.
+    std::vector<fl::GameObject*> AddObjects(const std::filesystem::path& file) {
+        std::vector<std::unique_ptr<fl::GameObject>> roots;
+        const std::string error = fl::ContentLoader::LoadSceneFile(file, roots);
+        EXPECT_EQ(error, "") << file;
+        std::vector<fl::GameObject*> added;
+        for (auto& r : roots) added.push_back(world->Adopt(std::move(r)));
+        return added;
+    }
 
     // Tap to play and wait for the intro walk to end.
     bool StartRun() {
         Page()->ClickPlayGame(true);
         return RunUntil([] { return ModulesController::statusGame == StatusGame::play; }, 10);
+    }
+
+  private:
+    static bool Present(const void* p, const std::string& what) {
+        if (!p) ADD_FAILURE() << "no " << what;
+        return p != nullptr;
     }
 };
 

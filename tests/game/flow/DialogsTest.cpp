@@ -1,6 +1,6 @@
-// The in-run dialogs on the small main scene with the real dialog prefabs: the pause and its
-// resume countdown, home from the pause, the continue offer with its price and time window, the
-// not-enough-keys dialog, the back key while a dialog is open and the rate prompt.
+// The in-run dialogs of the shipped game: the pause and its resume countdown, home from the pause,
+// the continue offer with its price and time window, the not-enough-keys dialog, the back key while
+// a dialog is open and the rate prompt.
 #include <string>
 
 #include "engine/ui/Image.h"
@@ -8,35 +8,37 @@
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/persistence/SaveLoadDataController.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/flow/StandIns.h"
 
 namespace game::test {
 namespace {
 
-struct DialogsTest : FlowFixture {
-    void SetUp() override {
-        FlowFixture::SetUp();
-        LoadScene(FL_DIALOGS_SCENE);
-    }
-    bool Open(const char* path) const { return Find(path)->activeSelf(); }
-    std::string TextOf(const char* path) const { return Find(path)->GetComponent<fl::ui::Text>()->text; }
-    void Back() {
-        fl::Input::Command(fl::InputCommand::Back);
-        Frame();
-    }
+struct DialogsTest : FlowTest {
+    void SetUp() override { ASSERT_TRUE(game.Launch()); }
+    bool Open(const char* path) const { return game.Open(path); }
+    std::string TextOf(const char* path) const { return game.TextOf(path); }
+    void Back() { game.Back(); }
+    void Run(double seconds) { game.Run(seconds); }
+    void Frame() { game.Frame(); }
     // A fatal crash in play: the runner asks for the continue offer.
     void Crash() {
         MC::statusGame = StatusGame::over;
-        Hero()->ShowBoxSaveMe();
+        game.Hero()->ShowBoxSaveMe();
+    }
+    // A run that is not a new best: its end routes to the results page.
+    void StartRunBelowTheBest() {
+        game.Page()->ResetGame();
+        ASSERT_TRUE(game.StartRun());
+        MC::totalScore = 1e6f;
     }
     MessageSaveMeHandler& SaveMe() const {
-        return *Find("Dialogs/SaveMe")->GetComponent<MessageSaveMeHandler>();
+        return *game.Find("Dialogs/SaveMe")->GetComponent<MessageSaveMeHandler>();
     }
-    int Counters() const { return static_cast<int>(Find("Dialogs/CountTime")->children().size()); }
+    int Counters() const { return static_cast<int>(game.Find("Dialogs/CountTime")->children().size()); }
 };
 
 TEST_F(DialogsTest, PauseStopsGameTimeUntilTheCountdownEnds) {
-    StartRun();
+    ASSERT_TRUE(game.StartRun());
     Back();
     ASSERT_TRUE(Open("Dialogs/Pause"));
     EXPECT_EQ(fl::Time::timeScale(), 0);
@@ -67,16 +69,18 @@ TEST_F(DialogsTest, PauseStopsGameTimeUntilTheCountdownEnds) {
     EXPECT_GT(fl::Time::time(), gameTime);
 }
 
+// The mystery-box page is a stand-in: the shipped scene has none yet.
 TEST_F(DialogsTest, HomeFromThePauseKeepsCoinsAndBestButShowsNoPage) {
-    StartRun();
+    AddStandIns();
+    ASSERT_TRUE(game.StartRun());
     MC::totalScore = 100;
     MC::scorePlayer = 500;
     MC::coinPlayer = 12;
     MC::totalCoin = 30;
     MC::totalMysteryBox = 2;
-    page->ButtonPauseGameClick();
+    game.Page()->ButtonPauseGameClick();
     Frame();
-    Find("Dialogs/Pause/Panel/Home")->GetComponent<fl::ui::Button>()->Click();
+    game.Find("Dialogs/Pause/Panel/Home")->GetComponent<fl::ui::Button>()->Click();
     EXPECT_EQ(fl::Time::timeScale(), 1);
     EXPECT_FALSE(Open("Dialogs/Pause"));
     EXPECT_EQ(MC::statusGame, StatusGame::menu);
@@ -86,13 +90,13 @@ TEST_F(DialogsTest, HomeFromThePauseKeepsCoinsAndBestButShowsNoPage) {
     EXPECT_EQ(MC::bonusFirst, 0) << "no first-game bonus";
     Run(0.5);
     EXPECT_TRUE(Open("UI/Menu"));
-    for (const char* p : {"Pages/Results", "Pages/HighScore", "Pages/OpenBox"}) EXPECT_FALSE(Open(p)) << p;
+    for (const char* p : {"Pages/Results", "Pages/HighScore", "StandIns/OpenBox"}) EXPECT_FALSE(Open(p)) << p;
 }
 
 // With 6 keys the first continue of a run costs 1, the second 2; the third offer shows 4 and is
 // refused into the not-enough-keys dialog.
 TEST_F(DialogsTest, ContinuesSpendOneTwoFourKeys) {
-    StartRun();
+    ASSERT_TRUE(game.StartRun());
     MC::totalKey = 6;
     struct Step {
         const char* price;
@@ -103,7 +107,7 @@ TEST_F(DialogsTest, ContinuesSpendOneTwoFourKeys) {
         ASSERT_TRUE(Open("Dialogs/SaveMe"));
         EXPECT_EQ(TextOf("Dialogs/SaveMe/Panel/ButtonSaveMe/TextKey"), s.price);
         Run(1.0);  // part of the window
-        Find("Dialogs/SaveMe/Panel/ButtonSaveMe")->GetComponent<fl::ui::Button>()->Click();
+        game.Find("Dialogs/SaveMe/Panel/ButtonSaveMe")->GetComponent<fl::ui::Button>()->Click();
         SaveMe().ButtonSaveMeClick();  // a second tap during the closing animation buys nothing
         EXPECT_EQ(MC::totalKey, s.keysAfter);
         EXPECT_EQ(MC::statusGame, StatusGame::play);
@@ -134,8 +138,7 @@ TEST_F(DialogsTest, TheNotEnoughKeysDialogRetriesOrEndsTheRun) {
         SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.keysThen));
         MC::bonusFirst = 0;
         MC::totalCoin = 0;
-        page->ResetGame();
-        StartRun();
+        ASSERT_NO_FATAL_FAILURE(StartRunBelowTheBest());
         MC::totalKey = 0;
         Crash();
         SaveMe().ButtonSaveMeClick();
@@ -144,7 +147,7 @@ TEST_F(DialogsTest, TheNotEnoughKeysDialogRetriesOrEndsTheRun) {
                   AllLanguagesManager::Get("playKeyNeed") + " 1");
         MC::totalKey = c.keysThen;
         const std::string path = std::string("Dialogs/NotEnoughKeys/Panel/") + c.button;
-        Find(path.c_str())->GetComponent<fl::ui::Button>()->Click();
+        game.Find(path.c_str())->GetComponent<fl::ui::Button>()->Click();
         EXPECT_FALSE(Open("Dialogs/NotEnoughKeys"));
         EXPECT_EQ(MC::statusGame, c.continues ? StatusGame::play : StatusGame::over);
         EXPECT_EQ(Open("Pages/Results"), !c.continues);
@@ -164,17 +167,17 @@ TEST_F(DialogsTest, TheOfferEndsTheRunWhenItsTimeRunsOutOrOnATapOutside) {
         SCOPED_TRACE(std::to_string(c.bonusFirst) + (c.outside ? " outside" : " waiting"));
         MC::bonusFirst = c.bonusFirst;
         MC::totalCoin = 0;
-        page->ResetGame();
-        StartRun();
+        ASSERT_NO_FATAL_FAILURE(StartRunBelowTheBest());
         MC::totalKey = 9;
         Crash();
         if (c.outside) {
-            Find("Dialogs/SaveMe/Outside")->GetComponent<fl::ui::Button>()->Click();
+            game.Find("Dialogs/SaveMe/Outside")->GetComponent<fl::ui::Button>()->Click();
         } else {
             Run(2.9);
             EXPECT_TRUE(Open("Dialogs/SaveMe"));
             EXPECT_FALSE(Open("Pages/Results"));
-            EXPECT_LT(Find("Dialogs/SaveMe/Panel/Cooldown")->GetComponent<fl::ui::Image>()->fillAmount, 0.1f);
+            EXPECT_LT(game.Find("Dialogs/SaveMe/Panel/Cooldown")->GetComponent<fl::ui::Image>()->fillAmount,
+                      0.1f);
             Run(0.3);
         }
         EXPECT_FALSE(Open("Dialogs/SaveMe"));
@@ -183,8 +186,8 @@ TEST_F(DialogsTest, TheOfferEndsTheRunWhenItsTimeRunsOutOrOnATapOutside) {
         EXPECT_EQ(MC::totalCoin, c.bonusFirst == 0 ? 5000 : 0);
         EXPECT_EQ(MC::bonusFirst, 1);
     }
-    page->ResetGame();
-    StartRun();
+    game.Page()->ResetGame();
+    ASSERT_TRUE(game.StartRun());
     Crash();
     SaveMe().tunTime = SaveMe().totalTime;  // the fill has reached empty
     SaveMe().ButtonSaveMeClick();
@@ -192,8 +195,10 @@ TEST_F(DialogsTest, TheOfferEndsTheRunWhenItsTimeRunsOutOrOnATapOutside) {
     EXPECT_FALSE(Open("Dialogs/NotEnoughKeys"));
 }
 
+// The settings dialog is a stand-in: the shipped scene has none yet.
 TEST_F(DialogsTest, TheBackKeyDoesNothingMoreWhileADialogIsOpen) {
-    StartRun();
+    AddStandIns();
+    ASSERT_TRUE(game.StartRun());
     Crash();
     Back();
     EXPECT_TRUE(Open("Dialogs/SaveMe"));
@@ -202,25 +207,25 @@ TEST_F(DialogsTest, TheBackKeyDoesNothingMoreWhileADialogIsOpen) {
     Back();
     EXPECT_FALSE(Open("Dialogs/Pause"));
     EXPECT_EQ(fl::Time::timeScale(), 1);
-    page->ResetGame();
+    game.Page()->ResetGame();
     Frame();
-    page->ButtonRateClick();  // in the menu the back key would open the settings
+    game.Page()->ButtonRateClick();  // in the menu the back key would open the settings
     Back();
     EXPECT_TRUE(Open("Dialogs/Rate"));
-    EXPECT_FALSE(Open("Dialogs/Setting"));
+    EXPECT_FALSE(Open("StandIns/Setting"));
 }
 
 TEST_F(DialogsTest, RatingStopsThePromptForGoodClosingLetsItReturn) {
     MC::linkChange = "store-page";  // no web address: nothing can be opened, the choice still counts
     for (const char* button : {"Close", "Rate"}) {
         SCOPED_TRACE(button);
-        page->ButtonRateClick();
+        game.Page()->ButtonRateClick();
         ASSERT_TRUE(Open("Dialogs/Rate"));
         EXPECT_EQ(TextOf("Dialogs/Rate/Panel/Header/TextTitle"), AllLanguagesManager::Get("menuRate"));
         EXPECT_EQ(TextOf("Dialogs/Rate/Panel/Rate/TextButton"), AllLanguagesManager::Get("menuButtonRate"));
         Run(0.5);
         const std::string path = std::string("Dialogs/Rate/Panel/") + button;
-        Find(path.c_str())->GetComponent<fl::ui::Button>()->Click();
+        game.Find(path.c_str())->GetComponent<fl::ui::Button>()->Click();
         Run(0.5);
         EXPECT_FALSE(Open("Dialogs/Rate")) << "the closing animation hides the dialog";
         const int expected = std::string(button) == "Rate" ? 1 : 0;

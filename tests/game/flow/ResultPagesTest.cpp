@@ -1,5 +1,6 @@
-// The pages after a run: the new-best page with its count-up and run-in, the results page with
-// the run's numbers and its play, home and back-key ways out, and the count-up effect itself.
+// The pages after a run on the shipped game: the new-best page with its count-up and run-in, the
+// results page with the run's numbers and its play, home and back-key ways out, and the count-up
+// effect itself. The mystery-box page and the settings dialog are stand-ins (see StandIns.h).
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,36 +10,25 @@
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/flow/StandIns.h"
 
 namespace game::test {
 namespace {
 
-struct ResultPagesTest : FlowFixture {
-    void LoadPages() {
-        std::vector<std::unique_ptr<fl::GameObject>> roots;
-        ASSERT_EQ(fl::ContentLoader::LoadSceneFile(FL_PAGES_SCENE, roots), "");
-        for (auto& r : roots) world.Adopt(std::move(r));
-        page = world.FindObjectOfType<PageMainGameController>();
-        ASSERT_TRUE(page);
-        world.Tick(kFrame);
-    }
+struct ResultPagesTest : FlowTest {
     // A run that ends with this score, coins and boxes against this best score.
     void EndRun(float score, int coins, int boxes, float best) {
-        StartRun();
+        ASSERT_TRUE(game.StartRun());
         MC::totalScore = best;
         MC::scorePlayer = score;
         MC::coinPlayer = coins;
         MC::totalMysteryBox = boxes;
         MC::statusGame = StatusGame::over;
         MC::HandleGameOver();
-        Run(0.5);  // the count-up's fixed steps
+        game.Run(0.5);  // the count-up's fixed steps
     }
-    std::string TextOf(const char* path) const { return Find(path)->GetComponent<fl::ui::Text>()->text; }
-    void Press(const char* path) { Find(path)->GetComponent<fl::ui::Button>()->Click(); }
-    bool Active(const char* path) const { return Find(path)->activeInHierarchy(); }
     HeroControllerScript* Display(const char* root) const {
-        return Find(root)->GetComponentInChildren<HeroControllerScript>();
+        return game.Find(root)->GetComponentInChildren<HeroControllerScript>();
     }
 };
 
@@ -54,59 +44,60 @@ struct NewBestTest : ResultPagesTest, ::testing::WithParamInterface<NewBestCase>
 
 TEST_P(NewBestTest, CountsUpWhileTheRunnerComesInThenMovesOn) {
     const NewBestCase& c = GetParam();
-    LoadPages();
+    ASSERT_TRUE(game.Launch());
+    AddStandIns();
     EndRun(480, 9, c.boxes, 100);
-    EXPECT_TRUE(Active("Pages/HighScore"));
-    EXPECT_FALSE(Active("MainGame"));
-    EXPECT_FALSE(Active("UI/Play"));
-    EXPECT_EQ(TextOf("Pages/HighScore/Screen/Score/TextHighScore"), "480");
-    EXPECT_EQ(TextOf("Pages/HighScore/Screen/TextTitle"), "NEW HIGH SCORE");
+    EXPECT_TRUE(game.Shown("Pages/HighScore"));
+    EXPECT_FALSE(game.Shown("MainGame"));
+    EXPECT_FALSE(game.Shown("UI/Play"));
+    EXPECT_EQ(game.TextOf("Pages/HighScore/Screen/Score/TextHighScore"), "480");
+    EXPECT_EQ(game.TextOf("Pages/HighScore/Screen/TextTitle"), "NEW HIGH SCORE");
     HeroControllerScript* hero = Display("Pages/HighScore");
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->onlyShowMenu, 1);
-    auto* high = Find("Pages/HighScore/MainCamera")->GetComponent<PageHighScore>();
+    auto* high = game.Find("Pages/HighScore/MainCamera")->GetComponent<PageHighScore>();
     const fl::Vec3 end = high->stage.Place(high->pointShowHero);
     const float left = glm::length(hero->transform().position() - end);
     EXPECT_LT(left, 9.5f);  // on its way over 9.5 units at 3 a second
     EXPECT_GT(left, 6.5f);
-    Run(4.0);
+    game.Run(4.0);
     EXPECT_LT(glm::length(hero->transform().position() - end), 1e-4f);
 
     if (c.backKey)
         fl::Input::Command(fl::InputCommand::Back);
     else
-        Press("Pages/HighScore/Screen/TapArea");
-    Run(0.5);
-    EXPECT_FALSE(Active("Pages/HighScore"));
-    EXPECT_TRUE(Active(c.next));
-    EXPECT_FALSE(Active("Dialogs/Setting"));
+        game.Press("Pages/HighScore/Screen/TapArea");
+    game.Run(0.5);
+    EXPECT_FALSE(game.Shown("Pages/HighScore"));
+    EXPECT_TRUE(game.Shown(c.next));
+    EXPECT_FALSE(game.Shown("StandIns/Setting"));
     EXPECT_EQ(MC::statusGame, StatusGame::over);
     if (c.boxes == 0) {
-        EXPECT_EQ(TextOf("Pages/Results/Screen/Score/TextScore"), "480");
+        EXPECT_EQ(game.TextOf("Pages/Results/Screen/Score/TextScore"), "480");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, NewBestTest,
                          ::testing::Values(NewBestCase{0, false, "Pages/Results"},
                                            NewBestCase{0, true, "Pages/Results"},
-                                           NewBestCase{2, false, "Pages/OpenBox"}),
+                                           NewBestCase{2, false, "StandIns/OpenBox"}),
                          [](const auto& tp) {
                              return std::string(tp.param.backKey ? "BackKey" : "Tap") +
                                     std::to_string(tp.param.boxes) + "Boxes";
                          });
 
 TEST_F(ResultPagesTest, ARunBelowTheBestShowsItsScoreAndCoins) {
-    LoadPages();
+    ASSERT_TRUE(game.Launch());
     MC::totalCoin = 50;
     MC::totalKey = 3;
     EndRun(300, 12, 0, 1000);
-    EXPECT_FALSE(Active("Pages/HighScore"));
-    EXPECT_TRUE(Active("Pages/Results"));
-    EXPECT_EQ(TextOf("Pages/Results/Screen/Score/TextScore"), "300");
-    EXPECT_EQ(TextOf("Pages/Results/Screen/Score/RunCoins/TextRunCoins"), "12");
-    EXPECT_EQ(TextOf("Pages/Results/Screen/Coins/TextCoins"), "62");
-    EXPECT_EQ(TextOf("Pages/Results/Screen/Keys/TextKeys"), "3");
-    EXPECT_EQ(TextOf("Pages/Results/Screen/Play/TextPlay"), "PLAY");
+    EXPECT_FALSE(game.Shown("Pages/HighScore"));
+    EXPECT_TRUE(game.Shown("Pages/Results"));
+    EXPECT_EQ(game.TextOf("Pages/Results/Screen/Score/TextScore"), "300");
+    EXPECT_EQ(game.TextOf("Pages/Results/Screen/Score/RunCoins/TextRunCoins"), "12");
+    EXPECT_EQ(game.TextOf("Pages/Results/Screen/Coins/TextCoins"), "62");
+    EXPECT_EQ(game.TextOf("Pages/Results/Screen/Keys/TextKeys"), "3");
+    EXPECT_EQ(game.TextOf("Pages/Results/Screen/Play/TextPlay"), "PLAY");
     EXPECT_FALSE(MC::showScorePlay);  // shown once
     HeroControllerScript* hero = Display("Pages/Results");
     ASSERT_TRUE(hero);
@@ -123,27 +114,29 @@ struct WaysOutTest : ResultPagesTest, ::testing::WithParamInterface<Way> {};
 
 TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
     const Way way = GetParam();
-    LoadPages();
+    ASSERT_TRUE(game.Launch());
+    AddStandIns();
     EndRun(300, 12, 0, 1000);
-    ASSERT_TRUE(Active("Pages/Results"));
-    if (way == Way::Play) Press("Pages/Results/Screen/Play");
-    if (way == Way::Home) Press("Pages/Results/Screen/Home");
+    ASSERT_TRUE(game.Shown("Pages/Results"));
+    if (way == Way::Play) game.Press("Pages/Results/Screen/Play");
+    if (way == Way::Home) game.Press("Pages/Results/Screen/Home");
     if (way == Way::BackKey) fl::Input::Command(fl::InputCommand::Back);
-    Frame();
-    Frame();
-    EXPECT_FALSE(Active("Pages/Results"));
-    EXPECT_TRUE(Active("MainGame"));
-    EXPECT_FALSE(Active("Dialogs/Setting"));
+    game.Frame();
+    game.Frame();
+    EXPECT_FALSE(game.Shown("Pages/Results"));
+    EXPECT_TRUE(game.Shown("MainGame"));
+    EXPECT_FALSE(game.Shown("StandIns/Setting"));
     if (way == Way::Play) {
-        EXPECT_EQ(MC::statusGame, StatusGame::start);
-        EXPECT_FALSE(Active("UI/Menu"));
-        for (int i = 0; i < 600 && MC::statusGame != StatusGame::play; ++i) Frame();
-        EXPECT_EQ(MC::statusGame, StatusGame::play);
-        EXPECT_TRUE(Active("UI/Play"));
+        EXPECT_FALSE(game.Shown("UI/Menu"));
+        EXPECT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::start; }, 5))
+            << "the play transition runs into the intro walk";
+        EXPECT_FALSE(game.Shown("UI/Menu"));
+        EXPECT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::play; }, 10));
+        EXPECT_TRUE(game.Shown("UI/Play"));
     } else {
         EXPECT_EQ(MC::statusGame, StatusGame::menu);
-        EXPECT_TRUE(Active("UI/Menu"));
-        Run(1.0);
+        EXPECT_TRUE(game.Shown("UI/Menu"));
+        game.Run(1.0);
         EXPECT_EQ(MC::statusGame, StatusGame::menu);  // no run starts by itself
     }
 }
@@ -151,7 +144,9 @@ TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
 INSTANTIATE_TEST_SUITE_P(Pages, WaysOutTest, ::testing::Values(Way::Play, Way::Home, Way::BackKey),
                          [](const auto& tp) { return std::string(kWayNames[static_cast<int>(tp.param)]); });
 
-TEST_F(ResultPagesTest, TheCountUpRunsInTenthsAndEndsOnTheTarget) {
+// The effect on its own, on a bare label: no scene is needed.
+TEST(CountUpTest, RunsInTenthsAndEndsOnTheTarget) {
+    fl::World world;
     fl::GameObject* label = world.CreateGameObject("Label");
     auto* text = label->AddComponent<fl::ui::Text>();
     text->fontSize = 30;

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsModule.h"
+#include "game/track/BarrierInformationHolder.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/PieceSet.h"
 #include "game/track/TerrainController.h"
@@ -179,6 +180,29 @@ TEST_F(TrackTest, EveryPieceHasItsRoadAndBothEdgeWalls) {
                 EXPECT_NE(g->GetComponent<fl::BoxCollider>(), nullptr) << info->codeTerrain << " " << part;
             }
             EXPECT_NEAR(std::abs(piece->FindChild("EdgeLeft")->transform().localPosition().x), 10.5f, 1e-4);
+        }
+    }
+}
+
+// Clearing an obstacle (a continue, the hoverboard's crash) hides and stops the whole obstacle, so
+// every part the runner can hit names its obstacle's root, not just itself.
+TEST_F(TrackTest, EveryObstaclePartNamesItsObstacle) {
+    for (const char* file : {"track/city.json", "track/railyard.json", "track/bonusroad.json"}) {
+        std::string error;
+        auto set = fl::Assets::Load<PieceSet>(file, &error);
+        ASSERT_TRUE(set) << error;
+        for (auto& piece : set->templates) {
+            const std::string code = piece->GetComponent<TerrainInformationHandler>()->codeTerrain;
+            std::vector<BarrierInformationHolder*> holders;
+            piece->GetComponentsInChildren(holders, true);
+            for (const BarrierInformationHolder* h : holders) {
+                if (h->neverDestroy) continue;
+                const fl::GameObject& part = h->gameObject();
+                const fl::GameObject* obstacle = h->parentBarrier.Get();
+                ASSERT_NE(obstacle, nullptr) << code << " " << part.parent()->name() << "/" << part.name();
+                EXPECT_TRUE(obstacle->GetComponent<BarrierControllerScript>()) << code << " " << obstacle->name();
+                EXPECT_EQ(obstacle, part.parent()) << code << " " << part.name();
+            }
         }
     }
 }
