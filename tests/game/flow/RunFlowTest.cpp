@@ -246,7 +246,7 @@ TEST_P(GameOverTest, RoutesToOnePage) {
     MC::HandleGameOver();
     EXPECT_TRUE(game.Open(c.page));
     EXPECT_FALSE(game.Open("MainGame"));
-    if (!game.Find((std::string(c.page) + "/MainCamera").c_str())->GetComponent<PageLog>()) {
+    if (!game.Find((std::string(c.page) + "/MainCamera").c_str())->GetComponent<StandIn>()) {
         EXPECT_TRUE(game.Find(c.page)->GetComponentInChildren<HeroControllerScript>())
             << "a real page is started: it shows the character";
     }
