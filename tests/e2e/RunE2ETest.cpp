@@ -82,6 +82,14 @@ TEST_F(RunE2ETest, ANewPlayerFollowsTheGuideToItsEndAndTheRunScores) {
     fl::DataFolder::SetDataDir({});
 }
 
+TEST_F(RunE2ETest, ACrashOffersTheContinueThenTheResultsPlayAgain) {
+    const auto stats =
+        Run({"--frames", "9000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/crash_and_again.txt"});
+    ASSERT_TRUE(stats.contains("registry")) << stats.dump();
+    EXPECT_EQ(stats["registry"]["statusGame"], 2) << "the second run is live when the script quits";
+    EXPECT_LT(stats["frames"].get<int>(), 9000) << "the script reached its end";
+}
+
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     const auto stats = Run({"--autopilot", "--frames", "3600"});
     ASSERT_TRUE(stats.contains("registry")) << stats.dump();
