@@ -3,6 +3,7 @@
 // file names the asset by its path below the content folder.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -42,7 +43,11 @@ public:
         if (!reg.loader)
             err = "no loader for this kind of asset";
         else
-            asset = reg.loader(name, err);
+            try {
+                asset = reg.loader(name, err);
+            } catch (const std::exception& e) {  // a file of the wrong shape never ends the program
+                err = e.what();
+            }
         if (!asset) {
             if (err.empty()) err = "cannot load";
             if (error) *error = err;

@@ -1,6 +1,8 @@
 // Geometry and behaviour of the parts of a terrain piece.
 #include "game/track/PieceParts.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Assets.h"
@@ -62,9 +64,21 @@ bool ReadStyle(const nlohmann::json& j, PieceStyle& style, std::string& error) {
     };
     bool ok = color("road", style.road) && color("sidewalk", style.sidewalk) && color("marking", style.marking) &&
               color("rail", style.rail) && colors("buildings", style.buildings) && colors("trains", style.trains);
-    style.buildingMin = j.value("buildingMin", style.buildingMin);
-    style.buildingMax = j.value("buildingMax", style.buildingMax);
     if (!ok) error = ctx.error;
+    for (auto [key, out] : {std::pair{"buildingMin", &style.buildingMin}, std::pair{"buildingMax", &style.buildingMax}}) {
+        auto it = j.find(key);
+        if (!ok || it == j.end()) continue;
+        if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>())) {
+            error = std::string("style: ") + key + ": expected a number above 0";
+            ok = false;
+        } else {
+            *out = it->get<float>();
+        }
+    }
+    if (ok && style.buildingMin > style.buildingMax) {
+        error = "style: buildingMin is above buildingMax";
+        ok = false;
+    }
     if (ok && (style.buildings.empty() || style.trains.empty())) {
         error = "style: buildings and trains need at least one colour";
         ok = false;

@@ -1,6 +1,7 @@
 // Lane maps into piece templates: road, rails, buildings, walls, obstacles and pick-ups.
 #include "game/track/PieceSet.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,44 @@ std::vector<Run> RunsOf(const std::vector<std::string>& lanes) {
     return runs;
 }
 
+// Optional fields of a lane map: absent keeps the default; a value of another kind or out of range
+// is refused by name, as an unknown lane mark is.
+bool OptionalBool(const Json& j, const char* field, bool& out, std::string& error) {
+    auto it = j.find(field);
+    if (it == j.end()) return true;
+    if (!it->is_boolean()) return error = std::string(field) + ": expected true or false", false;
+    out = it->get<bool>();
+    return true;
+}
+
+bool OptionalInt(const Json& j, const char* field, int& out, int lo, int hi, std::string& error) {
+    auto it = j.find(field);
+    if (it == j.end()) return true;
+    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
+        return error = std::string(field) + ": expected a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi),
+               false;
+    out = it->get<int>();
+    return true;
+}
+
+bool OptionalPositive(const Json& j, const char* field, float& out, std::string& error) {
+    auto it = j.find(field);
+    if (it == j.end()) return true;
+    if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>()))
+        return error = std::string(field) + ": expected a number above 0", false;
+    out = it->get<float>();
+    return true;
+}
+
+bool OptionalString(const Json& j, const char* field, std::string& out, std::string& error) {
+    auto it = j.find(field);
+    if (it == j.end()) return true;
+    if (!it->is_string()) return error = std::string(field) + ": expected a string", false;
+    out = it->get<std::string>();
+    return true;
+}
+
 bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
     if (!j.is_object() || !j.contains("code") || !j["code"].is_string() || !j.contains("lanes") || !j["lanes"].is_array()) {
         error = "each piece needs a \"code\" and a \"lanes\" list";
@@ -75,13 +114,26 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
         spec.lanes.push_back(r);
     }
     if (spec.lanes.empty()) return error = spec.code + ": no rows", false;
-    spec.supportMenu = j.value("supportMenu", true);
-    spec.percentRan = j.value("percentRan", 0);
-    spec.tunnel = j.value("tunnel", false);
-    if (j.contains("listTerrainRan")) spec.listTerrainRan = j["listTerrainRan"].get<std::vector<std::string>>();
-    if (j.contains("chances"))
-        for (auto& [k, v] : j["chances"].items())
-            if (k.size() == 1 && v.is_number_integer()) spec.chances[k[0]] = v.get<int>();
+    const std::string piece = "piece " + spec.code + ": ";
+    if (!OptionalBool(j, "supportMenu", spec.supportMenu, error) ||
+        !OptionalInt(j, "percentRan", spec.percentRan, 0, 100, error) || !OptionalBool(j, "tunnel", spec.tunnel, error))
+        return error = piece + error, false;
+    if (auto it = j.find("listTerrainRan"); it != j.end()) {
+        if (!it->is_array()) return error = piece + "listTerrainRan: expected a list of piece codes", false;
+        for (const auto& code : *it) {
+            if (!code.is_string()) return error = piece + "listTerrainRan: expected a list of piece codes", false;
+            spec.listTerrainRan.push_back(code.get<std::string>());
+        }
+    }
+    if (auto it = j.find("chances"); it != j.end()) {
+        if (!it->is_object()) return error = piece + "chances: expected an object of marks and chances", false;
+        for (auto& [k, v] : it->items()) {
+            if (k.size() != 1) return error = piece + "chances: '" + k + "' is not one lane mark", false;
+            int chance = 0;
+            if (!OptionalInt(*it, k.c_str(), chance, 0, 100, error)) return error = piece + "chances: " + error, false;
+            spec.chances[k[0]] = chance;
+        }
+    }
     return true;
 }
 
@@ -169,10 +221,13 @@ std::shared_ptr<PieceSet> PieceSetBuilder::Build(const std::string& label, const
     if (!doc.contains("pieces") || !doc["pieces"].is_array()) return error = label + ": needs a \"pieces\" list", nullptr;
     PieceStyle style;
     if (doc.contains("style") && !ReadStyle(doc["style"], style, error)) return error = label + ": " + error, nullptr;
-    const float rowLength = doc.value("rowLength", 2.0f);
-    const int itemChance = doc.value("itemChance", 30);
+    float rowLength = 2.0f;
+    int itemChance = 30;
     auto set = std::make_shared<PieceSet>();
-    set->name = doc.value("name", label);
+    set->name = label;
+    if (!OptionalPositive(doc, "rowLength", rowLength, error) || !OptionalInt(doc, "itemChance", itemChance, 0, 100, error) ||
+        !OptionalString(doc, "name", set->name, error))
+        return error = label + ": " + error, nullptr;
     set->file = label;
     PieceBuilder builder(style, rowLength, itemChance);
     for (auto& pj : doc["pieces"]) {

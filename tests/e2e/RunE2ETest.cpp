@@ -90,6 +90,42 @@ TEST_F(RunE2ETest, ACrashOffersTheContinueThenTheResultsPlayAgain) {
     EXPECT_LT(stats["frames"].get<int>(), 9000) << "the script reached its end";
 }
 
+// A lane map with a field of the wrong kind stops the game with the file, piece and field named,
+// never with an abort.
+TEST_F(RunE2ETest, ALaneMapFieldOfTheWrongKindIsRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content";
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+        bool onPiece;
+        const char* said;
+    };
+    const Case cases[] = {{"rowLength", "two", false, "track/city.json: rowLength: expected a number above 0"},
+                          {"supportMenu", "yes", true, "track/city.json: piece C00: supportMenu: expected true or false"},
+                          {"listTerrainRan", 5, true, "track/city.json: piece C00: listTerrainRan: expected a list"}};
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "content";
+        fs::remove_all(copy);
+        fs::create_directories(copy / "track");
+        for (const auto& entry : fs::directory_iterator(content))
+            if (entry.path().filename() != "track") fs::create_directory_symlink(fs::absolute(entry.path()), copy / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(content / "track"))
+            fs::copy_file(entry.path(), copy / "track" / entry.path().filename());
+        std::ifstream in(copy / "track" / "city.json");
+        nlohmann::json doc = nlohmann::json::parse(in);
+        in.close();
+        (c.onPiece ? doc["pieces"][0] : doc)[c.field] = c.value;
+        std::ofstream(copy / "track" / "city.json") << doc.dump(1);
+        const int rc = fl::test::RunGame(FL_GAME_BINARY,
+                                         {"--headless", "--frames", "60", "--data-dir", data.string(), "--content-dir",
+                                          copy.string()},
+                                         dir / "stderr.txt");
+        EXPECT_EQ(rc, 1) << c.field << ": " << ReadAll(dir / "stderr.txt");
+        EXPECT_NE(ReadAll(dir / "stderr.txt").find(c.said), std::string::npos) << ReadAll(dir / "stderr.txt");
+    }
+}
+
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     const auto stats = Run({"--autopilot", "--frames", "3600"});
     ASSERT_TRUE(stats.contains("registry")) << stats.dump();

@@ -218,6 +218,28 @@ TEST(PieceSetTest, BadLaneMapsAreRefusedNamingThePiece) {
         {R"({"pieces": [{"lanes": ["..."]}]})", "needs a \"code\""},
         {R"({"pieces": 3})", "needs a \"pieces\" list"},
         {R"({"style": {"road": "red"}, "pieces": []})", "field 'road'"},
+        // Fields of the wrong kind or out of range are refused by name, never thrown.
+        {R"({"rowLength": "two", "pieces": []})", "t.json: rowLength: expected a number above 0"},
+        {R"({"rowLength": 0, "pieces": []})", "t.json: rowLength: expected a number above 0"},
+        {R"({"rowLength": -2, "pieces": []})", "t.json: rowLength: expected a number above 0"},
+        {R"({"itemChance": "many", "pieces": []})", "t.json: itemChance: expected a whole number from 0 to 100"},
+        {R"({"itemChance": 101, "pieces": []})", "t.json: itemChance: expected a whole number from 0 to 100"},
+        {R"({"name": 7, "pieces": []})", "t.json: name: expected a string"},
+        {R"({"style": {"buildingMin": "tall"}, "pieces": []})", "style: buildingMin: expected a number above 0"},
+        {R"({"style": {"buildingMin": 30, "buildingMax": 10}, "pieces": []})", "buildingMin is above buildingMax"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "supportMenu": "yes"}]})",
+         "t.json: piece A: supportMenu: expected true or false"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "tunnel": 1}]})", "piece A: tunnel: expected true or false"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "listTerrainRan": 5}]})",
+         "piece A: listTerrainRan: expected a list of piece codes"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "listTerrainRan": ["B", 2]}]})",
+         "piece A: listTerrainRan: expected a list of piece codes"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "percentRan": 150}]})",
+         "piece A: percentRan: expected a whole number from 0 to 100"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "chances": {"c": "half"}}]})",
+         "piece A: chances: c: expected a whole number from 0 to 100"},
+        {R"({"pieces": [{"code": "A", "lanes": ["..."], "chances": {"coin": 50}}]})",
+         "piece A: chances: 'coin' is not one lane mark"},
     };
     for (const auto& c : cases) {
         std::string error;
