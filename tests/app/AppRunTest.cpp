@@ -1,5 +1,5 @@
 // The real game binary, run headless: it exits cleanly, writes its statistics, and a second launch
-// reads back what the first stored.
+// reads back what the first stored; bad command lines are refused before anything runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +21,21 @@ int RunGame(const std::vector<std::string>& args) {
 nlohmann::json ReadJson(const std::filesystem::path& p) {
     std::ifstream in(p);
     return nlohmann::json::parse(in);
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of `lines` that contain `part`.
+std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+    std::vector<std::string> found;
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) found.push_back(l);
+    return found;
 }
 
 struct AppRunTest : ::testing::Test {
@@ -77,4 +92,35 @@ TEST_F(AppRunTest, BadCommandLinesAreRefusedWithStatusTwo) {
     EXPECT_EQ(RunGame({"--bogus"}), 2);
     EXPECT_EQ(RunGame({"--headless", "--screenshot", "x.png"}), 2) << "a screenshot needs --frames";
     EXPECT_EQ(RunGame({"--help"}), 0);
+
+    // Each line would otherwise run (a few frames, so that a line taken for good still ends): the
+    // refusal comes first, names the option, and nothing is run.
+    const std::string data = (dir / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frame-time", "nan"}, "--frame-time"},
+        {{"--frame-time", "inf"}, "--frame-time"},
+        {{"--frame-time", "-0.02"}, "--frame-time"},
+        {{"--frame-time", "0"}, "--frame-time"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--content-dir", ""}, "--content-dir"},
+        {{"--stats", ""}, "--stats"},
+        {{"--script", ""}, "--script"},
+        {{"--script", dir.string()}, dir.string() + " is a folder"},
+        {{"--script", (dir / "none.txt").string()}, "cannot open input script"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto log = dir / "stderr.txt";
+        EXPECT_EQ(fl::test::RunGame(FL_GAME_BINARY, args, log), 2) << c.args[0] << " '" << c.args[1] << "'";
+        EXPECT_EQ(LinesWith(ReadLines(log), c.message).size(), 1u)
+            << c.args[0] << " '" << c.args[1] << "': the refusal should say " << c.message;
+        EXPECT_FALSE(std::filesystem::exists(data)) << "nothing runs on a refused line";
+        std::filesystem::remove_all(data);
+    }
 }
