@@ -182,7 +182,8 @@ TEST_F(AppRunTest, BadCommandLinesAreRefusedWithStatusTwo) {
 }
 
 // Content the game cannot use. A main scene that will not load leaves nothing to play: the run
-// stops on the loading screen and fails, saying why.
+// stops on the loading screen and fails, saying why. A sound cannot stop the game: the run goes on
+// to the main scene and says once what is missing.
 TEST_F(AppRunTest, BrokenContentIsReportedOnceAndNeverPassesForSuccess) {
     using Json = nlohmann::json;
     struct Case {
@@ -219,6 +220,10 @@ TEST_F(AppRunTest, BrokenContentIsReportedOnceAndNeverPassesForSuccess) {
              });
          },
          1, "scenes/MainGame.json", "NoSuchOperation"},
+        {"a sound missing", [](ContentCopy& c) { c.Remove("sounds/coin.ogg"); }, 0, "sounds/coin.ogg",
+         "cannot open"},
+        {"a sound that is not one", [](ContentCopy& c) { c.Write("sounds/jump.ogg", "OggS but not really"); },
+         0, "sounds/jump.ogg", "OGG"},
     };
     constexpr int kFrames = 300;  // well past the hand-over to the main scene and its first menus
     int n = 0;
