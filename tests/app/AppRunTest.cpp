@@ -182,8 +182,8 @@ TEST_F(AppRunTest, BadCommandLinesAreRefusedWithStatusTwo) {
 }
 
 // Content the game cannot use. A main scene that will not load leaves nothing to play: the run
-// stops on the loading screen and fails, saying why. A sound cannot stop the game: the run goes on
-// to the main scene and says once what is missing.
+// stops on the loading screen and fails, saying why. A sound or the texts table cannot stop the
+// game: the run goes on to the main scene and says once what is missing.
 TEST_F(AppRunTest, BrokenContentIsReportedOnceAndNeverPassesForSuccess) {
     using Json = nlohmann::json;
     struct Case {
@@ -224,6 +224,11 @@ TEST_F(AppRunTest, BrokenContentIsReportedOnceAndNeverPassesForSuccess) {
          "cannot open"},
         {"a sound that is not one", [](ContentCopy& c) { c.Write("sounds/jump.ogg", "OggS but not really"); },
          0, "sounds/jump.ogg", "OGG"},
+        {"texts missing", [](ContentCopy& c) { c.Remove("language/texts.json"); }, 0, "language/texts.json",
+         "cannot be read"},
+        {"texts table empty",
+         [](ContentCopy& c) { c.Edit("language/texts.json", [](Json& d) { d["texts"] = Json::object(); }); },
+         0, "language/texts.json", "no texts"},
     };
     constexpr int kFrames = 300;  // well past the hand-over to the main scene and its first menus
     int n = 0;
