@@ -9,6 +9,7 @@
 #include "engine/anim/AnimModule.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/ErrorScreen.h"
 #include "engine/app/Input.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/RunStats.h"
@@ -44,9 +45,24 @@ struct Loop {
     RunStats stats;
     bool screenshotFailed = false;
     std::string screenshotError;
+    std::string title;
+    bool sceneFailed = false;  // a scene did not load: the run cannot go on and ends in failure
+
+    // A scene that will not load leaves the game where it was (on the loading screen, say) with
+    // nothing to go on to. Headless, the run stops (the loader has said why on stderr); a window
+    // shows why until it is closed.
+    bool SceneFailed() {
+        if (sceneFailed || world.lastSceneError().empty()) return sceneFailed;
+        sceneFailed = true;
+        if (window)
+            ShowErrorScreen(world, title + " has stopped",
+                            "A scene could not be loaded:\n\n" + world.lastSceneError());
+        return true;
+    }
 
     // One frame; false when the run should end.
     bool Frame(double frameSeconds) {
+        if (SceneFailed() && !window) return false;
         const uint64_t allocBefore = AllocCounter::Count();
         const auto start = std::chrono::steady_clock::now();
         Input::BeginFrame();
@@ -151,13 +167,14 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         if (hooks.onWorldReady) hooks.onWorldReady(world, config);
         if (!hooks.firstScene.empty()) {
             error = world.LoadSceneNow(hooks.firstScene);
-            if (!error.empty()) return 1;  // the loader has said why
+            if (!error.empty() && !window) return 1;  // the loader has said why; a window shows it too
         }
-        Loop loop{config, world, window.get(), {}, false, {}};
+        Loop loop{config, world, window.get(), {}, false, {}, hooks.title};
         if (window)
             loop.RunWindowed();
         else
             loop.RunHeadless();
+        if (loop.sceneFailed) exitCode = 1;
 
         // The picture asked for is the run's result: a run that could not write it failed.
         if (loop.screenshotFailed) {

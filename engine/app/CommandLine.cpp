@@ -2,6 +2,7 @@
 #include "engine/app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace fl {
@@ -29,12 +30,18 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppConfig& c = r.config;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // An empty value is refused rather than read as "not given": `--data-dir ""` from a script
+        // with an unset variable must not quietly fall back to the default folder.
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 r.error = arg + " needs a value";
                 return false;
             }
             out = argv[++i];
+            if (out.empty()) {
+                r.error = arg + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -50,7 +57,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             c.autopilot = true;
         } else if (arg == "--frames") {
             if (!value(v)) break;
-            if (!ParseNumber(v, c.frames) || c.frames < 0) r.error = "--frames needs a whole number of frames";
+            if (!ParseNumber(v, c.frames) || c.frames < 1)
+                r.error = "--frames needs a whole number of frames, at least 1";
         } else if (arg == "--seed") {
             if (!value(v)) break;
             uint64_t seed = 0;
@@ -59,7 +67,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--frame-time") {
             if (!value(v)) break;
             double t = 0;
-            if (!ParseNumber(v, t) || t <= 0 || t > 1) r.error = "--frame-time needs seconds between 0 and 1";
+            // from_chars reads "nan" and "inf"; a NaN passes every comparison below, so test it first.
+            if (!ParseNumber(v, t) || !std::isfinite(t) || t <= 0 || t > 1)
+                r.error = "--frame-time needs seconds between 0 and 1";
             c.fixedFrameSeconds = t;
         } else if (arg == "--size") {
             if (!value(v)) break;

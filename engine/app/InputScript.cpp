@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -229,6 +230,12 @@ std::unique_ptr<InputScript> InputScript::Parse(std::string_view text, const std
 }
 
 std::unique_ptr<InputScript> InputScript::LoadFile(const std::string& path, std::string& error) {
+    // A folder opens as a stream that reads nothing, which would replay as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "input script " + path + " is a folder, not a file";
+        return nullptr;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot open input script " + path;
@@ -236,6 +243,10 @@ std::unique_ptr<InputScript> InputScript::LoadFile(const std::string& path, std:
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read input script " + path;
+        return nullptr;
+    }
     return Parse(text.str(), path, error);
 }
 

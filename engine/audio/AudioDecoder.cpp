@@ -1,6 +1,7 @@
 // OGG through stb_vorbis, WAV by reading its RIFF chunks with every length checked.
 #include "engine/audio/AudioDecoder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,15 @@ std::shared_ptr<AudioClip> AudioDecoder::Load(const std::string& name, std::stri
     auto clip = Decode(bytes, std::filesystem::path(name).stem().string(), error);
     if (!clip) error = name + ": " + error;
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioDecoder::LoadOrSilence(const std::string& name, std::string& error) {
+    if (auto clip = Load(name, error)) return clip;
+    // The asset cache keeps the stand-in under this name, so the line is written once per file.
+    std::fprintf(stderr, "audio: %s; this sound plays nothing\n", error.c_str());
+    auto silent = std::make_shared<AudioClip>();
+    silent->name = std::filesystem::path(name).stem().string();
+    return silent;
 }
 
 }  // namespace fl

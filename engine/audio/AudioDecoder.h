@@ -20,8 +20,12 @@ class AudioDecoder {
                                                 std::string& error);
     static std::shared_ptr<AudioClip> DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name,
                                                 std::string& error);
-    // The asset loader: `name` is a path below the content folder ("sounds/coin.ogg").
+    // Reads and decodes `name`, a path below the content folder ("sounds/coin.ogg"); null and
+    // `error` (naming the file) when it is missing or not a sound.
     static std::shared_ptr<AudioClip> Load(const std::string& name, std::string& error);
+    // The asset loader. A sound is never worth stopping the game for: a clip that cannot be loaded
+    // is said once on stderr and stands in as a silent clip (no samples), which plays nothing.
+    static std::shared_ptr<AudioClip> LoadOrSilence(const std::string& name, std::string& error);
 };
 
 }  // namespace fl

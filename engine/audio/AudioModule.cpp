@@ -16,11 +16,11 @@ namespace fl {
 void RegisterAudioComponents() {
     RegisterComponent<AudioSource>("AudioSource");
     RegisterComponent<AudioListener>("AudioListener");
-    Assets::RegisterLoader<AudioClip>(&AudioDecoder::Load);
+    Assets::RegisterLoader<AudioClip>(&AudioDecoder::LoadOrSilence);
 }
 
 void InstallAudio(World& world, const AppConfig& config) {
-    Assets::RegisterLoader<AudioClip>(&AudioDecoder::Load);
+    Assets::RegisterLoader<AudioClip>(&AudioDecoder::LoadOrSilence);
     if (world.GetSystem<AudioSystem>()) return;
     auto& system = world.AddSystem(std::make_unique<AudioSystem>(
         config.headless ? AudioSystem::Output::Silent : AudioSystem::Output::Device));

@@ -17,8 +17,9 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Play() {
-    // Like a switched-off speaker, a source that is off or on an inactive object plays nothing.
-    if (!clip || !isActiveAndEnabled()) {
+    // Like a switched-off speaker, a source that is off or on an inactive object plays nothing; so
+    // does a silent clip (the stand-in for a sound file that could not be loaded).
+    if (!clip || clip->samples.empty() || !isActiveAndEnabled()) {
         Stop();
         return;
     }

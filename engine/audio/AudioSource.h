@@ -42,8 +42,8 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Plays `clip` from its start (restarting it if it plays). Without a clip, or while the source
-    // is off or its object inactive, nothing plays.
+    // Plays `clip` from its start (restarting it if it plays). Without a clip (or with a silent
+    // one), or while the source is off or its object inactive, nothing plays.
     void Play();
     void Stop();
     bool IsPlaying() const { return playing_; }

@@ -18,15 +18,27 @@ std::map<std::string, AllLanguagesManager::Entry, std::less<>>& AllLanguagesMana
     return tables;
 }
 
+AllLanguagesManager::LoadState& AllLanguagesManager::State() {
+    static LoadState state = LoadState::NotRead;
+    return state;
+}
+
 bool AllLanguagesManager::Load() {
-    if (!Tables().empty()) return true;
+    // The file is read once per process, whatever it holds: a missing or damaged table is said once
+    // and every later lookup falls back to the key without touching the disk again.
+    if (State() != LoadState::NotRead) return State() == LoadState::Loaded;
+    State() = LoadState::Failed;
     const auto path = fl::Assets::Resolve("language/texts.json");
-    std::ifstream in(path);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.contains("texts") || !doc["texts"].is_object()) {
-        std::fprintf(stderr, "error: %s: missing or not valid; texts show as their keys\n", path.c_str());
+    auto fail = [&](const char* why) {
+        std::fprintf(stderr, "error: %s: %s; texts show as their keys\n", path.c_str(), why);
         return false;
-    }
+    };
+    std::ifstream in(path);
+    if (!in) return fail("cannot be read");
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return fail("not valid JSON");
+    if (!doc.is_object() || !doc.contains("texts") || !doc["texts"].is_object())
+        return fail("has no \"texts\" table");
     for (auto& [key, values] : doc["texts"].items()) {
         if (!values.is_array()) continue;
         Entry entry;
@@ -34,7 +46,14 @@ bool AllLanguagesManager::Load() {
             if (values[i].is_string()) entry[i] = values[i].get<std::string>();
         Tables()[key] = std::move(entry);
     }
+    if (Tables().empty()) return fail("its \"texts\" table holds no texts");
+    State() = LoadState::Loaded;
     return true;
+}
+
+void AllLanguagesManager::Unload() {
+    Tables().clear();
+    State() = LoadState::NotRead;
 }
 
 const std::string& AllLanguagesManager::Get(std::string_view key, int language) {

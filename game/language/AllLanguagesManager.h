@@ -18,9 +18,13 @@ class AllLanguagesManager {
 public:
     static constexpr int kLanguageCount = 11;
 
-    // Loads the tables (once); false and a message on stderr when the file is missing or damaged,
-    // in which case every text reads as its key.
+    // Loads the tables; the first call reads the file, later ones return what it gave. False, with
+    // one message on stderr, when the file is missing, damaged or holds no texts: every text then
+    // reads as its key.
     static bool Load();
+    // Forgets the tables, so that the next read loads the file again (tests that point the content
+    // folder elsewhere).
+    static void Unload();
     // The text of `key` in the current language (English when that entry is empty, the key when unknown).
     static const std::string& Get(std::string_view key);
     static const std::string& Get(std::string_view key, int language);
@@ -33,7 +37,9 @@ public:
 
 private:
     using Entry = std::array<std::string, kLanguageCount>;
+    enum class LoadState { NotRead, Loaded, Failed };
     static std::map<std::string, Entry, std::less<>>& Tables();
+    static LoadState& State();
 };
 
 }  // namespace game

@@ -45,9 +45,30 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
         {{"--frame-time", "2"}, "--frame-time needs seconds"},
         {{"--what"}, "unknown option --what"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+        // A frame time that is not a number, or is not a length of time, would freeze or race the game.
+        {{"--frame-time", "nan"}, "--frame-time needs seconds"},
+        {{"--frame-time", "-nan"}, "--frame-time needs seconds"},
+        {{"--frame-time", "inf"}, "--frame-time needs seconds"},
+        {{"--frame-time", "-0.5"}, "--frame-time needs seconds"},
+        {{"--frame-time", "0"}, "--frame-time needs seconds"},
+        {{"--frames", "0"}, "--frames needs a whole number"},
+        {{"--frames", "nan"}, "--frames needs a whole number"},
+        {{"--seed", "nan"}, "--seed needs a whole number"},
+        {{"--size", "nanxnan"}, "--size needs WIDTHxHEIGHT"},
+        // An empty value is a mistake (an unset variable in a script), never "use the default".
+        {{"--frames", ""}, "--frames needs a value"},
+        {{"--seed", ""}, "--seed needs a value"},
+        {{"--frame-time", ""}, "--frame-time needs a value"},
+        {{"--size", ""}, "--size needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
+        {{"--content-dir", ""}, "--content-dir needs a value"},
+        {{"--stats", ""}, "--stats needs a value"},
+        {{"--screenshot", "", "--frames", "3"}, "--screenshot needs a value"},
+        {{"--script", ""}, "--script needs a value"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
-        EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos)
+            << c.args[0] << " '" << (c.args.size() > 1 ? c.args[1] : "") << "': got: " << r.error;
     }
 }

@@ -1,6 +1,12 @@
 // Sources on the silent output and on OpenAL's null device: playing time from length and pitch,
-// loops, stops, and sources that go away while they play.
+// loops, stops, sources that go away while they play, and clips whose file could not be loaded.
 #include "AudioFixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/AppConfig.h"
 #include "engine/audio/AudioListener.h"
@@ -111,6 +117,37 @@ TEST_P(SourceTest, SpatialSourcesFollowTheListener) {
     s->gameObject().transform().SetPosition({3, 0, 10});
     s->Play();
     EXPECT_EQ(FramesPlaying(*s), 8);
+}
+
+// A sound file that is missing or is not a sound must not stop the game: the clip loads as a silent
+// stand-in that plays nothing, and the file is named once on stderr however often it is asked for.
+TEST_P(SourceTest, AClipThatCannotBeLoadedPlaysNothingAndIsSaidOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fl-audio-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sounds");
+    std::ofstream(dir / "sounds" / "noise.ogg") << "OggS, and then nothing a decoder can read";
+    Assets::SetContentDir(dir);
+    for (const char* name : {"sounds/gone.ogg", "sounds/noise.ogg"}) {
+        ::testing::internal::CaptureStderr();
+        std::string error;
+        AssetRef<AudioClip> clip = Assets::Load<AudioClip>(name, &error);
+        AssetRef<AudioClip> again = Assets::Load<AudioClip>(name, &error);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(clip) << name << ": " << error;
+        EXPECT_EQ(again, clip);
+        EXPECT_TRUE(clip->samples.empty()) << name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+
+        AudioSource* s = w.Source();
+        s->clip = clip;
+        s->Play();
+        EXPECT_FALSE(s->IsPlaying()) << name;
+        EXPECT_EQ(w.audio->playingCount(), 0u);
+        w.world.Tick(kFrame);
+    }
+    Assets::ClearAll();
+    Assets::SetContentDir(Assets::DefaultContentDir());
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SourceTest,
