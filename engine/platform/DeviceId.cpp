@@ -52,7 +52,8 @@ struct Found {
 
 Found Look(const std::filesystem::path& file) {
     struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) return {errno == ENOENT ? Found::State::Missing : Found::State::Unreadable, {}};
+    if (::lstat(file.c_str(), &info) != 0)
+        return {errno == ENOENT ? Found::State::Missing : Found::State::Unreadable, {}};
     const auto text = AtomicFile::Read(file);
     if (!text) return {Found::State::Unreadable, {}};
     std::string id = FirstLine(*text);
@@ -105,7 +106,8 @@ DeviceId::Reading ReadIn(const std::filesystem::path& folder) {
     std::string error;
 
     if (main.state == Found::State::Valid) {
-        if (spare.state == Found::State::Valid && spare.id == main.id) return {main.id, DeviceId::Origin::Kept};
+        if (spare.state == Found::State::Valid && spare.id == main.id)
+            return {main.id, DeviceId::Origin::Kept};
         // The copy follows the identifier in use. A copy that is merely missing (an install from before
         // the copy existed, or a crash between the two writes) is written quietly.
         if (spare.state == Found::State::Missing) {
@@ -117,7 +119,8 @@ DeviceId::Reading ReadIn(const std::filesystem::path& folder) {
             // Most likely an identifier carried over from another install on purpose; keep the old one.
             what = copy.string() + " held another identifier than " + file.string();
             const auto aside = AtomicFile::MoveAside(copy, "earlier", &error);
-            note = aside.empty() ? "; it cannot be moved aside (" + error + ")" : "; it is kept as " + aside.string();
+            note = aside.empty() ? "; it cannot be moved aside (" + error + ")"
+                                 : "; it is kept as " + aside.string();
         } else {
             what = Describe(copy, spare.state);
             note = KeepAside(copy, spare);
@@ -137,15 +140,16 @@ DeviceId::Reading ReadIn(const std::filesystem::path& folder) {
             case AtomicFile::CreateResult::AlreadyExists:
                 // Another process of this install restored it first: use what it wrote when it can be read.
                 if (const Found theirs = Look(file); theirs.state == Found::State::Valid) {
-                    std::cerr << "ferrolane: " << Describe(file, main.state) << "; " << restored << note << '\n';
+                    std::cerr << "ferrolane: " << Describe(file, main.state) << "; " << restored << note
+                              << '\n';
                     return {theirs.id, DeviceId::Origin::Kept};
                 }
-                restored = "using the identifier from " + copy.string() + " (" + file.string() +
-                           " is in the way)";
+                restored =
+                    "using the identifier from " + copy.string() + " (" + file.string() + " is in the way)";
                 break;
             case AtomicFile::CreateResult::Failed:
-                restored = "using the identifier from " + copy.string() + " (it cannot be written back: " + error +
-                           ")";
+                restored = "using the identifier from " + copy.string() +
+                           " (it cannot be written back: " + error + ")";
                 break;
         }
         std::cerr << "ferrolane: " << Describe(file, main.state) << "; " << restored << note << '\n';
@@ -153,14 +157,14 @@ DeviceId::Reading ReadIn(const std::filesystem::path& folder) {
     }
 
     // Neither file holds an identifier: a new install, or one whose identifier is lost.
-    DeviceId::Reading reading{DeviceId::Generate(), main.state == Found::State::Missing &&
-                                                            spare.state == Found::State::Missing
-                                                        ? DeviceId::Origin::Made
-                                                        : DeviceId::Origin::Replaced};
+    DeviceId::Reading reading{DeviceId::Generate(),
+                              main.state == Found::State::Missing && spare.state == Found::State::Missing
+                                  ? DeviceId::Origin::Made
+                                  : DeviceId::Origin::Replaced};
     std::string note;
     if (reading.origin == DeviceId::Origin::Replaced) {
         note = KeepAside(file, main) + KeepAside(copy, spare);
-        std::cerr << "ferrolane: no readable device identifier in " << folder << " ("
+        std::cerr << "ferrolane: no readable device identifier in " << folder.string() << " ("
                   << Describe(file, main.state) << ", " << Describe(copy, spare.state) << ")" << note
                   << "; making a new one\n";
     }
@@ -180,7 +184,7 @@ DeviceId::Reading ReadIn(const std::filesystem::path& folder) {
         case AtomicFile::CreateResult::Failed:
             break;
     }
-    std::cerr << "ferrolane: cannot store the device identifier in " << file << " (" << error
+    std::cerr << "ferrolane: cannot store the device identifier in " << file.string() << " (" << error
               << "); using one for this run only\n";
     RunOnly()[folder] = reading;
     return reading;

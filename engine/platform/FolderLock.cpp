@@ -71,8 +71,8 @@ FolderLock::Status FolderLock::Take(const std::filesystem::path& folder, std::st
         err = errno;
         if (err == EWOULDBLOCK) {
             const std::string holder = S_ISREG(info.st_mode) ? HolderId(handle) : "";
-            message = "the data folder " + folder.string() + " is in use by another process" +
-                      (holder.empty() ? std::string() : " (process " + holder + ")");
+            message = "the data folder " + folder.string() + " is in use by " +
+                      (holder.empty() ? std::string("another process") : "process " + holder);
             ::close(handle);
             return Status::TakenByAnother;
         }
