@@ -3,22 +3,19 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
+#include "engine/platform/AtomicFile.h"
 #include "server/ScoreServer.h"
 
 namespace {
 
-// Written whole under a temporary name and renamed, so a script polling for it never reads half.
+// Written whole under a temporary name of this process and renamed, so a script polling for it never
+// reads half, and a failed write leaves nothing behind.
 void WritePortFile(const std::filesystem::path& file, std::uint16_t port) {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << port << "\n";
-        if (!out) throw std::runtime_error("cannot write " + temporary.string());
-    }
-    std::filesystem::rename(temporary, file);
+    std::string error;
+    if (!fl::AtomicFile::Write(file, std::to_string(port) + "\n", error, 0666))
+        throw std::runtime_error("cannot write the port file: " + error);
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Screen.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -68,6 +70,7 @@ struct Loop {
         Input::BeginFrame();
         const bool open = !window || window->PumpEvents();
         world.Tick(frameSeconds);
+        PlayerPrefs::SavePending();  // what another program's lock kept out of a Save
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto* render = world.GetSystem<RenderSystem>();
         const auto* ui = world.GetSystem<ui::UiSystem>();
@@ -140,6 +143,19 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
     std::signal(SIGTERM, OnSignal);
     Random::Seed(config.seed ? *config.seed : SeedFromClock());
     if (!config.dataDir.empty()) DataFolder::SetDataDir(config.dataDir);
+    // One copy of the game per data folder, or each overwrites what the other gained. The kernel drops
+    // the lock with the process, however it ends.
+    FolderLock dataLock;
+    if (std::string why; dataLock.Take(DataFolder::Path(), why) == FolderLock::Status::TakenByAnother) {
+        std::fprintf(stderr,
+                     "%s: %s (another copy of the game); close that one first, or give this one its own "
+                     "folder with --data-dir\n",
+                     program.c_str(), why.c_str());
+        return 1;
+    } else if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s; another copy on this data folder would not be noticed\n",
+                     program.c_str(), why.c_str());
+    }
     if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
     std::unique_ptr<Window> window;
     if (!config.headless) {
@@ -198,6 +214,7 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         }
         if (hooks.onExit) hooks.onExit();
     }
+    if (!PlayerPrefs::CloseAtExit()) exitCode = 1;  // stderr has said what was lost
     return exitCode;
 }
 

@@ -4,9 +4,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace fl {
 
@@ -57,22 +56,8 @@ nlohmann::json RunStats::ToJson() const {
 }
 
 bool RunStats::Write(const std::string& path, const nlohmann::json& stats, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << stats.dump(2) << "\n";
-        if (!out.flush()) {
-            error = "cannot write " + tmp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot rename " + tmp + " to " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    // Readable by others like any file the user writes; the temporary file never outlives a failure.
+    return AtomicFile::Write(path, stats.dump(2) + "\n", error, 0666);
 }
 
 }  // namespace fl

@@ -20,7 +20,8 @@ public:
     double AllocsPerFrame() const;  // mean over the last 300 frames
     static double PeakRssMb();
     nlohmann::json ToJson() const;
-    // Writes the JSON atomically (temp file + rename); false and a message on failure.
+    // Writes the JSON atomically (a temporary file of this process, renamed over `path`); false and a
+    // message on failure, with nothing left behind.
     static bool Write(const std::string& path, const nlohmann::json& stats, std::string& error);
 
 private:

@@ -51,4 +51,15 @@ bool PlayerPrefs::Save() {
     return Store().Save();
 }
 
+void PlayerPrefs::SavePending() {
+    if (Current()) Current()->SavePending();
+}
+
+bool PlayerPrefs::CloseAtExit(std::chrono::milliseconds lockWait) {
+    if (!Current()) return true;
+    const bool saved = Current()->SaveAtExit(lockWait);
+    Current().reset();
+    return saved;
+}
+
 }  // namespace fl

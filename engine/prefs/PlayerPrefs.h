@@ -1,6 +1,7 @@
 // The process-wide preference store the game reads and writes, like a typical engine's player prefs.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ class PlayerPrefs {
     static void SetInt(std::string_view key, int value);
     static void DeleteKey(std::string_view key);
     static bool Save();
+
+    // The main loop's share: every frame, changes a Save could not write are tried again (nothing
+    // happens when no store is open or nothing failed).
+    static void SavePending();
+    // At exit: writes what is still pending (waiting at most `lockWait` for another program's lock)
+    // and closes the store. False when changes could not be written; stderr has said which.
+    static bool CloseAtExit(std::chrono::milliseconds lockWait = kExitLockWait);
+    static constexpr std::chrono::milliseconds kExitLockWait{2000};
 
     static constexpr std::string_view kFileName = "preferences.sqlite";
 };

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -45,29 +47,86 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::filesystem::path& file, D
     OpenResult result;
     std::error_code ec;
     const bool existed = std::filesystem::exists(file, ec);
-    std::unique_ptr<PrefDatabase> database(new PrefDatabase());
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    database->db.reset(handle);  // a handle is returned even on failure and must be closed
-    if (rc != SQLITE_OK) {
-        result.error = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-    } else {
-        sqlite3_extended_result_codes(handle, 1);
-        rc = database->Setup(durability, result.error);
-        if (rc == SQLITE_OK) rc = database->ReadAll(result.entries, result.error);
-    }
-    if (rc != SQLITE_OK) {
-        result.status = Classify(rc, existed);
-        result.entries.clear();
+    std::unique_ptr<PrefDatabase> database;
+    const int rc = OpenWith(file, false, durability, database, result.entries, result.error);
+    if (rc == SQLITE_OK) {
+        // SQLite opens a file it may not write for reading only, without saying so.
+        if (sqlite3_db_readonly(database->db.get(), "main") == 1) {
+            result.status = OpenStatus::ReadOnly;
+            result.error = "the file cannot be written";
+            return result;
+        }
+        result.status = OpenStatus::Ok;
+        result.database = std::move(database);
         return result;
     }
-    result.status = OpenStatus::Ok;
-    result.database = std::move(database);
+    database.reset();
+    // Not writable is not damaged: a store that can still be read keeps the player's progress visible.
+    if (existed && std::filesystem::is_regular_file(file, ec)) {
+        PrefEntries entries;
+        std::string readError;
+        if (ReadWithoutWriting(file, entries, readError) == SQLITE_OK) {
+            result.status = OpenStatus::ReadOnly;
+            result.entries = std::move(entries);
+            return result;  // `error` still says why it cannot be written
+        }
+    }
+    result.status = Classify(rc, existed);
+    result.entries.clear();
     return result;
 }
 
+int PrefDatabase::OpenWith(const std::filesystem::path& file, bool readOnly, Durability durability,
+                           std::unique_ptr<PrefDatabase>& database, PrefEntries& entries,
+                           std::string& error) {
+    database.reset(new PrefDatabase());
+    sqlite3* handle = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
+    database->db.reset(handle);  // a handle is returned even on failure and must be closed
+    if (rc != SQLITE_OK) {
+        error = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        return rc;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    rc = readOnly ? database->CheckReadOnly(error) : database->Setup(durability, error);
+    if (rc == SQLITE_OK && !database->emptyFile) rc = database->ReadAll(entries, error);
+    if (rc != SQLITE_OK) entries.clear();
+    return rc;
+}
+
+int PrefDatabase::ReadWithoutWriting(const std::filesystem::path& file, PrefEntries& entries,
+                                     std::string& error) {
+    std::unique_ptr<PrefDatabase> database;
+    int rc = OpenWith(file, true, Durability::Normal, database, entries, error);
+    database.reset();
+    const int kind = rc & 0xff;
+    if (rc == SQLITE_OK || kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB) return rc;
+    // SQLite reads a logged file in place only when it may make the log's index beside it. A copy of
+    // the file and its log in a private folder reads the same entries and leaves the original alone.
+    std::string pattern = (std::filesystem::temp_directory_path() / "prefs-read-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return rc;
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path copy = folder / file.filename();
+    std::filesystem::path log = file;
+    log += "-wal";
+    std::filesystem::path logCopy = copy;
+    logCopy += "-wal";
+    std::error_code ec;
+    if (std::filesystem::copy_file(file, copy, ec) &&
+        (!std::filesystem::exists(log, ec) || std::filesystem::copy_file(log, logCopy, ec))) {
+        rc = OpenWith(copy, false, Durability::Normal, database, entries, error);
+        database.reset();
+    } else if (ec) {
+        error = "cannot copy the file to read it: " + ec.message();
+    }
+    std::filesystem::remove_all(folder, ec);
+    return rc;
+}
+
 int PrefDatabase::Setup(Durability durability, std::string& error) {
-    // Another instance of the game may hold the write lock for a moment.
+    // Opening reads; only a brand-new file or a log to recover needs the write lock, which another
+    // program may hold for a moment. Commits say themselves how long they wait.
     sqlite3_busy_timeout(db.get(), 2000);
     std::string text;
     int rc = QueryText("PRAGMA journal_mode=WAL", text, error);
@@ -80,13 +139,7 @@ int PrefDatabase::Setup(Durability durability, std::string& error) {
     rc =
         Exec(durability == Durability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error);
     if (rc != SQLITE_OK) return rc;
-    if ((rc = QueryText("PRAGMA quick_check", text, error)) != SQLITE_OK) return rc;
-    if (text != "ok") {
-        // The check lists every problem found, one per line; the first ones say enough.
-        for (char& c : text) c = c == '\n' ? ' ' : c;
-        error = "integrity check failed: " + (text.size() > 160 ? text.substr(0, 160) + "..." : text);
-        return SQLITE_CORRUPT;
-    }
+    if ((rc = QuickCheck(error)) != SQLITE_OK) return rc;
     if ((rc = EnsureSchema(error)) != SQLITE_OK) return rc;
     rc = PrepareStatement(
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -94,6 +147,33 @@ int PrefDatabase::Setup(Durability durability, std::string& error) {
     if (rc == SQLITE_OK) rc = PrepareStatement("DELETE FROM prefs WHERE key = ?1", remove, error);
     // A prefs table without the expected columns is not ours either.
     return (rc & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : rc;
+}
+
+int PrefDatabase::CheckReadOnly(std::string& error) {
+    sqlite3_busy_timeout(db.get(), 2000);
+    int rc = QuickCheck(error);
+    if (rc != SQLITE_OK) return rc;
+    std::string text;
+    if ((rc = QueryText("PRAGMA application_id", text, error)) != SQLITE_OK) return rc;
+    if (text == std::to_string(kApplicationId)) return SQLITE_OK;
+    if ((rc = QueryText("SELECT count(*) FROM sqlite_schema", text, error)) != SQLITE_OK) return rc;
+    if (text != "0") {
+        error = "the file is a database of another program";
+        return SQLITE_NOTADB;
+    }
+    emptyFile = true;  // would have become a store had it been writable: it holds nothing yet
+    return SQLITE_OK;
+}
+
+int PrefDatabase::QuickCheck(std::string& error) {
+    std::string text;
+    const int rc = QueryText("PRAGMA quick_check", text, error);
+    if (rc != SQLITE_OK) return rc;
+    if (text == "ok") return SQLITE_OK;
+    // The check lists every problem found, one per line; the first ones say enough.
+    for (char& c : text) c = c == '\n' ? ' ' : c;
+    error = "integrity check failed: " + (text.size() > 160 ? text.substr(0, 160) + "..." : text);
+    return SQLITE_CORRUPT;
 }
 
 int PrefDatabase::EnsureSchema(std::string& error) {
@@ -143,19 +223,23 @@ int PrefDatabase::ReadAll(PrefEntries& entries, std::string& error) {
     return rc;
 }
 
-bool PrefDatabase::Commit(const PrefChanges& changes, std::string& error) {
+PrefDatabase::CommitStatus PrefDatabase::Commit(const PrefChanges& changes,
+                                                std::chrono::milliseconds lockWait, std::string& error) {
+    // No wait at all removes the busy handler: a held lock then fails at once.
+    sqlite3_busy_timeout(db.get(), static_cast<int>(lockWait.count()));
     int rc = Exec("BEGIN IMMEDIATE", error);
     for (auto it = changes.begin(); rc == SQLITE_OK && it != changes.end(); ++it) {
         rc = Apply(it->first, it->second);
         if (rc != SQLITE_OK) error = sqlite3_errmsg(db.get());
     }
     if (rc == SQLITE_OK) rc = Exec("COMMIT", error);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) return CommitStatus::Committed;
     if (sqlite3_get_autocommit(db.get()) == 0) {
         std::string ignored;
         Exec("ROLLBACK", ignored);
     }
-    return false;
+    const int kind = rc & 0xff;
+    return kind == SQLITE_BUSY || kind == SQLITE_LOCKED ? CommitStatus::Locked : CommitStatus::Failed;
 }
 
 int PrefDatabase::Apply(const std::string& key, const std::optional<PrefValue>& value) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/platform/AtomicFile.h"
+
 namespace fl {
 
 namespace {
@@ -129,25 +131,10 @@ bool Image::WritePng(const std::filesystem::path& file, std::string& error) cons
         error = "PNG encoding failed";
         return false;
     }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (!out.flush()) {
-            error = "cannot write " + temp.string();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // A temporary file of this process, renamed into place: a reader never sees half a picture, and
+    // nothing is left behind when the write fails.
+    return AtomicFile::Write(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                             error, 0666);
 }
 
 }  // namespace fl

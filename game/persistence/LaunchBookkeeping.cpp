@@ -5,11 +5,15 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/persistence/SaveLoadDataController.h"
 
 namespace game {
 
 void LaunchBookkeeping::Run() {
     using MC = ModulesController;
+    // The key first: a store it sets aside must go before this launch is counted in it. The loader
+    // takes the key again, which then finds everything in order.
+    SaveLoadDataController::UseDeviceKey();
     MC::totalUseGame = fl::PlayerPrefs::GetInt("SaveTotalUseGame", 0);
     if (MC::totalUseGame == 0) {
         // First launch on this device: the free-reward timers count from now.

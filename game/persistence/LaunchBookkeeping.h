@@ -6,8 +6,9 @@ namespace game {
 
 class LaunchBookkeeping {
   public:
-    // Reads the plain launch count, stamps "GetSkis" and "GetKey" when it was 0, stores the count plus
-    // one (at most 1000) and runs ModulesController::LoadDataSave.
+    // Takes the check key (which may set aside a store whose key is lost), reads the plain launch count,
+    // stamps "GetSkis" and "GetKey" when it was 0, stores the count plus one (at most 1000) and runs
+    // ModulesController::LoadDataSave.
     static void Run();
 
     static constexpr int kMaxLaunchCount = 1000;

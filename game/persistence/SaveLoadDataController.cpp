@@ -23,12 +23,35 @@ const std::string kCheckSuffix = "mh";
 
 }  // namespace
 
+namespace {
+
+// A store holding check copies whose key is gone reads as defaults, and the next saves would overwrite
+// it pair by pair: it is kept aside whole instead, where the old identifier can still open it.
+bool HoldsCheckedEntries() {
+    const auto keys = fl::PlayerPrefs::Store().Keys();
+    for (const auto& key : keys) {
+        if (key.size() > kCheckSuffix.size() && key.ends_with(kCheckSuffix) &&
+            fl::PlayerPrefs::HasKey(key.substr(0, key.size() - kCheckSuffix.size())))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void SaveLoadDataController::UseDeviceKey() {
     if (const char* setting = std::getenv(kCheckKeySetting); setting != nullptr && setting[0] != '\0') {
         khoaBiMat = setting;
         return;
     }
-    khoaBiMat = fl::DeviceId::Get().substr(0, 5);
+    const fl::DeviceId::Reading device = fl::DeviceId::Read();
+    khoaBiMat = device.id.substr(0, 5);
+    if (device.origin != fl::DeviceId::Origin::Kept && HoldsCheckedEntries()) {
+        fl::PlayerPrefs::Store().MoveAsideAndStartEmpty(
+            "were checked with a device identifier that is lost (neither " +
+            std::string(fl::DeviceId::kFileName) + " nor " + std::string(fl::DeviceId::kCopyName) +
+            " holds it)");
+    }
 }
 
 void SaveLoadDataController::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {

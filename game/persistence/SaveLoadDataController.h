@@ -20,7 +20,10 @@ class SaveLoadDataController {
 
     // The loader's first step: the key becomes the check-key setting (environment variable
     // FERROLANE_CHECK_KEY) when it is set and not empty, otherwise the first five characters of the
-    // device identifier. The setting lets a player carry a store to another machine.
+    // device identifier. The setting lets a player carry a store to another machine. When the device
+    // identifier had to be made anew (neither its file nor its copy could be read) while the store holds
+    // checked entries, those entries can never verify again: the store is kept aside whole (stderr says
+    // where) and the game starts from an empty one, instead of overwriting the old pairs one by one.
     static void UseDeviceKey();
     static constexpr const char* kCheckKeySetting = "FERROLANE_CHECK_KEY";
 

@@ -1,11 +1,15 @@
-// Platform services on the real file system and real processes: the data folder, the device
-// identifier, atomic files, local time arithmetic, opening addresses, quit and screen size.
+// Platform services on the real file system and real processes: the data folder and its lock, the
+// device identifier, atomic files, local time arithmetic, opening addresses, quit and screen size.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceId.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Screen.h"
 #include "tests/prefs/TempDir.h"
@@ -97,7 +102,9 @@ TEST_F(DeviceIdTest, MadeOnceAndKeptInTheDataFolder) {
     ASSERT_EQ(id.size(), 35u);
     for (std::size_t dash : {8u, 17u, 26u}) EXPECT_EQ(id[dash], '-');
     EXPECT_EQ(ReadAll(dir / "device-id"), id + "\n");
-    EXPECT_EQ(FilesIn(dir.path), 1u) << "no temporary file is left behind";
+    EXPECT_EQ(ReadAll(dir / "device-id.copy"), id + "\n") << "a second copy beside it";
+    EXPECT_EQ(FilesIn(dir.path), 2u) << "no temporary file is left behind";
+    EXPECT_EQ(DeviceId::Read().origin, DeviceId::Origin::Kept);
 
     TempDir other;  // another install gets another identifier; coming back reads the stored one
     DataFolder::SetDataDir(other.path);
@@ -127,6 +134,113 @@ TEST_F(DeviceIdTest, InvalidFileIsKeptAsideAndReplaced) {
         }
         EXPECT_TRUE(kept);
     }
+}
+
+// Files whose names start with `prefix`, with their contents.
+std::map<std::string, std::string> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found[name] = entry.is_regular_file() ? ReadAll(entry.path()) : "/";
+    }
+    return found;
+}
+
+TEST_F(DeviceIdTest, ALostOrDamagedFileIsPutBackFromTheOther) {
+    const auto file = [this] { return dir / "device-id"; };
+    const auto copy = [this] { return dir / "device-id.copy"; };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        DeviceId::Origin origin;  // Kept: the identifier made before is the one read
+        const char* report;       // a part of the stderr report; empty: nothing is reported
+        const char* keptAside;    // the name a bad file is kept under starts with this; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"file garbled", [&] { WriteAll(file(), "\x01\x02 zz\n"); }, DeviceId::Origin::Kept, "restored",
+         "device-id.invalid-"},
+        {"file emptied by a crash", [&] { WriteAll(file(), ""); }, DeviceId::Origin::Kept, "restored",
+         "device-id.invalid-"},
+        {"file cut to a few characters", [&] { WriteAll(file(), "ab"); }, DeviceId::Origin::Kept, "restored",
+         "device-id.invalid-"},
+        {"file removed", [&] { std::filesystem::remove(file()); }, DeviceId::Origin::Kept, "restored", ""},
+        {"a folder in the file's place",
+         [&] {
+             std::filesystem::remove(file());
+             std::filesystem::create_directory(file());
+         },
+         DeviceId::Origin::Kept, "restored", "device-id.invalid-"},
+        {"copy never written (an older install, or a crash between the two writes)",
+         [&] { std::filesystem::remove(copy()); }, DeviceId::Origin::Kept, "", ""},
+        {"copy garbled", [&] { WriteAll(copy(), "no good\n"); }, DeviceId::Origin::Kept, "device-id.copy",
+         "device-id.copy.invalid-"},
+        {"copy holds another identifier", [&] { WriteAll(copy(), "Other-device-identifier1\n"); },
+         DeviceId::Origin::Kept, "another identifier", "device-id.copy.earlier-"},
+        {"both garbled",
+         [&] {
+             WriteAll(file(), "x\n");
+             WriteAll(copy(), "y y\n");
+         },
+         DeviceId::Origin::Replaced, "no readable device identifier", "device-id.invalid-"},
+        {"both removed",
+         [&] {
+             std::filesystem::remove(file());
+             std::filesystem::remove(copy());
+         },
+         DeviceId::Origin::Made, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directory(dir.path);
+        const std::string original = DeviceId::Get();
+        c.damage();
+
+        ::testing::internal::CaptureStderr();
+        const DeviceId::Reading reading = DeviceId::Read();
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reading.origin, c.origin);
+        if (c.origin == DeviceId::Origin::Kept) {
+            EXPECT_EQ(reading.id, original);
+        } else {
+            EXPECT_NE(reading.id, original);
+            EXPECT_TRUE(DeviceId::IsValid(reading.id)) << reading.id;
+        }
+        if (std::string(c.report).empty()) {
+            EXPECT_EQ(report, "");
+        } else {
+            EXPECT_NE(report.find(c.report), std::string::npos) << report;
+            EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << "reported once: " << report;
+        }
+        // Both files hold the identifier in use again, and nothing bad was deleted.
+        EXPECT_EQ(ReadAll(file()), reading.id + "\n");
+        EXPECT_EQ(ReadAll(copy()), reading.id + "\n");
+        const auto aside = FilesStartingWith(dir.path, "device-id.");
+        const std::size_t expectedAside = std::string(c.keptAside).empty() ? 0 : 1;
+        EXPECT_EQ(aside.size() - 1, expectedAside + (c.origin == DeviceId::Origin::Replaced ? 1 : 0))
+            << "besides the copy: kept-aside files";
+        if (expectedAside == 1) {
+            bool found = false;
+            for (const auto& [name, content] : aside) found = found || name.rfind(c.keptAside, 0) == 0;
+            EXPECT_TRUE(found) << c.keptAside;
+        }
+
+        // Read again: all is in order, nothing more to say.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(DeviceId::Read().id, reading.id);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(DeviceIdTest, AnUnwritableFolderKeepsOneIdentifierForTheRun) {
+    DataFolder::SetDataDir(dir / "a-file-not-a-folder" / "data");
+    WriteAll(dir / "a-file-not-a-folder", "in the way");
+    ::testing::internal::CaptureStderr();
+    const std::string id = DeviceId::Get();
+    EXPECT_EQ(DeviceId::Get(), id) << "the key must not change within a run";
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("for this run only"), std::string::npos) << report;
+    EXPECT_TRUE(DeviceId::IsValid(id));
 }
 
 TEST_F(DeviceIdTest, RacingFirstStartsAgreeOnOneIdentifier) {
@@ -182,6 +296,59 @@ TEST(AtomicFileTest, WriteReplacesWholeAndCreateNewRefusesAnExistingFile) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(AtomicFileTest, AFailedWriteLeavesNoTemporaryFileAndSaysWhy) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken");  // a folder where the file should go
+    std::filesystem::create_directory(dir / "taken" / "inside");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(dir / "taken", "x", error));
+    EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    EXPECT_EQ(FilesIn(dir.path), 1u) << "only the folder in the way is there";
+    error.clear();
+    EXPECT_EQ(AtomicFile::CreateNew(dir / "taken", "x", error), AtomicFile::CreateResult::AlreadyExists);
+    EXPECT_EQ(FilesIn(dir.path), 1u);
+
+    ASSERT_TRUE(AtomicFile::Write(dir / "shared", "for all", error, 0644)) << error;
+    const auto perms = std::filesystem::status(dir / "shared").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::owner_write);
+    EXPECT_EQ(perms & std::filesystem::perms::group_write, std::filesystem::perms::none);
+    EXPECT_EQ(perms & std::filesystem::perms::others_read, std::filesystem::perms::others_read);
+}
+
+TEST(AtomicFileTest, WritersInManyProcessesNeverShareATemporaryFile) {
+    TempDir dir;
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string mine(20000, static_cast<char>('a' + i));
+            std::string error;
+            bool ok = true;
+            for (int round = 0; round < 40 && ok; ++round) ok = AtomicFile::Write(dir / "f", mine, error);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string content = ReadAll(dir / "f");
+    ASSERT_EQ(content.size(), 20000u);
+    EXPECT_EQ(content, std::string(20000, content[0])) << "one writer's file, whole";
+    EXPECT_EQ(FilesIn(dir.path), 1u);
+}
+
+TEST(AtomicFileTest, ReadTellsAFileFromAFolderInItsPlace) {
+    TempDir dir;
+    WriteAll(dir / "f", std::string(20000, 'q'));
+    EXPECT_EQ(AtomicFile::Read(dir / "f"), std::string(20000, 'q'));
+    std::filesystem::create_directory(dir / "d");
+    EXPECT_EQ(AtomicFile::Read(dir / "d"), std::nullopt);
+    EXPECT_EQ(AtomicFile::Read(dir / "missing"), std::nullopt);
+}
+
 TEST(AtomicFileTest, MoveAsideNeverOverwritesAnEarlierCopy) {
     TempDir dir;
     WriteAll(dir / "f", "old");
@@ -195,6 +362,80 @@ TEST(AtomicFileTest, MoveAsideNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ(ReadAll(second), "older");
     EXPECT_FALSE(std::filesystem::exists(dir / "f"));
     EXPECT_TRUE(AtomicFile::MoveAside(dir / "f", "bad").empty());
+}
+
+TEST(FolderLockTest, OneHolderPerFolderAndItsLockGoesWithIt) {
+    TempDir dir;
+    std::string message;
+    FolderLock first;
+    ASSERT_EQ(first.Take(dir.path, message), FolderLock::Status::Held) << message;
+    FolderLock second;
+    EXPECT_EQ(second.Take(dir.path, message), FolderLock::Status::TakenByAnother);
+    EXPECT_NE(message.find(dir.path.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("process " + std::to_string(::getpid())), std::string::npos) << message;
+    FolderLock elsewhere;
+    TempDir other;
+    EXPECT_EQ(elsewhere.Take(other.path, message), FolderLock::Status::Held) << "another folder is free";
+    first.Release();
+    EXPECT_EQ(second.Take(dir.path, message), FolderLock::Status::Held) << message;
+}
+
+TEST(FolderLockTest, AKilledHoldersLockFileNeverBlocksTheNext) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> leave;  // what the folder holds beforehand
+    };
+    const std::vector<Case> cases = {
+        {"a holder killed with SIGKILL",
+         [](const std::filesystem::path& folder) {
+             int ready[2];
+             ASSERT_EQ(::pipe(ready), 0);
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 FolderLock lock;
+                 std::string message;
+                 const char status = lock.Take(folder, message) == FolderLock::Status::Held ? 'y' : 'n';
+                 if (::write(ready[1], &status, 1) != 1) ::_exit(1);
+                 ::pause();
+                 ::_exit(0);
+             }
+             char status = 0;
+             ASSERT_EQ(::read(ready[0], &status, 1), 1);
+             ::close(ready[0]);
+             ::close(ready[1]);
+             ASSERT_EQ(status, 'y');
+             FolderLock meanwhile;
+             std::string message;
+             EXPECT_EQ(meanwhile.Take(folder, message), FolderLock::Status::TakenByAnother);
+             EXPECT_NE(message.find(std::to_string(child)), std::string::npos) << message;
+             ::kill(child, SIGKILL);
+             ::waitpid(child, nullptr, 0);
+             EXPECT_EQ(ReadAll(folder / "instance.lock"), std::to_string(child) + "\n") << "left behind";
+         }},
+        {"a lock file with garbage in it",
+         [](const std::filesystem::path& folder) { WriteAll(folder / "instance.lock", std::string(100, '\xee')); }},
+        {"an empty lock file", [](const std::filesystem::path& folder) { WriteAll(folder / "instance.lock", ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.leave(dir.path);
+        FolderLock lock;
+        std::string message;
+        EXPECT_EQ(lock.Take(dir.path, message), FolderLock::Status::Held) << message;
+        EXPECT_EQ(ReadAll(dir / "instance.lock"), std::to_string(::getpid()) + "\n");
+    }
+}
+
+TEST(FolderLockTest, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+    TempDir dir;
+    WriteAll(dir / "precious", "keep me");
+    std::filesystem::create_symlink(dir / "precious", dir / "instance.lock");
+    FolderLock lock;
+    std::string message;
+    EXPECT_EQ(lock.Take(dir.path, message), FolderLock::Status::NotAvailable);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(ReadAll(dir / "precious"), "keep me");
 }
 
 TEST(LocalClockTest, FixedReadingAndCalendarSeconds) {

@@ -13,6 +13,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "tests/prefs/CrashScript.h"
+#include "tests/prefs/StoreLockHolder.h"
 #include "tests/prefs/TempDir.h"
 
 extern char** environ;
@@ -48,15 +49,21 @@ class Writer {
         while (true) {
             const ssize_t got = ::read(readFd, buffer, sizeof buffer);
             if (got <= 0) return false;
+            const int before = lastReported;
             for (ssize_t i = 0; i < got; ++i) {
                 if (buffer[i] == '\n') {
-                    lastReported = std::stoi(partial);
+                    // "~N": iteration N is pending behind another program's lock; "N": saved.
+                    if (partial[0] == '~') {
+                        lastPending = std::stoi(partial.substr(1));
+                    } else {
+                        lastReported = std::stoi(partial);
+                    }
                     partial.clear();
                 } else {
                     partial += buffer[i];
                 }
             }
-            if (stopAfterFirst && lastReported > 0) return true;
+            if (stopAfterFirst && lastReported > before) return true;
         }
     }
 
@@ -71,7 +78,8 @@ class Writer {
 
     pid_t pid = -1;
     int readFd = -1;
-    int lastReported = 0;
+    int lastReported = 0;  // the last iteration whose Save returned true
+    int lastPending = 0;   // the last iteration whose Save left it pending behind a lock
     std::string partial;
 };
 
@@ -108,6 +116,66 @@ TEST(PrefsCrashTest, KilledWriterLosesNoSavedEntry) {
         }
         // Deleted entries stay deleted, and nothing of a later, uncommitted iteration shows.
         for (int i = 1; i <= stored + 1; ++i) {
+            const std::string key = "log" + std::to_string(i);
+            ASSERT_EQ(store.HasKey(key), expected.count(key) == 1) << key;
+        }
+    }
+}
+
+// The same with another program taking the file's write lock while the writer saves: killed while the
+// lock is held (its Saves pending), or after the lock was let go and the pending changes went in with a
+// later Save. Either way the file holds a completed Save, and every Save reported as returned.
+TEST(PrefsCrashTest, KilledWriterBehindAnotherProgramsLockLosesNoSavedEntry) {
+    test::TempDir dir;
+    const auto file = dir / "preferences.sqlite";
+    std::mt19937 random{std::random_device{}()};
+    const auto pause = [&](int maxMicroseconds) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMicroseconds)(random)));
+    };
+    int stored = 0;
+    for (int round = 0; round < 8; ++round) {
+        const bool killWhileLocked = round % 2 == 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (killWhileLocked ? ", killed while locked" : ""));
+        Writer writer(file);
+        ASSERT_GT(writer.pid, 0);
+        ASSERT_TRUE(writer.ReadReports(true)) << "the writer stopped before its first save";
+        {
+            test::StoreLockHolder holder(file);
+            ASSERT_TRUE(holder.locked);
+            pause(100000);
+            if (!killWhileLocked) {
+                holder.Release();
+                ASSERT_TRUE(writer.ReadReports(true)) << "the writer did not save again once the lock went";
+                pause(50000);
+            }
+            const int status = writer.Kill();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "writer ended early, status " << status;
+        }
+        writer.ReadReports(false);
+        const int reported = std::max(writer.lastReported, stored);
+        const int attempted = std::max(writer.lastPending, reported);
+
+        PrefStore store(file);
+        ASSERT_TRUE(store.MovedAsideTo().empty()) << "the file did not open cleanly after the kill";
+        stored = store.GetInt(test::kCrashCounterKey, 0);
+        // Pending iterations go in together with the next Save: anything from the last reported Save
+        // to the one after the last attempt may have committed, never more.
+        ASSERT_TRUE(stored >= reported && stored <= attempted + 1)
+            << stored << " vs reported " << reported << ", attempted " << attempted;
+        if (killWhileLocked) {
+            EXPECT_LE(stored, reported + 1) << "nothing went in while the lock was held";
+        }
+        const auto expected = test::CrashModel::After(stored);
+        for (const auto& [key, value] : expected) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                ASSERT_EQ(store.GetString(key, "<absent>"), *text) << key;
+            } else {
+                ASSERT_EQ(store.GetInt(key, INT32_MIN), std::get<int>(value)) << key;
+            }
+        }
+        for (int i = 1; i <= attempted + 1; ++i) {
             const std::string key = "log" + std::to_string(i);
             ASSERT_EQ(store.HasKey(key), expected.count(key) == 1) << key;
         }

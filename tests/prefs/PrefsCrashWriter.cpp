@@ -1,5 +1,7 @@
 // Crash-test helper: continues the crash script from the iteration stored in the file, saving after
-// each iteration and writing the iteration number to stdout once Save has returned. Runs until killed.
+// each iteration and writing the iteration number to stdout once Save has returned. While another
+// program holds the file's lock a Save keeps its changes pending: the writer then writes "~" and the
+// number, and goes on (the next Save writes them together). Runs until killed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,8 +19,9 @@ int main(int argc, char** argv) {
     if (!store.MovedAsideTo().empty()) return 3;  // the file a crash left must open cleanly
     for (int i = store.GetInt(fl::test::kCrashCounterKey, 0) + 1;; ++i) {
         fl::test::ApplyCrashIteration(store, i);
-        if (!store.Save()) return 4;
-        const std::string line = std::to_string(i) + "\n";
+        const bool saved = store.Save();
+        if (!saved && !store.WaitingForLock()) return 4;
+        const std::string line = (saved ? "" : "~") + std::to_string(i) + "\n";
         if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 5;
     }
 }

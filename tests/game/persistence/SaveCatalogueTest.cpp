@@ -402,6 +402,69 @@ TEST_F(SaveCatalogueTest, DamagedStoreStartsTheGameFromDefaults) {
     EXPECT_EQ(MC::totalCoin, 5);
 }
 
+// The check key comes from the device identifier: losing the identifier file must not lose the
+// progress checked with it, and when no copy of it is left the old store is kept, not overwritten.
+TEST_F(SaveCatalogueTest, ProgressSurvivesADamagedDeviceIdentifier) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;  // given the data folder
+        bool progressKept;
+    };
+    const std::vector<Case> cases = {
+        {"identifier garbled", [](const auto& d) { WriteAll(d / "device-id", "\xff\xfe garbled\n"); }, true},
+        {"identifier emptied", [](const auto& d) { WriteAll(d / "device-id", ""); }, true},
+        {"identifier removed", [](const auto& d) { std::filesystem::remove(d / "device-id"); }, true},
+        {"identifier and its copy garbled",
+         [](const auto& d) {
+             WriteAll(d / "device-id", "x\n");
+             WriteAll(d / "device-id.copy", "y y\n");
+         },
+         false},
+        {"identifier and its copy removed",
+         [](const auto& d) {
+             std::filesystem::remove(d / "device-id");
+             std::filesystem::remove(d / "device-id.copy");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::PlayerPrefs::Close();
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directory(dir.path);
+        Launch();
+        MC::totalCoin = 777;
+        MC::SaveCoin();
+        MC::gameGuide = "NO";
+        MC::SaveGameGuide();
+        fl::PlayerPrefs::Close();
+        c.damage(dir.path);
+
+        ::testing::internal::CaptureStderr();
+        Launch();
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        const std::filesystem::path kept = fl::PlayerPrefs::Store().MovedAsideTo();
+        if (c.progressKept) {
+            EXPECT_EQ(MC::totalCoin, 777) << report;
+            EXPECT_EQ(MC::gameGuide, "NO") << "the first-run guide is not due again";
+            EXPECT_TRUE(kept.empty()) << kept;
+        } else {
+            ExpectEmptyStoreDefaults();
+            ASSERT_FALSE(kept.empty()) << "the old store was not kept aside: " << report;
+            EXPECT_NE(report.find(kept.string()), std::string::npos) << "says where: " << report;
+            fl::PrefStore old(kept);
+            EXPECT_EQ(old.GetString("SaveCoin"), "777") << "the old store is kept whole";
+            EXPECT_TRUE(old.HasKey("SaveCoinmh"));
+        }
+        // The next game over writes into the store the next launch reads, under the key it checks.
+        MC::totalCoin += 1;
+        MC::SaveCoin();
+        Launch();
+        EXPECT_EQ(MC::totalCoin, c.progressKept ? 778 : 1);
+        EXPECT_TRUE(fl::PlayerPrefs::Store().MovedAsideTo().empty());
+    }
+}
+
 TEST_F(SaveCatalogueTest, LanguageTablesJoinTheLoaderAndTheSettings) {
     int calls = 0;
     int flagSeen = -1;
