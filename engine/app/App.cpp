@@ -138,6 +138,11 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         return 2;
     }
     const AppConfig& config = cli.config;
+    // A script that cannot be read refuses the line like a bad option, before anything is touched.
+    if (std::string why; !config.scriptFile.empty() && !InputScript::LoadFile(config.scriptFile, why)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+        return 2;
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -178,12 +183,16 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         std::string error;
         if (!InstallEngineSystems(world, config, window.get(), error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            PlayerPrefs::CloseAtExit();  // what the loading scene saved before it failed is kept
             return 2;
         }
         if (hooks.onWorldReady) hooks.onWorldReady(world, config);
         if (!hooks.firstScene.empty()) {
             error = world.LoadSceneNow(hooks.firstScene);
-            if (!error.empty() && !window) return 1;  // the loader has said why; a window shows it too
+            if (!error.empty() && !window) {  // the loader has said why; a window shows it too
+                PlayerPrefs::CloseAtExit();
+                return 1;
+            }
         }
         Loop loop{config, world, window.get(), {}, false, {}, hooks.title};
         if (window)
