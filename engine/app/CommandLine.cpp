@@ -42,6 +42,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                 r.error = arg + " needs a value, not an empty one";
                 return false;
             }
+            // `--data-dir --headless` forgot the folder: the next option is not taken as one.
+            if (out.rfind("--", 0) == 0) {
+                r.error = arg + " needs a value, not the option " + out;
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -68,8 +73,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v)) break;
             double t = 0;
             // from_chars reads "nan" and "inf"; a NaN passes every comparison below, so test it first.
-            if (!ParseNumber(v, t) || !std::isfinite(t) || t <= 0 || t > 1)
-                r.error = "--frame-time needs seconds between 0 and 1";
+            // Below a tenth of a millisecond a headless run would crawl through billions of frames.
+            if (!ParseNumber(v, t) || !std::isfinite(t) || t < 1e-4 || t > 1)
+                r.error = "--frame-time needs seconds from 0.0001 to 1";
             c.fixedFrameSeconds = t;
         } else if (arg == "--size") {
             if (!value(v)) break;

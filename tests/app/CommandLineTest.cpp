@@ -65,6 +65,11 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
         {{"--stats", ""}, "--stats needs a value"},
         {{"--screenshot", "", "--frames", "3"}, "--screenshot needs a value"},
         {{"--script", ""}, "--script needs a value"},
+        // A tiny frame time would crawl through billions of frames; a missing value does not take
+        // the next option as one.
+        {{"--frame-time", "1e-300"}, "--frame-time needs seconds"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option --headless"},
+        {{"--stats", "--frames", "3"}, "--stats needs a value, not the option --frames"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
