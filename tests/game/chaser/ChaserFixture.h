@@ -8,33 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimModule.h"
-#include "engine/app/AppConfig.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/Assets.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/core/Layers.h"
-#include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderModule.h"
-#include "engine/time/Time.h"
-#include "game/GameModule.h"
-#include "game/chaser/EnemyControllerScript.h"
-#include "game/core/ModulesController.h"
-#include "game/runner/HeroControllerScript.h"
-#include "tests/prefs/TempDir.h"
+#include "tests/support/GameWorld.h"
 
 namespace game::test {
 
 using MC = ModulesController;
 
-struct ChaserFixture : ::testing::Test {
-    fl::test::TempDir dir;
-    fl::World world;
+struct ChaserFixture : GameWorld {
     fl::GameObject* runner = nullptr;
     HeroControllerScript* hero = nullptr;
     fl::GameObject* chaser = nullptr;
@@ -42,53 +23,26 @@ struct ChaserFixture : ::testing::Test {
     fl::AudioSource* voice = nullptr;
 
     void SetUp() override {
-        fl::DataFolder::SetDataDir(dir.path);
-        MC::ResetToClassDefaults();
-        MC::gameGuide = "NO";
-        fl::Time::SetTimeScale(1);
-        fl::ContentLoader::Install(world);
-        static const bool registered = [] {
-            fl::RegisterPhysicsComponents();
-            fl::RegisterRenderComponents();
-            fl::RegisterAnimComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
-        fl::InstallPhysics(world, fl::AppConfig{});
-        fl::InstallAnimation(world, fl::AppConfig{});
-        fl::AppConfig headless;
-        headless.headless = true;
-        fl::InstallAudio(world, headless);
-        fl::GameObject* ground = world.CreateGameObject("Ground");
-        ground->SetLayer(fl::Layers::NameToLayer("KVR-Terrain"));
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->transform().SetLocalScale({40, 1, 400});
-        ground->AddComponent<fl::BoxCollider>();
+        SetUpWorld(true);
+        AddStreet();
         voice = world.CreateGameObject("Voice")->AddComponent<fl::AudioSource>();
         MC::audioSource = {voice};
         MC::audioPoNear = Tone("siren_near");
         MC::audioPoFar = Tone("siren_far");
 
-        runner = world.Instantiate(*Template("characters/hero_001.json"), {0, 0.3f, 0}, fl::Quat(1, 0, 0, 0));
-        hero = runner->GetComponent<HeroControllerScript>();
+        hero = AddRunner();
         ASSERT_TRUE(hero);
-        MC::mainCharacter = runner;
-        chaser = world.Instantiate(*Template("characters/chaser_001.json"), {-1.6f, 0, -5.5f},
-                                   fl::Quat(1, 0, 0, 0));
-        enemy = chaser->GetComponent<EnemyControllerScript>();
+        runner = &hero->gameObject();
+        enemy = AddChaser({-1.6f, 0, -5.5f});
         ASSERT_TRUE(enemy);
+        chaser = &enemy->gameObject();
         Steps(25);  // the runner settles on the ground; both idle in the menu
         StartPlay();
     }
     void TearDown() override {
-        MC::mainCharacter.Reset();
         MC::audioSource.clear();
         MC::audioPoNear = MC::audioPoFar = nullptr;
-        fl::Time::SetTimeScale(1);
-        fl::PlayerPrefs::Close();
-        fl::DataFolder::SetDataDir({});
-        fl::Assets::ClearAll();  // cached templates go while the object table still stands
+        GameWorld::TearDown();
     }
 
     // Play begins the way the run flow starts it: runner restarted, then the chaser.
@@ -96,15 +50,9 @@ struct ChaserFixture : ::testing::Test {
         MC::statusGame = StatusGame::play;
         hero->ReStart();
         hero->CancelInvoke();  // the tests move the chaser's distance themselves
-        chaser->SendMessage("ReStart", false);
+        enemy->ReStart(false);
     }
 
-    static std::shared_ptr<const fl::GameObject> Template(const char* path) {
-        std::string error;
-        auto tmpl = fl::Assets::Load<fl::GameObject>(path, &error);
-        EXPECT_TRUE(tmpl) << error;
-        return tmpl;
-    }
     static std::shared_ptr<fl::AudioClip> Tone(const char* name) {
         auto clip = std::make_shared<fl::AudioClip>();
         clip->name = name;

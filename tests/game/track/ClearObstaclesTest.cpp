@@ -5,64 +5,24 @@
 
 #include <functional>
 
-#include "engine/anim/AnimModule.h"
-#include "engine/app/AppConfig.h"
-#include "engine/content/Assets.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/content/Registration.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderModule.h"
-#include "engine/time/Time.h"
-#include "game/GameModule.h"
-#include "game/core/ModulesController.h"
-#include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/PieceSet.h"
 #include "game/track/TerrainInformationHandler.h"
-#include "tests/prefs/TempDir.h"
+#include "tests/support/GameWorld.h"
 
 namespace game {
 namespace {
 
 using MC = ModulesController;
 
-struct ClearObstaclesTest : ::testing::Test {
-    fl::test::TempDir dir;
-    fl::World world;
+struct ClearObstaclesTest : test::GameWorld {
     fl::GameObject* piece = nullptr;
     TerrainInformationHandler* info = nullptr;
     HeroControllerScript* hero = nullptr;
-    static constexpr double kFrame = 1.0 / 60;
 
-    void SetUp() override {
-        fl::DataFolder::SetDataDir(dir.path);
-        MC::ResetToClassDefaults();
-        MC::gameGuide = "NO";
-        fl::Time::SetTimeScale(1);
-        fl::ContentLoader::Install(world);
-        static const bool registered = [] {
-            fl::RegisterPhysicsComponents();
-            fl::RegisterRenderComponents();
-            fl::RegisterAnimComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
-        fl::InstallPhysics(world, fl::AppConfig{});
-        fl::InstallAnimation(world, fl::AppConfig{});
-    }
-    void TearDown() override {
-        MC::mainCharacter.Reset();
-        MC::ResetToClassDefaults();
-        fl::PlayerPrefs::Close();
-        fl::DataFolder::SetDataDir({});
-        fl::Assets::ClearAll();
-    }
+    void SetUp() override { SetUpWorld(); }
 
     // The city piece with an oncoming train, built and set up the way the pool does it, chained
     // with its centre `z` units ahead, and the runner standing on it in the middle lane.
@@ -78,20 +38,14 @@ struct ClearObstaclesTest : ::testing::Test {
         info = piece->GetComponent<TerrainInformationHandler>();
         info->GetStart();
         piece->SetActive(false);
-        auto runnerTemplate = fl::Assets::Load<fl::GameObject>("characters/hero_001.json", &error);
-        ASSERT_TRUE(runnerTemplate) << error;
-        fl::GameObject* runner = world.Instantiate(*runnerTemplate, {0, 0.3f, 0}, fl::Quat(1, 0, 0, 0));
-        hero = runner->GetComponent<HeroControllerScript>();
-        MC::mainCharacter = runner;
+        hero = AddRunner();
+        ASSERT_TRUE(hero);
         MC::statusGame = StatusGame::play;
         piece->transform().SetPosition({0, 0, z});
         piece->SetActive(true);
         info->Restart(false);
         hero->ReStart();
         Run(0.3);
-    }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) world.Tick(kFrame);
     }
     fl::GameObject* Train() const { return piece->FindChild("Contents/OncomingTrain"); }
 };
