@@ -31,6 +31,19 @@
 
 namespace game::test {
 
+// The engine's and the game's components by name, once per test program.
+inline void RegisterTestWorldComponents() {
+    static const bool registered = [] {
+        fl::RegisterPhysicsComponents();
+        fl::RegisterRenderComponents();
+        fl::RegisterAnimComponents();
+        fl::RegisterAudioComponents();
+        RegisterGameComponents();
+        return true;
+    }();
+    (void)registered;
+}
+
 struct GameWorld : ::testing::Test {
     static constexpr double kFrame = 1.0 / 60;
 
@@ -44,15 +57,7 @@ struct GameWorld : ::testing::Test {
         ModulesController::gameGuide = "NO";
         fl::Time::SetTimeScale(1);
         fl::ContentLoader::Install(world);
-        static const bool registered = [] {
-            fl::RegisterPhysicsComponents();
-            fl::RegisterRenderComponents();
-            fl::RegisterAnimComponents();
-            fl::RegisterAudioComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
+        RegisterTestWorldComponents();
         fl::AppConfig headless;
         headless.headless = true;
         fl::InstallPhysics(world, headless);

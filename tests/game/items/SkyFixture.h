@@ -19,22 +19,13 @@
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/TerrainController.h"
+#include "tests/support/GameWorld.h"
 
 namespace game::test {
 
 using MC = ModulesController;
 
-inline void RegisterSkyComponents() {
-    static const bool done = [] {
-        fl::RegisterPhysicsComponents();
-        fl::RegisterRenderComponents();
-        fl::RegisterAnimComponents();
-        fl::RegisterAudioComponents();
-        RegisterGameComponents();
-        return true;
-    }();
-    (void)done;
-}
+inline void RegisterSkyComponents() { RegisterTestWorldComponents(); }
 
 // The world's systems a sky pool needs: contacts, particles and the one-shot voices.
 inline void InstallSkySystems(fl::World& world) {
