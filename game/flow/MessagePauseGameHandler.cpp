@@ -9,7 +9,7 @@
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/flow/Captions.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/TerrainController.h"
 

@@ -4,7 +4,7 @@
 #include "engine/platform/AddressOpener.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/DeactiveMessageBox.h"
-#include "game/flow/UiTexts.h"
+#include "game/flow/Captions.h"
 #include "game/language/AllLanguagesManager.h"
 
 namespace game {

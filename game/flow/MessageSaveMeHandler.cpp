@@ -7,7 +7,7 @@
 
 #include "game/core/ModulesController.h"
 #include "game/flow/DeactiveMessageBox.h"
-#include "game/flow/UiTexts.h"
+#include "game/flow/Captions.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/flow/MessageBuyKeysHolder.h"
 

@@ -8,7 +8,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
 
 namespace game {

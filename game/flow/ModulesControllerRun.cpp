@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/language/AllLanguagesManager.h"

@@ -7,7 +7,7 @@
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/flow/Captions.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"

@@ -10,7 +10,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/items/ButtonItemBuyHandler.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"

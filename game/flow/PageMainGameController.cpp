@@ -8,7 +8,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "engine/anim/ParticleSystem.h"

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 

@@ -8,7 +8,7 @@
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/runner/HeroControllerScript.h"
