@@ -200,8 +200,6 @@ class ModulesController {
     // local position.
     static void SetPlaceInParent(fl::GameObject& object, const glm::vec3& point);
     static glm::vec3 PlaceInParent(const fl::GameObject& object);
-    // Opens the power-up timer panel of `item` in containMesItems, or restarts the one already open.
-    static void SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon);
     // The share-video button is usable only when the screen recorder holds a recorded video.
     static void SetStatusButShareVideo(fl::GameObject* button);
     // The screen recorder: recording is not available on this platform, so no video is ever held.

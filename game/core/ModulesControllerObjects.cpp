@@ -1,7 +1,6 @@
 // The registry's object utilities: child search, item models on character bones, renderer and layer switches.
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
-#include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -9,8 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/ModulesController.h"
-#include "game/items/ItemAddHeroManager.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/core/ItemAddHeroManager.h"
 
 namespace game {
 
@@ -22,52 +20,6 @@ std::vector<ListMissionsClass> MC::listMissions;
 std::vector<ListChallengeClass> MC::listChallenge;
 SpriteRef MC::iconHeadStart, MC::iconScoreBooster, MC::iconAvatarNull, MC::fbMyAvatar, MC::fbEnemyAvatar;
 bool MC::screenRecordAvailable = false, MC::screenRecordStarted = false;
-
-namespace {
-
-void OpenPanel(fl::GameObject& panel) {
-    if (auto* animator = panel.GetComponent<fl::Animator>()) {
-        animator->ResetTrigger("TriOpen");
-        animator->ResetTrigger("TriClose");
-        animator->SetTrigger("TriOpen");
-    }
-}
-
-}  // namespace
-
-void MC::SetPanelShowItem(TypeItems item, const SpriteRef& icon) {
-    fl::GameObject* container = containMesItems.Get();
-    if (!container) return;
-    std::vector<int> used;
-    for (auto& child : container->children()) {
-        auto* panel = child->GetComponent<PanelShowUseItemController>();
-        if (!panel) continue;
-        if (panel->codeItemNow == item) {  // the same power-up again: restart its panel
-            OpenPanel(*child);
-            panel->ResetTime(GetTimeItemUse(item));
-            return;
-        }
-        used.push_back(panel->numberSlot);
-    }
-    const int slot = ChoosePanelSlot(used, IsPanelColumnReserved());
-    const fl::GameObject* tmpl = (slot % 2 ? panelShowEatItemsRight : panelShowEatItemsLeft).Get();
-    if (!tmpl) return;
-    fl::GameObject* copy = fl::World::Current().Instantiate(*tmpl, container);
-    SetPlaceInParent(*copy, PanelSlotPosition(slot));
-    copy->SetActive(true);  // templates are kept switched off in the scene
-    auto* panel = copy->AddComponent<PanelShowUseItemController>();
-    panel->numberSlot = slot;
-    panel->codeItemNow = item;
-    panel->timeUseItem = GetTimeItemUse(item);
-    if (fl::GameObject* g = copy->FindChild("Icon"))
-        if (auto* image = g->GetComponent<fl::ui::Image>()) image->sprite = icon;
-    if (fl::GameObject* g = copy->FindChild("RunTime"))
-        if (auto* image = g->GetComponent<fl::ui::Image>()) image->fillAmount = 1;
-    if (fl::GameObject* g = copy->FindChild("Number"))
-        if (auto* text = g->GetComponent<fl::ui::Text>())
-            text->text = item == TypeItems::hoverboard ? std::to_string(totalSkis - 1) : std::string();
-    OpenPanel(*copy);
-}
 
 void MC::SetStatusButShareVideo(fl::GameObject* button) {
     auto* b = button ? button->GetComponent<fl::ui::Button>() : nullptr;

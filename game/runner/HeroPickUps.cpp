@@ -12,6 +12,7 @@
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/PanelShowUseItemController.h"
 
 namespace game {
 
@@ -100,12 +101,12 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 AttachModel(MC::itemShoeRight, "ShoeRight");
             }
             MC::usePower = true;
-            MC::SetPanelShowItem(TypeItems::sneaker, Icon(1));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::sneaker, Icon(1));
             break;
         case TypeItems::magnet:
             if (!MC::useMagnet) AttachModel(MC::itemMagnet, "Magnet");
             MC::useMagnet = true;
-            MC::SetPanelShowItem(TypeItems::magnet, Icon(2));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::magnet, Icon(2));
             SetAniAddMagnet();
             break;
         case TypeItems::jetpack:
@@ -113,7 +114,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             SetLaneFollowItem(pointXItems);
             MC::distanceEnemy = 2;
             MC::useRocket = true;
-            MC::SetPanelShowItem(TypeItems::jetpack, Icon(3));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::jetpack, Icon(3));
             CreateEffectItemFly(1);
             SetAniAddRocket();
             JumpHero();
@@ -135,7 +136,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             }
             MC::useXPoint = true;
-            MC::SetPanelShowItem(TypeItems::xpoint, Icon(4));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::xpoint, Icon(4));
             break;
         case TypeItems::hoverboard:
             MC::AddToTotal(MC::totalSkis, 1, MC::maxHoverboard);
@@ -163,7 +164,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             SetLaneFollowItem(pointXItems);
             MC::distanceEnemy = 2;
             MC::useCable = true;
-            MC::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
             CreateEffectItemFly(1);
             SetAniAddCable();
             JumpHero();

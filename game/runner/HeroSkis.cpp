@@ -9,6 +9,7 @@
 #include "game/core/ModulesController.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 
@@ -68,7 +69,7 @@ void HeroControllerScript::UseSkis() {
     AdvanceGuide(4);
     if (MC::gameGuide == "YES" && MC::stepGuide != 5) return;  // the tutorial asks for it at one step only
     MC::PlayAudioClipFree(MC::audioUpSkis, false);
-    MC::SetPanelShowItem(TypeItems::hoverboard, BoardIcon());
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::hoverboard, BoardIcon());
     MC::useSkis = true;
     MC::totalSkis -= 1;
     MC::SaveSkis();

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "game/items/ButtonItemBuyHandler.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace game::test {
