@@ -6,7 +6,7 @@
 #include "game/core/ListResourcesGame.h"
 #include "game/core/LoadingController.h"
 #include "game/core/ItemAddHeroManager.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/items/CheckUseSkisController.h"
 #include "game/items/MagnetControllerScript.h"
 #include "game/items/MoveToMagnetScript.h"

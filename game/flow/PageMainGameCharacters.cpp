@@ -11,7 +11,7 @@
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"

@@ -14,7 +14,7 @@
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/flow/MessageRateHandler.h"

@@ -9,7 +9,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/ui/Text.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/language/AllLanguagesManager.h"
 #include "tests/game/flow/StandIns.h"
 

@@ -4,7 +4,7 @@
 // instead of the run.
 #include <functional>
 
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/runner/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainController.h"

@@ -1,5 +1,5 @@
 // Spending a head start or a score booster during a run.
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 
 #include <string>
 
