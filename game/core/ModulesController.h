@@ -312,7 +312,6 @@ class ModulesController {
     // The end of a run that was not continued: the first-game bonus once, else the game over.
     static void EndRunWithoutContinue();
     static void SetAllowHoverbike(bool valueSet);
-    static void ShowMessageBonusRoad(int typeMessage);
     static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
     // Recomputes the swipe thresholds of the main scene's touch area from valueSensitivity.
     static void UpdateValueSensitivity();

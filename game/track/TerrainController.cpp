@@ -139,7 +139,7 @@ void TerrainController::ReverseBonusRoad(bool handleSafe) {
     MC::startBonusRoad = true;
     runFront = 1;
     AddNewTerrain(handleSafe);
-    MC::ShowMessageBonusRoad(2);
+    ShowMessageBonusRoad(2);
 }
 
 void TerrainController::ClearShown() {

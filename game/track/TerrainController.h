@@ -61,6 +61,9 @@ public:
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
 
+    // The bonus-road banner in the play screen ("BONUS ROAD" in the current language); the type is
+    // kept as the registry's oldTypeMessage.
+    static void ShowMessageBonusRoad(int typeMessage);
     // The score as the play screen shows it: rounded, at least seven digits.
     static std::string FormatScore(float score);
     // The instances of the scene being streamed (empty when the pool has none for it).
