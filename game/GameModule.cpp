@@ -2,9 +2,9 @@
 #include "game/GameModule.h"
 
 #include "engine/content/Registration.h"
-#include "game/core/LoadDataGame.h"
-#include "game/core/ListResourcesGame.h"
-#include "game/core/LoadingController.h"
+#include "game/loading/LoadDataGame.h"
+#include "game/loading/ListResourcesGame.h"
+#include "game/loading/LoadingController.h"
 #include "game/core/ItemAddHeroManager.h"
 #include "game/flow/ButtonItemBuyHandler.h"
 #include "game/items/CheckUseSkisController.h"
