@@ -92,7 +92,7 @@ enum class TypeItems {
 
 class ModulesController {
   public:
-    // ---- Stored totals and choices (loaded by LoadDataSave) ----
+    // ---- Stored totals and choices (loaded by LoadDataSave, persistence/ModulesControllerSave.h) ----
     static constexpr int versionCode = 2;  // layout of the stored data
     static int totalCoin, totalKey, totalSkis, totalHeadStart, totalScoreBooster;
     static float totalScore;  // the best score
@@ -261,45 +261,6 @@ class ModulesController {
     // linkChange = `page` (http:// or https://, or empty) followed by the application identifier.
     static bool SetStorePageAddress(std::string_view page);
 
-    // ---- Save catalogue ----
-    static void LoadDataSave();
-    static void SaveScore();
-    static void SaveCoin();
-    static void SaveKey();
-    static void SaveSkis();
-    static void SaveHeadStart();
-    static void SaveScoreBooster();
-    static void SaveBodyHero();
-    static void SaveSkisHero();
-    static void SaveListHeroUnlock();
-    static void SaveListSkisUnlock();
-    static void SaveLevelRocket();
-    static void SaveLevelPower();
-    static void SaveLevelMagnet();
-    static void SaveLevelXPoint();
-    static void SaveLevelCable();
-    static void SaveLevelSkis();
-    static void SaveSettingValue();
-    static void SaveCheckLanguage();
-    static void SaveRateGame();
-    static void SaveGameGuide();
-    static void SaveDataMissions();
-    static void SaveDataMissionsOld();
-    static void SaveDataChallenge();
-    static void SaveDataChallengeOld();
-    static void SaveNetworkNamePlay();
-    static void SaveNetworkNameRoom();
-    static void SaveBonusWinFirst();
-    static void SaveIndexTypeTerrain();
-    static void SaveIndexRunTerrain();
-    static void SavePointRunTerrain();
-    static void SavePointHeroTerrain();
-    static void SaveCodeRunTerrain();
-    // The storing half of UpdateIndexRunTerrain: `point` is the track's resume point (type index, run
-    // index, run point, runner point), `codes` its code string. A negative run index stores nothing.
-    static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
-    static void SaveNewDateTime(const std::string& prefix);
-    static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
 
     // ---- Run flow: operations of a run from the menu to the game over (ModulesControllerRun.cpp) ----
     // Character templates by catalogue order (the character list holder replaces them).
@@ -331,7 +292,6 @@ class ModulesController {
     // Puts every field back to its class default. For tests only: the game never calls it.
     static void ResetToClassDefaults();
 
-  private:
     // `prefix` followed by a random number 0..999: the name used while none is stored.
     static std::string RandomName(const std::string& prefix);
 };

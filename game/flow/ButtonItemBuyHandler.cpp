@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -34,13 +35,13 @@ void ButtonItemBuyHandler::ClickButton() {
         }
         if (MC::totalHeadStart <= 0) return;
         MC::totalHeadStart -= 1;
-        MC::SaveHeadStart();
+        ModulesControllerSave::SaveHeadStart();
         item = TypeItems::hoverbike;
         left = MC::totalHeadStart;
     } else if (codeItem == "scoreBooster" && MC::gameGuide != "YES") {
         if (MC::totalScoreBooster <= 0) return;
         MC::totalScoreBooster -= 1;
-        MC::SaveScoreBooster();
+        ModulesControllerSave::SaveScoreBooster();
         item = TypeItems::scoreBooster;
         left = MC::totalScoreBooster;
     } else {

@@ -7,9 +7,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 
 namespace game {
 
@@ -34,24 +35,24 @@ void MC::BonusMissionsChallenge(int indexBonus, const std::string& title, int va
         case 0:
             valueBonus = RoundCoins(valueBonus);
             AddToTotal(totalCoin, valueBonus);
-            SaveCoin();
+            ModulesControllerSave::SaveCoin();
             break;
         case 1:
             AddToTotal(totalKey, valueBonus);
-            SaveKey();
+            ModulesControllerSave::SaveKey();
             break;
         case 2:
             AddToTotal(totalSkis, valueBonus, maxHoverboard);
-            SaveSkis();
+            ModulesControllerSave::SaveSkis();
             break;
         case 3:
             AddToTotal(totalHeadStart, valueBonus, maxHeadstart);
-            SaveHeadStart();
+            ModulesControllerSave::SaveHeadStart();
             RebuildBuyButtons();
             break;
         case 4:
             AddToTotal(totalScoreBooster, valueBonus, maxScorebooster);
-            SaveScoreBooster();
+            ModulesControllerSave::SaveScoreBooster();
             RebuildBuyButtons();
             break;
         default:

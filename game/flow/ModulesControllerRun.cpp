@@ -5,25 +5,26 @@
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
+#include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
+#include "game/flow/PageAchievement.h"
+#include "game/flow/PageHighScore.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/TerrainController.h"
-#include "game/items/HighItemsControllerManager.h"
-#include "game/chaser/EnemyControllerScript.h"
-#include "engine/anim/ParticleSystem.h"
-#include "game/flow/PageAchievement.h"
-#include "game/flow/PageHighScore.h"
 
 namespace game {
 
@@ -138,7 +139,7 @@ bool MC::HandleReborn() {
     const int price = timeSaveMe >= 30 ? std::numeric_limits<int>::max() : 1 << timeSaveMe;
     if (totalKey < price) return false;
     totalKey -= price;
-    SaveKey();
+    ModulesControllerSave::SaveKey();
     fl::GameObject* runner = mainCharacter.Get();
     auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
     if (hero) hero->ResetItemUse();
@@ -175,7 +176,7 @@ void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int v
         game::SetText(lines[2].get(),
                       "+" + std::to_string(valueBonus) + " " + AllLanguagesManager::Get("playCoins"));
         AddToTotal(totalCoin, valueBonus);
-        SaveCoin();
+        ModulesControllerSave::SaveCoin();
     }
     if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectWinLoseRun");
 }
@@ -204,14 +205,14 @@ void MC::HandleGameOver() {
     if (auto* page = PageMainGameController::Main())
         if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
             const std::array<float, 4> point = track->GetPointRunTerrain();
-            UpdateIndexRunTerrain(point, track->listCodeTerrain);
+            ModulesControllerSave::UpdateIndexRunTerrain(point, track->listCodeTerrain);
         }
     showScorePlay = true;
     AddToTotal(totalCoin, coinPlayer);
-    SaveCoin();
+    ModulesControllerSave::SaveCoin();
     if (scorePlayer > totalScore) {
         totalScore = scorePlayer;
-        SaveScore();
+        ModulesControllerSave::SaveScore();
         OpenPageAfterRun(containHighScore.Get());
     } else if (totalMysteryBox <= 0) {
         OpenPageAfterRun(containAchievement.Get());
@@ -222,15 +223,15 @@ void MC::HandleGameOver() {
 
 void MC::ShowBonusFirst() {
     AddToTotal(totalCoin, 5000);
-    SaveCoin();
+    ModulesControllerSave::SaveCoin();
     bool unlocked = false;
     for (const auto& code : listSkisUnlock) unlocked = unlocked || code == codeSkisReward;
     if (!unlocked) {
         listSkisUnlock.push_back(codeSkisReward);
-        SaveListSkisUnlock();
+        ModulesControllerSave::SaveListSkisUnlock();
     }
     bonusFirst = 1;
-    SaveBonusWinFirst();
+    ModulesControllerSave::SaveBonusWinFirst();
     if (fl::GameObject* box = bonusFirstBox.Get()) {
         box->SetActive(true);
         if (auto* animator = box->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");

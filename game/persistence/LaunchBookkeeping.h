@@ -7,7 +7,7 @@ namespace game {
 class LaunchBookkeeping {
   public:
     // Reads the plain launch count, stamps "GetSkis" and "GetKey" when it was 0, stores the count plus
-    // one (at most 1000) and runs ModulesController::LoadDataSave.
+    // one (at most 1000) and runs ModulesControllerSave::LoadDataSave.
     static void Run();
 
     static constexpr int kMaxLaunchCount = 1000;

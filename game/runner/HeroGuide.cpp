@@ -2,9 +2,10 @@
 // next instruction; the hoverboard and head-start steps end it.
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -71,7 +72,7 @@ void HeroControllerScript::AdvanceGuide(int stepOnEntry) {
 
 void HeroControllerScript::EndGuide() {
     MC::gameGuide = "NO";
-    MC::SaveGameGuide();
+    ModulesControllerSave::SaveGameGuide();
     Invoke(&HeroControllerScript::RemoveGuide, 1.0f);
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/UiTexts.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/PanelShowUseItemController.h"
 
@@ -93,7 +94,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::key:
             MC::AddToTotal(MC::totalKey, 1);
-            MC::SaveKey();
+            ModulesControllerSave::SaveKey();
             break;
         case TypeItems::sneaker:
             if (!MC::usePower) {
@@ -140,7 +141,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::hoverboard:
             MC::AddToTotal(MC::totalSkis, 1, MC::maxHoverboard);
-            MC::SaveSkis();
+            ModulesControllerSave::SaveSkis();
             break;
         case TypeItems::scoreBooster:
             if (useBuy) {
@@ -149,12 +150,12 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             } else {
                 MC::AddToTotal(MC::totalScoreBooster, 1, MC::maxScorebooster);
-                MC::SaveScoreBooster();
+                ModulesControllerSave::SaveScoreBooster();
             }
             break;
         case TypeItems::headStart:
             MC::AddToTotal(MC::totalHeadStart, 1, MC::maxHeadstart);
-            MC::SaveHeadStart();
+            ModulesControllerSave::SaveHeadStart();
             break;
         case TypeItems::mysteryBox:
             MC::AddToTotal(MC::totalMysteryBox, 1);
@@ -189,9 +190,9 @@ void HeroControllerScript::MissionTokenTaken() {
     if (MC::runItemMissions == MC::totalItemMissions) {
         MC::newMissions = false;
         MC::dataMissionsOld = MC::dataMissionsUse;
-        MC::SaveDataMissionsOld();
+        ModulesControllerSave::SaveDataMissionsOld();
         MC::dataMissionsUse.clear();
-        MC::SaveDataMissions();
+        ModulesControllerSave::SaveDataMissions();
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
         MC::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
@@ -206,9 +207,9 @@ void HeroControllerScript::ChallengeLetterTaken() {
     if (MC::listTextColect.size() == MC::listTextRequire.size()) {
         MC::newChallenge = false;
         MC::dataChallengeOld = MC::dataChallengeUse;
-        MC::SaveDataChallengeOld();
+        ModulesControllerSave::SaveDataChallengeOld();
         MC::dataChallengeUse.clear();
-        MC::SaveDataChallenge();
+        ModulesControllerSave::SaveDataChallenge();
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
         MC::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "game/core/ModulesController.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/PanelShowUseItemController.h"
 #include "game/track/BarrierControllerScript.h"
@@ -72,7 +73,7 @@ void HeroControllerScript::UseSkis() {
     PanelShowUseItemController::SetPanelShowItem(TypeItems::hoverboard, BoardIcon());
     MC::useSkis = true;
     MC::totalSkis -= 1;
-    MC::SaveSkis();
+    ModulesControllerSave::SaveSkis();
     skisNow = MC::SetModelUseItem(transform(), codeBody, mySkis.get(), "Skis", true);
     if (aniCallSkis) {
         if (typeAniRun == K::runNormal) typeAniRun = K::runSkis;

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/ButtonItemBuyHandler.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "tests/game/flow/StandIns.h"
 
 namespace game::test {
@@ -184,7 +185,7 @@ TEST_F(RunFlowTest, TheTutorialEndsWithTheHoverboardAndTheHeadStart) {
     // What was spent and the guide's end are stored.
     fl::PlayerPrefs::Close();
     MC::ResetToClassDefaults();
-    MC::LoadDataSave();
+    ModulesControllerSave::LoadDataSave();
     EXPECT_EQ(MC::gameGuide, "NO");
     EXPECT_EQ(MC::totalSkis, 4);
     EXPECT_EQ(MC::totalHeadStart, 2);

@@ -12,6 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/LaunchBookkeeping.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/prefs/TempDir.h"
 
@@ -102,8 +103,8 @@ TEST_F(SaveCatalogueTest, EmptyStoreGivesEveryDefault) {
     EXPECT_EQ(SLD::LoadData("SaveOldDay", true), "7;3;2024");
     EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveVersionCode"), 2);
     EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveTotalUseGame"), 1);
-    EXPECT_EQ(MC::LoadOldDateTime("GetSkis"), kToday);
-    EXPECT_EQ(MC::LoadOldDateTime("GetKey"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetKey"), kToday);
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("NetworkNamePlay")) << "a generated name is not written back";
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveCoin"));
 }
@@ -162,35 +163,35 @@ TEST_F(SaveCatalogueTest, EverySaveOperationReadsBackOnTheNextLaunch) {
     MC::bonusFirst = 1;
     MC::bonusWin = 2;
     MC::totalWin = 37;
-    for (const auto& save : {MC::SaveScore,
-                             MC::SaveCoin,
-                             MC::SaveKey,
-                             MC::SaveSkis,
-                             MC::SaveHeadStart,
-                             MC::SaveScoreBooster,
-                             MC::SaveBodyHero,
-                             MC::SaveSkisHero,
-                             MC::SaveListHeroUnlock,
-                             MC::SaveListSkisUnlock,
-                             MC::SaveLevelRocket,
-                             MC::SaveLevelPower,
-                             MC::SaveLevelMagnet,
-                             MC::SaveLevelXPoint,
-                             MC::SaveLevelCable,
-                             MC::SaveLevelSkis,
-                             MC::SaveSettingValue,
-                             MC::SaveCheckLanguage,
-                             MC::SaveRateGame,
-                             MC::SaveGameGuide,
-                             MC::SaveDataMissions,
-                             MC::SaveDataMissionsOld,
-                             MC::SaveDataChallenge,
-                             MC::SaveDataChallengeOld,
-                             MC::SaveNetworkNamePlay,
-                             MC::SaveNetworkNameRoom,
-                             MC::SaveBonusWinFirst})
+    for (const auto& save : {ModulesControllerSave::SaveScore,
+                             ModulesControllerSave::SaveCoin,
+                             ModulesControllerSave::SaveKey,
+                             ModulesControllerSave::SaveSkis,
+                             ModulesControllerSave::SaveHeadStart,
+                             ModulesControllerSave::SaveScoreBooster,
+                             ModulesControllerSave::SaveBodyHero,
+                             ModulesControllerSave::SaveSkisHero,
+                             ModulesControllerSave::SaveListHeroUnlock,
+                             ModulesControllerSave::SaveListSkisUnlock,
+                             ModulesControllerSave::SaveLevelRocket,
+                             ModulesControllerSave::SaveLevelPower,
+                             ModulesControllerSave::SaveLevelMagnet,
+                             ModulesControllerSave::SaveLevelXPoint,
+                             ModulesControllerSave::SaveLevelCable,
+                             ModulesControllerSave::SaveLevelSkis,
+                             ModulesControllerSave::SaveSettingValue,
+                             ModulesControllerSave::SaveCheckLanguage,
+                             ModulesControllerSave::SaveRateGame,
+                             ModulesControllerSave::SaveGameGuide,
+                             ModulesControllerSave::SaveDataMissions,
+                             ModulesControllerSave::SaveDataMissionsOld,
+                             ModulesControllerSave::SaveDataChallenge,
+                             ModulesControllerSave::SaveDataChallengeOld,
+                             ModulesControllerSave::SaveNetworkNamePlay,
+                             ModulesControllerSave::SaveNetworkNameRoom,
+                             ModulesControllerSave::SaveBonusWinFirst})
         save();
-    MC::UpdateIndexRunTerrain({1.0f, 4.0f, -0.25f, 12.5f}, "a1;b2;c3");
+    ModulesControllerSave::UpdateIndexRunTerrain({1.0f, 4.0f, -0.25f, 12.5f}, "a1;b2;c3");
     EXPECT_EQ(fl::PlayerPrefs::Store().PendingChanges(), 0u) << "every save operation flushes";
 
     Launch();
@@ -238,34 +239,34 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
     const std::vector<Case> cases = {
         {[] {
              MC::totalScore = 12.5f;
-             MC::SaveScore();
+             ModulesControllerSave::SaveScore();
          },
          "SaveScore", "12"},
         {[] {
              MC::totalScore = 13.5f;
-             MC::SaveScore();
+             ModulesControllerSave::SaveScore();
          },
          "SaveScore", "14"},
         {[] {
              MC::pointRunTerrain = -0.25f;
-             MC::SavePointRunTerrain();
+             ModulesControllerSave::SavePointRunTerrain();
          },
          "SavePointRunTerrain", "-250"},
         {[] {
              MC::listHeroUnlock = {"001", "003", "004"};
-             MC::SaveListHeroUnlock();
+             ModulesControllerSave::SaveListHeroUnlock();
          },
          "SaveHeroUnlock", "001;003;004"},
         {[] {
              MC::bonusFirst = 1;
              MC::bonusWin = 0;
              MC::totalWin = 12;
-             MC::SaveBonusWinFirst();
+             ModulesControllerSave::SaveBonusWinFirst();
          },
          "SaveBonusWinFirst", "1;0;12"},
         {[] {
              MC::totalCoin = -5;
-             MC::SaveCoin();
+             ModulesControllerSave::SaveCoin();
          },
          "SaveCoin", "-5"},
     };
@@ -275,7 +276,7 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
         EXPECT_EQ(SLD::LoadData(c.entry, true), c.text) << c.entry;
     }
     MC::totalScore = 12.5f;
-    MC::SaveScore();
+    ModulesControllerSave::SaveScore();
     Launch();
     EXPECT_EQ(MC::totalScore, 12.0f);
 }
@@ -283,7 +284,7 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
 TEST_F(SaveCatalogueTest, AnEmptiedUnlockListReadsBackAsTheFirstCode) {
     Launch();
     MC::listSkisUnlock.clear();
-    MC::SaveListSkisUnlock();
+    ModulesControllerSave::SaveListSkisUnlock();
     Launch();
     EXPECT_EQ(MC::listSkisUnlock, std::vector<std::string>{"001"});
 }
@@ -298,7 +299,7 @@ TEST_F(SaveCatalogueTest, AnotherStoredVersionDiscardsTheTerrainResume) {
     for (const auto& c : {Case{std::nullopt, true}, Case{1, true}, Case{3, true}, Case{2, false}}) {
         SCOPED_TRACE(c.storedVersion.value_or(-1));
         Launch();
-        MC::UpdateIndexRunTerrain({2.0f, 7.0f, 31.5f, 4.25f}, "x1;x2");
+        ModulesControllerSave::UpdateIndexRunTerrain({2.0f, 7.0f, 31.5f, 4.25f}, "x1;x2");
         if (c.storedVersion) {
             fl::PlayerPrefs::SetInt("SaveVersionCode", *c.storedVersion);
         } else {
@@ -319,10 +320,10 @@ TEST_F(SaveCatalogueTest, AnotherStoredVersionDiscardsTheTerrainResume) {
 
 TEST_F(SaveCatalogueTest, RunIndexBelowZeroStoresNoTerrainResume) {
     Launch();
-    MC::UpdateIndexRunTerrain({3.0f, -0.6f, 1.0f, 1.0f}, "skip");
+    ModulesControllerSave::UpdateIndexRunTerrain({3.0f, -0.6f, 1.0f, 1.0f}, "skip");
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveCodeRunTerrain"));
     EXPECT_EQ(MC::listCodeTerrain, "");
-    MC::UpdateIndexRunTerrain({3.0f, -0.4f, 1.0f, 1.0f}, "kept");  // rounds to 0, which is stored
+    ModulesControllerSave::UpdateIndexRunTerrain({3.0f, -0.4f, 1.0f, 1.0f}, "kept");  // rounds to 0, which is stored
     EXPECT_EQ(SLD::LoadData("SaveCodeRunTerrain", true), "kept");
     EXPECT_EQ(MC::indexTypeTerrain, 3);
 }
@@ -330,9 +331,9 @@ TEST_F(SaveCatalogueTest, RunIndexBelowZeroStoresNoTerrainResume) {
 TEST_F(SaveCatalogueTest, EditedOrForeignEntriesFallBackToDefaults) {
     Launch();
     MC::totalCoin = 500;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     MC::totalScore = 9000.0f;
-    MC::SaveScore();
+    ModulesControllerSave::SaveScore();
     fl::PlayerPrefs::SetString("SaveCoin", "999999");  // edited by hand
     ASSERT_TRUE(fl::PlayerPrefs::Save());
     Launch();
@@ -349,8 +350,8 @@ TEST_F(SaveCatalogueTest, NamesWithSpacesAreReplacedByFreshOnes) {
     Launch();
     MC::namePlayOnline = "Play er";
     MC::nameRoomOnline = "My Room";
-    MC::SaveNetworkNamePlay();
-    MC::SaveNetworkNameRoom();
+    ModulesControllerSave::SaveNetworkNamePlay();
+    ModulesControllerSave::SaveNetworkNameRoom();
     Launch();
     EXPECT_TRUE(std::regex_match(MC::namePlayOnline, std::regex("Play[0-9]{1,3}"))) << MC::namePlayOnline;
     EXPECT_TRUE(std::regex_match(MC::nameRoomOnline, std::regex("Room[0-9]{1,3}"))) << MC::nameRoomOnline;
@@ -366,28 +367,28 @@ TEST_F(SaveCatalogueTest, LaunchCountIsCappedAndOnlyTheFirstLaunchStampsTheClock
         Launch();
         EXPECT_EQ(MC::totalUseGame, expected);
         EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveTotalUseGame"), expected);
-        EXPECT_EQ(MC::LoadOldDateTime("GetSkis").year, 2020) << "not re-stamped";
+        EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis").year, 2020) << "not re-stamped";
         EXPECT_FALSE(fl::PlayerPrefs::HasKey("GetKeyYear"));
     }
 }
 
 TEST_F(SaveCatalogueTest, RewardClocksDefaultToTheCurrentTimePartByPart) {
     Launch();
-    EXPECT_EQ(MC::LoadOldDateTime("GetSkis"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis"), kToday);
     fl::LocalClock::SetFixed(fl::LocalDateTime{2025, 1, 2, 3, 4, 5});
-    EXPECT_EQ(MC::LoadOldDateTime("Nothing"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("Nothing"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
     fl::PlayerPrefs::SetInt("PartHour", 22);
-    EXPECT_EQ(MC::LoadOldDateTime("Part"), (fl::LocalDateTime{2025, 1, 2, 22, 4, 5}));
-    MC::SaveNewDateTime("GetKey");
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("Part"), (fl::LocalDateTime{2025, 1, 2, 22, 4, 5}));
+    ModulesControllerSave::SaveNewDateTime("GetKey");
     fl::LocalClock::SetFixed(kToday);
     Launch();
-    EXPECT_EQ(MC::LoadOldDateTime("GetKey"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetKey"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(SaveCatalogueTest, DamagedStoreStartsTheGameFromDefaults) {
     Launch();
     MC::totalCoin = 777;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     fl::PlayerPrefs::Close();
     WriteAll(PrefsFile(), std::string(8192, '\x7f'));
     ::testing::internal::CaptureStderr();
@@ -397,7 +398,7 @@ TEST_F(SaveCatalogueTest, DamagedStoreStartsTheGameFromDefaults) {
     EXPECT_FALSE(fl::PlayerPrefs::Store().MovedAsideTo().empty());
     EXPECT_TRUE(std::filesystem::exists(fl::PlayerPrefs::Store().MovedAsideTo()));
     MC::totalCoin = 5;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     Launch();
     EXPECT_EQ(MC::totalCoin, 5);
 }
@@ -414,7 +415,7 @@ TEST_F(SaveCatalogueTest, LanguageTablesJoinTheLoaderAndTheSettings) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(flagSeen, 1) << "the check flag is read before the choice runs";
     EXPECT_EQ(MC::indexLanguage, 3);
-    MC::SaveSettingValue();
+    ModulesControllerSave::SaveSettingValue();
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveSetLanguage")) << "no code is stored without the tables";
     EXPECT_EQ(SLD::LoadData("SaveSensitivity", true), "60");
 }
