@@ -262,32 +262,16 @@ class ModulesController {
     static bool SetStorePageAddress(std::string_view page);
 
 
-    // ---- Run flow: operations of a run from the menu to the game over (ModulesControllerRun.cpp) ----
+    // ---- Run support (the run's own operations are the flow's, flow/ModulesControllerRun.h) ----
     // Character templates by catalogue order (the character list holder replaces them).
     static std::vector<fl::AssetRef<fl::GameObject>> listHeroUse;
-    static void ResetGame();
-    static void RebornGame();
-    static bool HandleReborn();
-    static void HandleGameOver();
-    static void ShowBonusFirst();
-    // The end of a run that was not continued: the first-game bonus once, else the game over.
-    static void EndRunWithoutContinue();
+    // The head start may be bought during the run (false under roofs and in tunnels): stores the
+    // permission and shows or hides the lock on the head-start buy buttons in containButtonBuy.
     static void SetAllowHoverbike(bool valueSet);
-    static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
-    // Recomputes the swipe thresholds of the main scene's touch area from valueSensitivity.
-    static void UpdateValueSensitivity();
-    // Opens a menu page: hides containMainGame, shows `root`, starts the page on its "MainCamera" child.
-    static void OpenPage(fl::GameObject* root);
-    // Opens a page that follows a run; the results page stands in for one the scene does not have.
-    static void OpenPageAfterRun(fl::GameObject* root);
     // Floating "+N" text: a copy of panelEffectAddPoint under `parent` at `position` (local), gone after
     // `timeDestroy` seconds.
     static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
                                         float timeDestroy);
-    // Pays a mission, challenge or reward-box bonus of kind `indexBonus` (0 coins, 1 keys,
-    // 2 hoverboards, 3 head starts, 4 score boosters), saves the changed total and shows it on panelBonus.
-    static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus);
-    // ---- end of the run flow block ----
 
     // Puts every field back to its class default. For tests only: the game never calls it.
     static void ResetToClassDefaults();

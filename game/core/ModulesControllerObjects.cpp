@@ -1,14 +1,16 @@
-// The registry's object utilities: child search, item models on character bones, renderer and layer switches.
+// The registry's object utilities: child search, item models on character bones, renderer and layer
+// switches, the head-start lock of the buy buttons and the floating "+N" text.
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Sprite.h"
-#include "game/core/ModulesController.h"
+#include "engine/ui/Text.h"
 #include "game/core/ItemAddHeroManager.h"
+#include "game/core/ModulesController.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -20,6 +22,33 @@ std::vector<ListMissionsClass> MC::listMissions;
 std::vector<ListChallengeClass> MC::listChallenge;
 SpriteRef MC::iconHeadStart, MC::iconScoreBooster, MC::iconAvatarNull, MC::fbMyAvatar, MC::fbEnemyAvatar;
 bool MC::screenRecordAvailable = false, MC::screenRecordStarted = false;
+
+void MC::SetAllowHoverbike(bool valueSet) {
+    if (valueSet == allowUseHoverbike) return;
+    allowUseHoverbike = valueSet;
+    fl::GameObject* buttons = containButtonBuy.Get();
+    if (!buttons) return;
+    for (const auto& button : buttons->children()) {
+        if (button->name() != "headStart") continue;
+        fl::GameObject* lock = button->FindChild("IconLock");
+        if (!lock) continue;
+        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(!valueSet);
+        for (const auto& child : lock->children()) child->SetActive(!valueSet);
+    }
+}
+
+void MC::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
+                                 float timeDestroy) {
+    fl::GameObject* tmpl = panelEffectAddPoint.Get();
+    if (!tmpl) return;
+    fl::World& world = fl::World::Current();
+    fl::GameObject* copy = world.Instantiate(*tmpl, parent);
+    copy->SetActive(true);
+    copy->transform().SetLocalPosition(position);
+    copy->transform().SetLocalRotation(fl::Quat(1, 0, 0, 0));
+    SetChildText(*copy, "TextXPoint", "+" + std::to_string(pointAdd));
+    world.Destroy(copy, timeDestroy);
+}
 
 void MC::SetStatusButShareVideo(fl::GameObject* button) {
     auto* b = button ? button->GetComponent<fl::ui::Button>() : nullptr;

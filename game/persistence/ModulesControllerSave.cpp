@@ -1,7 +1,7 @@
 // The registry's save operations: one protected entry per call, each flushed at once.
+#include "game/persistence/ModulesControllerSave.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
-#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveFormats.h"
 #include "game/persistence/SaveLoadDataController.h"
 
@@ -127,7 +127,8 @@ void ModulesControllerSave::SaveCodeRunTerrain() {
     Store("SaveCodeRunTerrain", MC::listCodeTerrain);
 }
 
-void ModulesControllerSave::UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes) {
+void ModulesControllerSave::UpdateIndexRunTerrain(const std::array<float, 4>& point,
+                                                  const std::string& codes) {
     const int runIndex = SaveFormats::RoundHalfEven(point[1]);
     if (runIndex < 0) return;
     MC::indexTypeTerrain = SaveFormats::RoundHalfEven(point[0]);

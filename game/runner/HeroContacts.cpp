@@ -13,13 +13,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
+#include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/MessageSaveMeHandler.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 #include "game/track/BarrierInformationHolder.h"
-#include "game/chaser/EnemyControllerScript.h"
-#include "game/flow/MessageSaveMeHandler.h"
 
 namespace game {
 
@@ -344,7 +345,7 @@ void HeroControllerScript::ShowBoxSaveMe() {
     if (MC::startViewOnline || MC::statusGame != StatusGame::over) return;
     auto* box = fl::ComponentOf<MessageSaveMeHandler>(MC::mesSaveMeBox);
     if (!box) {
-        MC::EndRunWithoutContinue();  // no continue offer in this scene: the run ends
+        ModulesControllerRun::EndRunWithoutContinue();  // no continue offer in this scene: the run ends
         return;
     }
     box->gameObject().SetActive(true);

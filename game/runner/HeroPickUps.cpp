@@ -9,6 +9,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/persistence/ModulesControllerSave.h"
@@ -194,7 +195,7 @@ void HeroControllerScript::MissionTokenTaken() {
         MC::dataMissionsUse.clear();
         ModulesControllerSave::SaveDataMissions();
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
-        MC::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
+        ModulesControllerRun::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(true);
     }
@@ -211,7 +212,7 @@ void HeroControllerScript::ChallengeLetterTaken() {
         MC::dataChallengeUse.clear();
         ModulesControllerSave::SaveDataChallenge();
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
-        MC::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
+        ModulesControllerRun::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(true);
         Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);

@@ -11,6 +11,7 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/persistence/LaunchBookkeeping.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
@@ -431,14 +432,14 @@ TEST_F(SaveCatalogueTest, TotalsHoldAtTheirCapsInsteadOfWrappingRound) {
         int before, after;
     };
     const Case cases[] = {
-        {"run coins at game over", [] { MC::coinPlayer = 500; MC::HandleGameOver(); }, &MC::totalCoin, kMax - 10, kMax},
-        {"first-game bonus", [] { MC::ShowBonusFirst(); }, &MC::totalCoin, kMax - 4999, kMax},
-        {"coin reward", [] { MC::BonusMissionsChallenge(0, "", 100000); }, &MC::totalCoin, kMax - 100, kMax},
-        {"key reward", [] { MC::BonusMissionsChallenge(1, "", kMax); }, &MC::totalKey, 7, kMax},
-        {"hoverboard reward", [] { MC::BonusMissionsChallenge(2, "", kMax); }, &MC::totalSkis, 9000, 9999},
-        {"head-start reward", [] { MC::BonusMissionsChallenge(3, "", kMax); }, &MC::totalHeadStart, 9, 10},
-        {"booster reward", [] { MC::BonusMissionsChallenge(4, "", kMax); }, &MC::totalScoreBooster, 6, 7},
-        {"a reward below zero adds nothing", [] { MC::BonusMissionsChallenge(1, "", -5); }, &MC::totalKey, 40, 40},
+        {"run coins at game over", [] { MC::coinPlayer = 500; ModulesControllerRun::HandleGameOver(); }, &MC::totalCoin, kMax - 10, kMax},
+        {"first-game bonus", [] { ModulesControllerRun::ShowBonusFirst(); }, &MC::totalCoin, kMax - 4999, kMax},
+        {"coin reward", [] { ModulesControllerRun::BonusMissionsChallenge(0, "", 100000); }, &MC::totalCoin, kMax - 100, kMax},
+        {"key reward", [] { ModulesControllerRun::BonusMissionsChallenge(1, "", kMax); }, &MC::totalKey, 7, kMax},
+        {"hoverboard reward", [] { ModulesControllerRun::BonusMissionsChallenge(2, "", kMax); }, &MC::totalSkis, 9000, 9999},
+        {"head-start reward", [] { ModulesControllerRun::BonusMissionsChallenge(3, "", kMax); }, &MC::totalHeadStart, 9, 10},
+        {"booster reward", [] { ModulesControllerRun::BonusMissionsChallenge(4, "", kMax); }, &MC::totalScoreBooster, 6, 7},
+        {"a reward below zero adds nothing", [] { ModulesControllerRun::BonusMissionsChallenge(1, "", -5); }, &MC::totalKey, 40, 40},
     };
     for (const Case& c : cases) {
         Launch();

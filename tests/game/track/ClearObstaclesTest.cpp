@@ -19,6 +19,7 @@
 #include "engine/time/Time.h"
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -105,7 +106,7 @@ TEST_F(ClearObstaclesTest, ClearedObstaclesGoWholeAndComeBackWithTheNextPass) {
         {"a continue",
          [](HeroControllerScript&) {
              MC::totalKey = 1;
-             ASSERT_TRUE(MC::HandleReborn());
+             ASSERT_TRUE(ModulesControllerRun::HandleReborn());
          }},
         {"a crash on the board", [](HeroControllerScript& h) { h.RebornSkis(); }},
     };
