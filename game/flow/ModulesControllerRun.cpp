@@ -13,6 +13,7 @@
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
+#include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
@@ -239,6 +240,19 @@ void ModulesControllerRun::ShowBonusFirst() {
     } else {
         HandleGameOver();  // no dialog in the scene: the bonus is paid and the run ends
     }
+}
+
+void ModulesControllerRun::OfferContinue() {
+    if (auto* page = PageMainGameController::Main()) page->ButtonStopRecord();
+    if (MC::startViewOnline || MC::statusGame != StatusGame::over) return;
+    auto* box = fl::ComponentOf<MessageSaveMeHandler>(MC::mesSaveMeBox);
+    if (!box) {
+        EndRunWithoutContinue();  // no continue offer in this scene: the run ends
+        return;
+    }
+    box->gameObject().SetActive(true);
+    if (auto* animator = box->gameObject().GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+    box->StartShowMessage();
 }
 
 void ModulesControllerRun::EndRunWithoutContinue() {

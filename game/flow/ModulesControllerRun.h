@@ -22,6 +22,9 @@ class ModulesControllerRun {
     static bool HandleReborn();
     static void HandleGameOver();
     static void ShowBonusFirst();
+    // A fatal crash has played out: the screen recording stops and, unless an online race runs or
+    // the run was continued meanwhile, the continue offer opens (the run ends when the scene has none).
+    static void OfferContinue();
     // The end of a run that was not continued: the first-game bonus once, else the game over.
     static void EndRunWithoutContinue();
     static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);

@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/RunnerHooks.h"
 
 namespace game {
 
@@ -78,7 +78,7 @@ void HeroControllerScript::EndGuide() {
 
 void HeroControllerScript::RemoveGuide() {
     if (fl::GameObject* guide = MC::panelGameGuide.Get()) guide->SetActive(false);
-    if (auto* page = PageMainGameController::Main()) page->ShowMissionsChallenge();
+    if (RunnerHooks::guideRemoved) RunnerHooks::guideRemoved();
 }
 
 }  // namespace game

@@ -9,12 +9,12 @@
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
-#include "game/flow/ModulesControllerRun.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/PanelShowUseItemController.h"
+#include "game/runner/RunnerHooks.h"
 
 namespace game {
 
@@ -195,7 +195,8 @@ void HeroControllerScript::MissionTokenTaken() {
         MC::dataMissionsUse.clear();
         ModulesControllerSave::SaveDataMissions();
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
-        ModulesControllerRun::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
+        if (RunnerHooks::bonusEarned)
+            RunnerHooks::bonusEarned(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(true);
     }
@@ -212,7 +213,8 @@ void HeroControllerScript::ChallengeLetterTaken() {
         MC::dataChallengeUse.clear();
         ModulesControllerSave::SaveDataChallenge();
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
-        ModulesControllerRun::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
+        if (RunnerHooks::bonusEarned)
+            RunnerHooks::bonusEarned(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(true);
         Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);
