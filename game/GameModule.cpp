@@ -39,6 +39,7 @@
 #include "game/track/BonusRoadDownController.h"
 #include "game/track/ChangeLightFenceHandler.h"
 #include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/JoinTrack.h"
 #include "game/track/PieceSet.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -88,6 +89,7 @@ void RegisterGameComponents() {
 }
 
 void JoinLayers() {
+    JoinTrack();
     JoinFlow();
 }
 

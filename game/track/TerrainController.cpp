@@ -39,6 +39,13 @@ std::string JoinCodes(const std::vector<std::string>& codes, size_t from) {
 
 }  // namespace
 
+TerrainController* TerrainController::Main() {
+    static fl::Ref<TerrainController> cached;
+    if (!cached && fl::World::HasCurrent())
+        cached = fl::World::Current().FindObjectOfType<TerrainController>();
+    return cached.Get();
+}
+
 void TerrainController::Awake() {
     originMaxShowFront = maxShowTerrainFront;
     originMaxShowBack = maxShowTerrainBack;
