@@ -32,6 +32,7 @@
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/JoinRunner.h"
 #include "game/runner/PanelShowUseItemController.h"
 #include "game/runner/ShadowFixed.h"
 #include "game/track/BarrierControllerScript.h"
@@ -90,6 +91,7 @@ void RegisterGameComponents() {
 
 void JoinLayers() {
     JoinTrack();
+    JoinRunner();
     JoinFlow();
 }
 
