@@ -1,45 +1,49 @@
-// Registers the game's component classes so scene and prefab files can name them.
+// Registers the game's component classes so scene and prefab files can name them, and joins the
+// layers: each upper layer answers the hooks of the layers below it.
 #include "game/GameModule.h"
 
 #include "engine/content/Registration.h"
-#include "game/core/LoadDataGame.h"
-#include "game/core/ListResourcesGame.h"
-#include "game/core/LoadingController.h"
-#include "game/items/ItemAddHeroManager.h"
-#include "game/items/ButtonItemBuyHandler.h"
-#include "game/items/CheckUseSkisController.h"
-#include "game/items/MagnetControllerScript.h"
-#include "game/items/MoveToMagnetScript.h"
-#include "game/items/PanelShowUseItemController.h"
-#include "game/core/Persistent.h"
-#include "game/items/HighItemsControllerManager.h"
-#include "game/items/ItemInformationHolder.h"
-#include "game/track/BarrierControllerScript.h"
-#include "game/track/BarrierInformationHolder.h"
-#include "game/track/BonusRoadDownController.h"
-#include "game/track/ChangeLightFenceHandler.h"
-#include "game/track/CreatePoolTerrainsController.h"
-#include "game/track/PieceSet.h"
-#include "game/track/TerrainController.h"
-#include "game/track/TerrainInformationHandler.h"
-#include "game/input/SwipeInputController.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/chaser/EnemyControllerScript.h"
-#include "game/flow/MessageBonusFirstHandler.h"
+#include "game/core/ItemAddHeroManager.h"
+#include "game/core/Persistent.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 #include "game/flow/DeactiveMessageBox.h"
+#include "game/flow/EffectUpScoreManager.h"
+#include "game/flow/JoinFlow.h"
+#include "game/flow/MessageBonusFirstHandler.h"
 #include "game/flow/MessageBuyKeysHolder.h"
 #include "game/flow/MessagePauseGameHandler.h"
 #include "game/flow/MessageRateHandler.h"
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/MessageTimeCount.h"
-#include "game/flow/UpdateCountTime.h"
-#include "game/flow/PageMainGameController.h"
-#include "game/flow/PageHighScore.h"
 #include "game/flow/PageAchievement.h"
-#include "game/flow/EffectUpScoreManager.h"
-#include "game/runner/HeroControllerScript.h"
-#include "game/runner/ShadowFixed.h"
+#include "game/flow/PageHighScore.h"
+#include "game/flow/PageMainGameController.h"
+#include "game/flow/UpdateCountTime.h"
+#include "game/input/SwipeInputController.h"
+#include "game/items/CheckUseSkisController.h"
+#include "game/items/HighItemsControllerManager.h"
+#include "game/items/ItemInformationHolder.h"
+#include "game/items/MagnetControllerScript.h"
+#include "game/items/MoveToMagnetScript.h"
 #include "game/language/CurvedControllerScript.h"
+#include "game/loading/ListResourcesGame.h"
+#include "game/loading/LoadDataGame.h"
+#include "game/loading/LoadingController.h"
+#include "game/runner/HeroControllerScript.h"
+#include "game/runner/JoinRunner.h"
+#include "game/runner/PanelShowUseItemController.h"
+#include "game/runner/ShadowFixed.h"
+#include "game/track/BarrierControllerScript.h"
+#include "game/track/BarrierInformationHolder.h"
+#include "game/track/BonusRoadDownController.h"
+#include "game/track/ChangeLightFenceHandler.h"
+#include "game/track/CreatePoolTerrainsController.h"
+#include "game/track/JoinTrack.h"
+#include "game/track/PieceSet.h"
+#include "game/track/TerrainController.h"
+#include "game/track/TerrainInformationHandler.h"
 
 namespace game {
 
@@ -82,6 +86,13 @@ void RegisterGameComponents() {
     fl::RegisterComponent<CurvedControllerScript>("CurvedControllerScript");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
+    JoinLayers();
+}
+
+void JoinLayers() {
+    JoinTrack();
+    JoinRunner();
+    JoinFlow();
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // ferrolane: the game's executable.
 #include "engine/app/App.h"
 #include "game/GameModule.h"
+#include "game/autopilot/RunSystems.h"
 #include "game/core/RegistrySnapshot.h"
-#include "game/flow/RunSystems.h"
 
 int main(int argc, char** argv) {
     fl::GameHooks hooks;

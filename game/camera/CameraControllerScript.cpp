@@ -6,9 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/SmoothDamp.h"
 #include "game/core/ModulesController.h"
-#include "game/runner/HeroControllerScript.h"
 
 namespace game {
 
@@ -93,8 +93,7 @@ void CameraControllerScript::SetAngles(const fl::Vec3& angles) {
 bool CameraControllerScript::HeightAdaptationApplies(const fl::GameObject& followed) const {
     if (MC::useJumper || MC::useRocket || MC::useCable) return false;
     if (MC::statusGame == StatusGame::flyScene || MC::allowUseHoverbike) return false;
-    const auto* hero = followed.GetComponent<HeroControllerScript>();
-    return !(hero && hero->hideMeshBonus);
+    return !(CameraHooks::followedHiddenForBonus && CameraHooks::followedHiddenForBonus(followed));
 }
 
 fl::Vec3 CameraControllerScript::AdaptedOffset(float h, bool adapt) const {

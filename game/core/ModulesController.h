@@ -92,7 +92,7 @@ enum class TypeItems {
 
 class ModulesController {
   public:
-    // ---- Stored totals and choices (loaded by LoadDataSave) ----
+    // ---- Stored totals and choices (loaded by LoadDataSave, persistence/ModulesControllerSave.h) ----
     static constexpr int versionCode = 2;  // layout of the stored data
     static int totalCoin, totalKey, totalSkis, totalHeadStart, totalScoreBooster;
     static float totalScore;  // the best score
@@ -200,8 +200,6 @@ class ModulesController {
     // local position.
     static void SetPlaceInParent(fl::GameObject& object, const glm::vec3& point);
     static glm::vec3 PlaceInParent(const fl::GameObject& object);
-    // Opens the power-up timer panel of `item` in containMesItems, or restarts the one already open.
-    static void SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon);
     // The share-video button is usable only when the screen recorder holds a recorded video.
     static void SetStatusButShareVideo(fl::GameObject* button);
     // The screen recorder: recording is not available on this platform, so no video is ever held.
@@ -263,78 +261,21 @@ class ModulesController {
     // linkChange = `page` (http:// or https://, or empty) followed by the application identifier.
     static bool SetStorePageAddress(std::string_view page);
 
-    // ---- Save catalogue ----
-    static void LoadDataSave();
-    static void SaveScore();
-    static void SaveCoin();
-    static void SaveKey();
-    static void SaveSkis();
-    static void SaveHeadStart();
-    static void SaveScoreBooster();
-    static void SaveBodyHero();
-    static void SaveSkisHero();
-    static void SaveListHeroUnlock();
-    static void SaveListSkisUnlock();
-    static void SaveLevelRocket();
-    static void SaveLevelPower();
-    static void SaveLevelMagnet();
-    static void SaveLevelXPoint();
-    static void SaveLevelCable();
-    static void SaveLevelSkis();
-    static void SaveSettingValue();
-    static void SaveCheckLanguage();
-    static void SaveRateGame();
-    static void SaveGameGuide();
-    static void SaveDataMissions();
-    static void SaveDataMissionsOld();
-    static void SaveDataChallenge();
-    static void SaveDataChallengeOld();
-    static void SaveNetworkNamePlay();
-    static void SaveNetworkNameRoom();
-    static void SaveBonusWinFirst();
-    static void SaveIndexTypeTerrain();
-    static void SaveIndexRunTerrain();
-    static void SavePointRunTerrain();
-    static void SavePointHeroTerrain();
-    static void SaveCodeRunTerrain();
-    // The storing half of UpdateIndexRunTerrain: `point` is the track's resume point (type index, run
-    // index, run point, runner point), `codes` its code string. A negative run index stores nothing.
-    static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
-    static void SaveNewDateTime(const std::string& prefix);
-    static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
 
-    // ---- Run flow: operations of a run from the menu to the game over (ModulesControllerRun.cpp) ----
+    // ---- Run support (the run's own operations are the flow's, flow/ModulesControllerRun.h) ----
     // Character templates by catalogue order (the character list holder replaces them).
     static std::vector<fl::AssetRef<fl::GameObject>> listHeroUse;
-    static void ResetGame();
-    static void RebornGame();
-    static bool HandleReborn();
-    static void HandleGameOver();
-    static void ShowBonusFirst();
-    // The end of a run that was not continued: the first-game bonus once, else the game over.
-    static void EndRunWithoutContinue();
+    // The head start may be bought during the run (false under roofs and in tunnels): stores the
+    // permission and shows or hides the lock on the head-start buy buttons in containButtonBuy.
     static void SetAllowHoverbike(bool valueSet);
-    static void ShowMessageBonusRoad(int typeMessage);
-    static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
-    // Recomputes the swipe thresholds of the main scene's touch area from valueSensitivity.
-    static void UpdateValueSensitivity();
-    // Opens a menu page: hides containMainGame, shows `root`, starts the page on its "MainCamera" child.
-    static void OpenPage(fl::GameObject* root);
-    // Opens a page that follows a run; the results page stands in for one the scene does not have.
-    static void OpenPageAfterRun(fl::GameObject* root);
     // Floating "+N" text: a copy of panelEffectAddPoint under `parent` at `position` (local), gone after
     // `timeDestroy` seconds.
     static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
                                         float timeDestroy);
-    // Pays a mission, challenge or reward-box bonus of kind `indexBonus` (0 coins, 1 keys,
-    // 2 hoverboards, 3 head starts, 4 score boosters), saves the changed total and shows it on panelBonus.
-    static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus);
-    // ---- end of the run flow block ----
 
     // Puts every field back to its class default. For tests only: the game never calls it.
     static void ResetToClassDefaults();
 
-  private:
     // `prefix` followed by a random number 0..999: the name used while none is stored.
     static std::string RandomName(const std::string& prefix);
 };

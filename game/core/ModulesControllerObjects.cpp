@@ -1,16 +1,16 @@
-// The registry's object utilities: child search, item models on character bones, renderer and layer switches.
+// The registry's object utilities: child search, item models on character bones, renderer and layer
+// switches, the head-start lock of the buy buttons and the floating "+N" text.
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
-#include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/core/ItemAddHeroManager.h"
 #include "game/core/ModulesController.h"
-#include "game/items/ItemAddHeroManager.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -23,50 +23,31 @@ std::vector<ListChallengeClass> MC::listChallenge;
 SpriteRef MC::iconHeadStart, MC::iconScoreBooster, MC::iconAvatarNull, MC::fbMyAvatar, MC::fbEnemyAvatar;
 bool MC::screenRecordAvailable = false, MC::screenRecordStarted = false;
 
-namespace {
-
-void OpenPanel(fl::GameObject& panel) {
-    if (auto* animator = panel.GetComponent<fl::Animator>()) {
-        animator->ResetTrigger("TriOpen");
-        animator->ResetTrigger("TriClose");
-        animator->SetTrigger("TriOpen");
+void MC::SetAllowHoverbike(bool valueSet) {
+    if (valueSet == allowUseHoverbike) return;
+    allowUseHoverbike = valueSet;
+    fl::GameObject* buttons = containButtonBuy.Get();
+    if (!buttons) return;
+    for (const auto& button : buttons->children()) {
+        if (button->name() != "headStart") continue;
+        fl::GameObject* lock = button->FindChild("IconLock");
+        if (!lock) continue;
+        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(!valueSet);
+        for (const auto& child : lock->children()) child->SetActive(!valueSet);
     }
 }
 
-}  // namespace
-
-void MC::SetPanelShowItem(TypeItems item, const SpriteRef& icon) {
-    fl::GameObject* container = containMesItems.Get();
-    if (!container) return;
-    std::vector<int> used;
-    for (auto& child : container->children()) {
-        auto* panel = child->GetComponent<PanelShowUseItemController>();
-        if (!panel) continue;
-        if (panel->codeItemNow == item) {  // the same power-up again: restart its panel
-            OpenPanel(*child);
-            panel->ResetTime(GetTimeItemUse(item));
-            return;
-        }
-        used.push_back(panel->numberSlot);
-    }
-    const int slot = ChoosePanelSlot(used, IsPanelColumnReserved());
-    const fl::GameObject* tmpl = (slot % 2 ? panelShowEatItemsRight : panelShowEatItemsLeft).Get();
+void MC::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
+                                 float timeDestroy) {
+    fl::GameObject* tmpl = panelEffectAddPoint.Get();
     if (!tmpl) return;
-    fl::GameObject* copy = fl::World::Current().Instantiate(*tmpl, container);
-    SetPlaceInParent(*copy, PanelSlotPosition(slot));
-    copy->SetActive(true);  // templates are kept switched off in the scene
-    auto* panel = copy->AddComponent<PanelShowUseItemController>();
-    panel->numberSlot = slot;
-    panel->codeItemNow = item;
-    panel->timeUseItem = GetTimeItemUse(item);
-    if (fl::GameObject* g = copy->FindChild("Icon"))
-        if (auto* image = g->GetComponent<fl::ui::Image>()) image->sprite = icon;
-    if (fl::GameObject* g = copy->FindChild("RunTime"))
-        if (auto* image = g->GetComponent<fl::ui::Image>()) image->fillAmount = 1;
-    if (fl::GameObject* g = copy->FindChild("Number"))
-        if (auto* text = g->GetComponent<fl::ui::Text>())
-            text->text = item == TypeItems::hoverboard ? std::to_string(totalSkis - 1) : std::string();
-    OpenPanel(*copy);
+    fl::World& world = fl::World::Current();
+    fl::GameObject* copy = world.Instantiate(*tmpl, parent);
+    copy->SetActive(true);
+    copy->transform().SetLocalPosition(position);
+    copy->transform().SetLocalRotation(fl::Quat(1, 0, 0, 0));
+    SetChildText(*copy, "TextXPoint", "+" + std::to_string(pointAdd));
+    world.Destroy(copy, timeDestroy);
 }
 
 void MC::SetStatusButShareVideo(fl::GameObject* button) {

@@ -18,6 +18,7 @@ Handle MC::parSpeedFly, MC::parReborn, MC::parSkisCollider;
 Handle MC::mesSaveMeBox, MC::mesNotEnoughKey, MC::bonusFirstBox, MC::resultOnlineBox, MC::parentResultOnline;
 Handle MC::itemShoeLeft, MC::itemShoeRight, MC::itemMagnet, MC::itemRocket, MC::itemCable;
 Handle MC::mainCharacter;
+std::vector<fl::AssetRef<fl::GameObject>> MC::listHeroUse;
 fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
 Handle MC::poolOthers;
 fl::Ref<fl::ui::Text> MC::textCoinPlay, MC::textScorePlay, MC::textXPointPlay, MC::textHighScore;

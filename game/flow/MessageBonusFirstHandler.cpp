@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ using MC = ModulesController;
 
 void MessageBonusFirstHandler::ButtonCloseBox() {
     gameObject().SetActive(false);
-    MC::HandleGameOver();
+    ModulesControllerRun::HandleGameOver();
     MC::PlayAudioClipFree(MC::audioButton, false);
 }
 

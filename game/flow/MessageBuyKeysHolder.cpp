@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 
 namespace game {
@@ -23,14 +24,14 @@ void MessageBuyKeysHolder::StartShowMessage() {
 
 void MessageBuyKeysHolder::ButtonApply() {
     gameObject().SetActive(false);
-    if (MC::HandleReborn()) return;  // the continue plays its own effect and sound
-    MC::EndRunWithoutContinue();
+    if (ModulesControllerRun::HandleReborn()) return;  // the continue plays its own effect and sound
+    ModulesControllerRun::EndRunWithoutContinue();
     MC::PlayAudioClipFree(MC::audioButton, false);
 }
 
 void MessageBuyKeysHolder::ButtonCancel() {
     gameObject().SetActive(false);
-    MC::EndRunWithoutContinue();
+    ModulesControllerRun::EndRunWithoutContinue();
     MC::PlayAudioClipFree(MC::audioButton, false);
 }
 

@@ -6,11 +6,12 @@
 #include "engine/app/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/track/TerrainController.h"
 
 namespace game {
@@ -58,14 +59,14 @@ void MessagePauseGameHandler::ButtonHomeClick() {
     if (page)
         if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
             const std::array<float, 4> point = track->GetPointRunTerrain();
-            MC::UpdateIndexRunTerrain(point, track->listCodeTerrain);
+            ModulesControllerSave::UpdateIndexRunTerrain(point, track->listCodeTerrain);
         }
     if (MC::scorePlayer > MC::totalScore) {
         MC::totalScore = MC::scorePlayer;
-        MC::SaveScore();
+        ModulesControllerSave::SaveScore();
     }
     MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     gameObject().SetActive(false);
     // Home pressed while the dialog still closes after resume: the run is left, so is its count.
     if (fl::GameObject* holder = countTimeResume.Get(); holder && holder->activeSelf()) {

@@ -3,9 +3,10 @@
 
 #include "engine/platform/AddressOpener.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ void MessageRateHandler::ButtonRateClick() {
     // The prompt stops for good even when the store page cannot be opened (no http(s) address).
     fl::AddressOpener::Open(MC::linkChange);
     MC::clickRate = 1;
-    MC::SaveRateGame();
+    ModulesControllerSave::SaveRateGame();
     ButtonCloseClick();
 }
 

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
-#include "game/flow/UiTexts.h"
-#include "game/language/AllLanguagesManager.h"
 #include "game/flow/MessageBuyKeysHolder.h"
+#include "game/flow/ModulesControllerRun.h"
+#include "game/language/AllLanguagesManager.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void MessageSaveMeHandler::FixedUpdate() {
         return;
     }
     mesShow = false;
-    MC::EndRunWithoutContinue();
+    ModulesControllerRun::EndRunWithoutContinue();
     gameObject().SetActive(false);
 }
 
@@ -53,12 +54,12 @@ void MessageSaveMeHandler::ButtonSaveMeClick() {
     // and a second tap must not buy a second continue.
     if (!mesShow || tunTime >= totalTime) return;
     MC::PlayAudioClipFree(MC::audioButton, false);
-    if (!MC::HandleReborn()) {
+    if (!ModulesControllerRun::HandleReborn()) {
         if (auto* box = fl::ComponentOf<MessageBuyKeysHolder>(MC::mesNotEnoughKey)) {
             box->gameObject().SetActive(true);
             box->StartShowMessage();
         } else {
-            MC::EndRunWithoutContinue();  // nowhere to buy keys: the run ends as a refused offer would
+            ModulesControllerRun::EndRunWithoutContinue();  // nowhere to buy keys: the run ends as a refused offer would
         }
     }
     DeactiveMessageBox::CloseDialog(gameObject());
@@ -70,7 +71,7 @@ void MessageSaveMeHandler::PanelOutsideClick() {
     // Only while the offer counts: once a continue was bought or refused the dialog is closing, and
     // a tap around it must not end the run the player has just paid for (or is buying keys for).
     if (!mesShow) return;
-    MC::EndRunWithoutContinue();
+    ModulesControllerRun::EndRunWithoutContinue();
     gameObject().SetActive(false);
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/UiTexts.h"
+#include "game/flow/Captions.h"
 #include "game/flow/UpdateCountTime.h"
 #include "game/language/AllLanguagesManager.h"
 

@@ -7,9 +7,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
+#include "game/core/UiTexts.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 
 namespace game {
 
@@ -29,42 +31,43 @@ void RebuildBuyButtons() {
 
 }  // namespace
 
-void MC::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus) {
+void ModulesControllerRun::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus) {
     switch (indexBonus) {
         case 0:
             valueBonus = RoundCoins(valueBonus);
-            AddToTotal(totalCoin, valueBonus);
-            SaveCoin();
+            MC::AddToTotal(MC::totalCoin, valueBonus);
+            ModulesControllerSave::SaveCoin();
             break;
         case 1:
-            AddToTotal(totalKey, valueBonus);
-            SaveKey();
+            MC::AddToTotal(MC::totalKey, valueBonus);
+            ModulesControllerSave::SaveKey();
             break;
         case 2:
-            AddToTotal(totalSkis, valueBonus, maxHoverboard);
-            SaveSkis();
+            MC::AddToTotal(MC::totalSkis, valueBonus, MC::maxHoverboard);
+            ModulesControllerSave::SaveSkis();
             break;
         case 3:
-            AddToTotal(totalHeadStart, valueBonus, maxHeadstart);
-            SaveHeadStart();
+            MC::AddToTotal(MC::totalHeadStart, valueBonus, MC::maxHeadstart);
+            ModulesControllerSave::SaveHeadStart();
             RebuildBuyButtons();
             break;
         case 4:
-            AddToTotal(totalScoreBooster, valueBonus, maxScorebooster);
-            SaveScoreBooster();
+            MC::AddToTotal(MC::totalScoreBooster, valueBonus, MC::maxScorebooster);
+            ModulesControllerSave::SaveScoreBooster();
             RebuildBuyButtons();
             break;
         default:
             break;  // unknown kinds pay nothing
     }
-    fl::GameObject* panel = panelBonus.Get();
+    fl::GameObject* panel = MC::panelBonus.Get();
     if (!panel) return;
     panel->SetActive(true);
     const auto& parts = panel->children();
     if (parts.size() < 2) return;
     const auto& lines = parts[1]->children();
-    if (!lines.empty() && indexBonus >= 0 && static_cast<size_t>(indexBonus) < listIconBonus.size())
-        if (auto* icon = lines[0]->GetComponent<fl::ui::Image>()) icon->sprite = listIconBonus[indexBonus];
+    if (!lines.empty() && indexBonus >= 0 && static_cast<size_t>(indexBonus) < MC::listIconBonus.size())
+        if (auto* icon = lines[0]->GetComponent<fl::ui::Image>())
+            icon->sprite = MC::listIconBonus[indexBonus];
     if (lines.size() > 1) game::SetText(lines[1].get(), "x" + std::to_string(valueBonus));
     if (lines.size() > 2) {
         lines[2]->SetActive(!title.empty());
@@ -72,8 +75,8 @@ void MC::BonusMissionsChallenge(int indexBonus, const std::string& title, int va
             game::SetText(lines[2].get(), title);
             const auto& fonts = AllLanguagesManager::listFontLangA;
             if (auto* text = lines[2]->GetComponent<fl::ui::Text>();
-                text && indexLanguage >= 0 && static_cast<size_t>(indexLanguage) < fonts.size())
-                text->font = fonts[indexLanguage];
+                text && MC::indexLanguage >= 0 && static_cast<size_t>(MC::indexLanguage) < fonts.size())
+                text->font = fonts[MC::indexLanguage];
         }
     }
 }

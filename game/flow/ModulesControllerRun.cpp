@@ -1,35 +1,36 @@
-// The registry's run operations: back to the menu, a continue, the game over and its page
-// routing, the first-game bonus, the head-start lock and the swipe thresholds.
+// The run operations: back to the menu, a continue, the game over and its page routing, the
+// first-game bonus, the win/lose banner and the swipe thresholds.
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
+#include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/core/UiTexts.h"
+#include "game/flow/MessageSaveMeHandler.h"
+#include "game/flow/ModulesControllerRun.h"
+#include "game/flow/PageAchievement.h"
+#include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/TerrainController.h"
-#include "game/items/HighItemsControllerManager.h"
-#include "game/chaser/EnemyControllerScript.h"
-#include "engine/anim/ParticleSystem.h"
-#include "game/flow/PageAchievement.h"
-#include "game/flow/PageHighScore.h"
 
 namespace game {
 
 using MC = ModulesController;
-
-std::vector<fl::AssetRef<fl::GameObject>> MC::listHeroUse;
 
 namespace {
 
@@ -50,59 +51,59 @@ void ClearPowerUps() {
 
 }  // namespace
 
-void MC::UpdateValueSensitivity() {
+void ModulesControllerRun::UpdateValueSensitivity() {
     if (!fl::World::HasCurrent()) return;
     if (auto* swipe = fl::World::Current().FindObjectOfType<SwipeInputController>(true))
         swipe->UpdateValueSensitivity();
 }
 
-void MC::ResetGame() {
-    speedGame = 0.78f;
-    speedAddMoreUse = 1;
-    allowUseHoverbike = true;
-    distanceEnemy = 1;
-    statusGame = StatusGame::menu;
-    startBonusRoad = false;
-    coinPlayer = 0;
-    scorePlayer = 0;
-    xPointPlayer = 1;
-    numberXpoint = 1;
+void ModulesControllerRun::ResetGame() {
+    MC::speedGame = 0.78f;
+    MC::speedAddMoreUse = 1;
+    MC::allowUseHoverbike = true;
+    MC::distanceEnemy = 1;
+    MC::statusGame = StatusGame::menu;
+    MC::startBonusRoad = false;
+    MC::coinPlayer = 0;
+    MC::scorePlayer = 0;
+    MC::xPointPlayer = 1;
+    MC::numberXpoint = 1;
     ClearPowerUps();
-    timeSaveMe = 0;
-    totalMysteryBox = 0;
-    pitchCoin = 0.95f;
-    oldTime = 0;
-    showScorePlay = runGameOverEffect = getPointFirst = false;
-    for (const auto* panel :
-         {&panelCrackGlass, &panelHighScoreNow, &panelViewEnemy, &panelBonus, &panelBGEffectBonus,
-          &panelTextEffectBonus, &panelTextEffectWinLose, &parentResultOnline})
+    MC::timeSaveMe = 0;
+    MC::totalMysteryBox = 0;
+    MC::pitchCoin = 0.95f;
+    MC::oldTime = 0;
+    MC::showScorePlay = MC::runGameOverEffect = MC::getPointFirst = false;
+    for (const auto* panel : {&MC::panelCrackGlass, &MC::panelHighScoreNow, &MC::panelViewEnemy,
+                              &MC::panelBonus, &MC::panelBGEffectBonus, &MC::panelTextEffectBonus,
+                              &MC::panelTextEffectWinLose, &MC::parentResultOnline})
         Hide(*panel);
-    if (gameGuide == "YES") {
-        stepGuide = 0;
-        if (fl::GameObject* guide = panelGameGuide.Get()) {
+    if (MC::gameGuide == "YES") {
+        MC::stepGuide = 0;
+        if (fl::GameObject* guide = MC::panelGameGuide.Get()) {
             for (const auto& child : guide->children()) child->SetActive(true);
             if (fl::GameObject* arrow = guide->FindChild("ArrowGuide"))
                 arrow->transform().SetLocalEulerAngles({0, 0, 0});
             SetChildText(*guide, "TextGuide", AllLanguagesManager::Get("playSwipeLeft"));
-            SetChildImageEnabled(panelGameGuide, "IconItemBuy", false);
+            SetChildImageEnabled(MC::panelGameGuide, "IconItemBuy", false);
         }
     }
-    DestroyChildren(containButtonBuy);
-    DestroyChildren(containMesItems);
-    SetText(textXPointPlay, "x" + std::to_string(xPointPlayer));
-    if (auto* items = fl::ComponentOf<HighItemsControllerManager>(poolOthers)) items->ResetAllItems();
-    startViewOnline = false;
+    DestroyChildren(MC::containButtonBuy);
+    DestroyChildren(MC::containMesItems);
+    MC::SetText(MC::textXPointPlay, "x" + std::to_string(MC::xPointPlayer));
+    if (auto* items = fl::ComponentOf<HighItemsControllerManager>(MC::poolOthers)) items->ResetAllItems();
+    MC::startViewOnline = false;
 }
 
-void MC::RebornGame() {
-    statusGame = StatusGame::play;
-    distanceEnemy = 2;
-    speedAddMoreUse = 1;
+void ModulesControllerRun::RebornGame() {
+    MC::statusGame = StatusGame::play;
+    MC::distanceEnemy = 2;
+    MC::speedAddMoreUse = 1;
     ClearPowerUps();
-    timeSaveMe += 1;
-    Hide(panelCrackGlass);
-    runGameOverEffect = false;
-    getPointFirst = false;
+    MC::timeSaveMe += 1;
+    Hide(MC::panelCrackGlass);
+    MC::runGameOverEffect = false;
+    MC::getPointFirst = false;
 }
 
 namespace {
@@ -134,30 +135,32 @@ void ClearTheWay(const fl::Vec3& centre, float radius) {
 
 }  // namespace
 
-bool MC::HandleReborn() {
-    const int price = timeSaveMe >= 30 ? std::numeric_limits<int>::max() : 1 << timeSaveMe;
-    if (totalKey < price) return false;
-    totalKey -= price;
-    SaveKey();
-    fl::GameObject* runner = mainCharacter.Get();
+bool ModulesControllerRun::HandleReborn() {
+    const int price = MC::timeSaveMe >= 30 ? std::numeric_limits<int>::max() : 1 << MC::timeSaveMe;
+    if (MC::totalKey < price) return false;
+    MC::totalKey -= price;
+    ModulesControllerSave::SaveKey();
+    fl::GameObject* runner = MC::mainCharacter.Get();
     auto* hero = runner ? runner->GetComponent<HeroControllerScript>() : nullptr;
     if (hero) hero->ResetItemUse();
     RebornGame();
     if (hero) hero->ReStart();
-    if (auto* effect = fl::ComponentOf<fl::ParticleSystem>(parReborn)) {
-        if (runner) effect->transform().SetPosition(runner->transform().position());  // rises round the runner
+    if (auto* effect = fl::ComponentOf<fl::ParticleSystem>(MC::parReborn)) {
+        if (runner)
+            effect->transform().SetPosition(runner->transform().position());  // rises round the runner
         effect->Play();
     }
-    PlayAudioClipFree(audioParReborn, false);
-    if (runner) ClearTheWay(runner->transform().position(), rangeReborn * speedGame);
+    MC::PlayAudioClipFree(MC::audioParReborn, false);
+    if (runner) ClearTheWay(runner->transform().position(), MC::rangeReborn * MC::speedGame);
     if (auto* page = PageMainGameController::Main())
-        if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft)) chaser->ReStart(false);
+        if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft))
+            chaser->ReStart(false);
     if (hero) hero->statusHero = StatusHero::run;
     return true;
 }
 
-void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
-    fl::GameObject* banner = panelTextEffectWinLose.Get();
+void ModulesControllerRun::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
+    fl::GameObject* banner = MC::panelTextEffectWinLose.Get();
     if (!banner) return;
     banner->SetActive(true);
     const auto& lines = banner->children();
@@ -174,64 +177,64 @@ void MC::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int v
         game::SetText(lines[1].get(), textTitle);
         game::SetText(lines[2].get(),
                       "+" + std::to_string(valueBonus) + " " + AllLanguagesManager::Get("playCoins"));
-        AddToTotal(totalCoin, valueBonus);
-        SaveCoin();
+        MC::AddToTotal(MC::totalCoin, valueBonus);
+        ModulesControllerSave::SaveCoin();
     }
     if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectWinLoseRun");
 }
 
-void MC::OpenPage(fl::GameObject* root) {
+void ModulesControllerRun::OpenPage(fl::GameObject* root) {
     if (!root) {
         // A scene without that page: after a moment the run goes back to the menu, so play goes on.
-        if (auto* page = PageMainGameController::Main(); page && statusGame == StatusGame::over)
+        if (auto* page = PageMainGameController::Main(); page && MC::statusGame == StatusGame::over)
             page->Invoke(&PageMainGameController::BackToMenuAfterRun, 2.0f);
         return;
     }
-    Hide(containMainGame);
+    Hide(MC::containMainGame);
     root->SetActive(true);
     fl::GameObject* camera = root->FindChild("MainCamera");
     if (auto* results = camera ? camera->GetComponent<PageAchievement>() : nullptr) results->CallStart();
     if (auto* best = camera ? camera->GetComponent<PageHighScore>() : nullptr) best->CallStart();
 }
 
-void MC::OpenPageAfterRun(fl::GameObject* root) {
+void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {
     // The mystery-box page, say, before the scene has one: the run still ends on its results.
-    OpenPage(root ? root : containAchievement.Get());
+    OpenPage(root ? root : MC::containAchievement.Get());
 }
 
-void MC::HandleGameOver() {
+void ModulesControllerRun::HandleGameOver() {
     // The track where the run ended: the menu shows it again and the next run resumes from it.
     if (auto* page = PageMainGameController::Main())
         if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
             const std::array<float, 4> point = track->GetPointRunTerrain();
-            UpdateIndexRunTerrain(point, track->listCodeTerrain);
+            ModulesControllerSave::UpdateIndexRunTerrain(point, track->listCodeTerrain);
         }
-    showScorePlay = true;
-    AddToTotal(totalCoin, coinPlayer);
-    SaveCoin();
-    if (scorePlayer > totalScore) {
-        totalScore = scorePlayer;
-        SaveScore();
-        OpenPageAfterRun(containHighScore.Get());
-    } else if (totalMysteryBox <= 0) {
-        OpenPageAfterRun(containAchievement.Get());
+    MC::showScorePlay = true;
+    MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
+    ModulesControllerSave::SaveCoin();
+    if (MC::scorePlayer > MC::totalScore) {
+        MC::totalScore = MC::scorePlayer;
+        ModulesControllerSave::SaveScore();
+        OpenPageAfterRun(MC::containHighScore.Get());
+    } else if (MC::totalMysteryBox <= 0) {
+        OpenPageAfterRun(MC::containAchievement.Get());
     } else {
-        OpenPageAfterRun(containOpenBox.Get());
+        OpenPageAfterRun(MC::containOpenBox.Get());
     }
 }
 
-void MC::ShowBonusFirst() {
-    AddToTotal(totalCoin, 5000);
-    SaveCoin();
+void ModulesControllerRun::ShowBonusFirst() {
+    MC::AddToTotal(MC::totalCoin, 5000);
+    ModulesControllerSave::SaveCoin();
     bool unlocked = false;
-    for (const auto& code : listSkisUnlock) unlocked = unlocked || code == codeSkisReward;
+    for (const auto& code : MC::listSkisUnlock) unlocked = unlocked || code == MC::codeSkisReward;
     if (!unlocked) {
-        listSkisUnlock.push_back(codeSkisReward);
-        SaveListSkisUnlock();
+        MC::listSkisUnlock.push_back(MC::codeSkisReward);
+        ModulesControllerSave::SaveListSkisUnlock();
     }
-    bonusFirst = 1;
-    SaveBonusWinFirst();
-    if (fl::GameObject* box = bonusFirstBox.Get()) {
+    MC::bonusFirst = 1;
+    ModulesControllerSave::SaveBonusWinFirst();
+    if (fl::GameObject* box = MC::bonusFirstBox.Get()) {
         box->SetActive(true);
         if (auto* animator = box->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
     } else {
@@ -239,38 +242,24 @@ void MC::ShowBonusFirst() {
     }
 }
 
-void MC::EndRunWithoutContinue() {
-    if (bonusFirst <= 0)
+void ModulesControllerRun::OfferContinue() {
+    if (auto* page = PageMainGameController::Main()) page->ButtonStopRecord();
+    if (MC::startViewOnline || MC::statusGame != StatusGame::over) return;
+    auto* box = fl::ComponentOf<MessageSaveMeHandler>(MC::mesSaveMeBox);
+    if (!box) {
+        EndRunWithoutContinue();  // no continue offer in this scene: the run ends
+        return;
+    }
+    box->gameObject().SetActive(true);
+    if (auto* animator = box->gameObject().GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+    box->StartShowMessage();
+}
+
+void ModulesControllerRun::EndRunWithoutContinue() {
+    if (MC::bonusFirst <= 0)
         ShowBonusFirst();
     else
         HandleGameOver();
-}
-
-void MC::SetAllowHoverbike(bool valueSet) {
-    if (valueSet == allowUseHoverbike) return;
-    allowUseHoverbike = valueSet;
-    fl::GameObject* buttons = containButtonBuy.Get();
-    if (!buttons) return;
-    for (const auto& button : buttons->children()) {
-        if (button->name() != "headStart") continue;
-        fl::GameObject* lock = button->FindChild("IconLock");
-        if (!lock) continue;
-        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(!valueSet);
-        for (const auto& child : lock->children()) child->SetActive(!valueSet);
-    }
-}
-
-void MC::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& position, fl::GameObject* parent,
-                                 float timeDestroy) {
-    fl::GameObject* tmpl = panelEffectAddPoint.Get();
-    if (!tmpl) return;
-    fl::World& world = fl::World::Current();
-    fl::GameObject* copy = world.Instantiate(*tmpl, parent);
-    copy->SetActive(true);
-    copy->transform().SetLocalPosition(position);
-    copy->transform().SetLocalRotation(fl::Quat(1, 0, 0, 0));
-    SetChildText(*copy, "TextXPoint", "+" + std::to_string(pointAdd));
-    world.Destroy(copy, timeDestroy);
 }
 
 }  // namespace game

@@ -7,10 +7,11 @@
 #include "engine/app/Input.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -100,7 +101,7 @@ void PageAchievement::ButtonShopClick() {
     if (!shop) return;  // no shop page in this scene: the results stay
     MC::PlayAudioClipFree(MC::audioButton, false);
     SetActive(MC::containAchievement, false);
-    MC::OpenPage(shop);
+    ModulesControllerRun::OpenPage(shop);
 }
 
 }  // namespace game

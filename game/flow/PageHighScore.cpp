@@ -4,10 +4,11 @@
 #include "engine/app/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
@@ -59,7 +60,7 @@ void PageHighScore::TapToContinue() {
 
 void PageHighScore::MovePageOver() {
     if (fl::GameObject* page = MC::containHighScore.Get()) page->SetActive(false);
-    MC::OpenPageAfterRun(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get() : MC::containAchievement.Get());
+    ModulesControllerRun::OpenPageAfterRun(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get() : MC::containAchievement.Get());
 }
 
 }  // namespace game

@@ -3,15 +3,16 @@
 #include "game/flow/PageMainGameController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/app/Input.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
-#include "engine/anim/ParticleSystem.h"
 
 namespace game {
 
@@ -148,7 +149,7 @@ void PageMainGameController::ResetGame() {
          {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
         SetActive(*page, false);
     UpdateMenuTotals();
-    MC::ResetGame();
+    ModulesControllerRun::ResetGame();
     ResetTrack();
     if (auto* cam = gameObject().GetComponent<CameraControllerScript>()) cam->CallStart();
     CreateCharacters();

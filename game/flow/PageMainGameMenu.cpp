@@ -5,13 +5,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/Captions.h"
+#include "game/flow/MessagePauseGameHandler.h"
+#include "game/flow/MessageRateHandler.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/TerrainController.h"
-#include "game/flow/MessagePauseGameHandler.h"
-#include "game/flow/MessageRateHandler.h"
 
 namespace game {
 
@@ -98,17 +99,17 @@ void PageMainGameController::ButtonSettingClick() {
 
 void PageMainGameController::ButtonRankingClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    MC::OpenPage(MC::containAchievement.Get());
+    ModulesControllerRun::OpenPage(MC::containAchievement.Get());
 }
 
 void PageMainGameController::ButtonHeroClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    MC::OpenPage(MC::containHeroConstruct.Get());
+    ModulesControllerRun::OpenPage(MC::containHeroConstruct.Get());
 }
 
 void PageMainGameController::ButtonShopClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    MC::OpenPage(MC::containShopItem.Get());
+    ModulesControllerRun::OpenPage(MC::containShopItem.Get());
 }
 
 void PageMainGameController::ButtonOnlineClick() {

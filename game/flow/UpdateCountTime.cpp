@@ -5,7 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 

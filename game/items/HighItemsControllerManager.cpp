@@ -8,8 +8,8 @@
 #include "engine/core/World.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
+#include "game/items/ItemHooks.h"
 #include "game/items/ItemInformationHolder.h"
-#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -126,10 +126,7 @@ void HighItemsControllerManager::Place(fl::GameObject& object, float x) {
 }
 
 fl::GameObject* HighItemsControllerManager::LastShownPiece() {
-    if (!track_) track_ = fl::World::Current().FindObjectOfType<TerrainController>();
-    const TerrainController* track = track_.Get();
-    if (!track || track->listShowTerrain.empty()) return nullptr;
-    return track->listShowTerrain.back().Get();
+    return ItemHooks::furthestPiece ? ItemHooks::furthestPiece() : nullptr;
 }
 
 void HighItemsControllerManager::ResetAllItems() {

@@ -16,8 +16,6 @@ class ParticleSystem;
 
 namespace game {
 
-class TerrainController;
-
 class HighItemsControllerManager : public fl::Component {
   public:
     float heighItems = 27;
@@ -82,7 +80,6 @@ class HighItemsControllerManager : public fl::Component {
     void PlayEat(const std::vector<fl::Ref<fl::GameObject>>& pool, const fl::Vec3& point, bool coin);
     static fl::ParticleSystem* FirstChildParticles(fl::GameObject& effect);
 
-    fl::Ref<TerrainController> track_;
     std::vector<fl::GameObject*> candidates_;  // reused: no allocation while laying items
 };
 

@@ -5,11 +5,39 @@
 #include "engine/core/Random.h"
 #include "engine/time/Time.h"
 #include "game/items/HighItemsControllerManager.h"
-#include "game/track/BarrierControllerScript.h"
+#include "game/items/ItemHooks.h"
 
 namespace game {
 
 using MC = ModulesController;
+
+bool MayShowOutsidePlay(float ahead) {
+    switch (MC::statusGame) {
+        case StatusGame::play:
+            return true;
+        case StatusGame::menu:
+        case StatusGame::start:
+        case StatusGame::flyScene:
+            return ahead > MC::rangeTakeOff;
+        case StatusGame::bonusEffect:
+            return MC::useBonus || ahead > MC::rangeTakeOff;
+        default:
+            return false;
+    }
+}
+
+void RollAlternative(fl::GameObject& other) {
+    other.SetActive(true);
+    if (ItemHooks::rollObstacle && ItemHooks::rollObstacle(other)) return;
+    if (auto* item = other.GetComponent<ItemInformationHolder>()) {
+        item->CallStart();
+    } else {
+        for (auto& child : other.children()) {
+            child->SetActive(true);
+            if (auto* childItem = child->GetComponent<ItemInformationHolder>()) childItem->CallStart();
+        }
+    }
+}
 
 void ItemInformationHolder::Hide() {
     startNow = false;

@@ -58,4 +58,13 @@ private:
     float meshAngle_ = 0;
 };
 
+// Rolls an alternative (an item's or an obstacle's other object): its obstacle roll when it is an
+// obstacle (asked of the track through ItemHooks::rollObstacle), else its item roll, else each
+// direct child's item roll.
+void RollAlternative(fl::GameObject& other);
+
+// Whether a track rebuilt outside play may show something standing `ahead` units in front of the
+// runner (nothing within take-off range of a standing or landing runner); obstacles ask it too.
+bool MayShowOutsidePlay(float ahead);
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/SaveLoadDataController.h"
+#include "game/persistence/ModulesControllerSave.h"
 
 namespace game {
 
@@ -17,13 +18,13 @@ void LaunchBookkeeping::Run() {
     MC::totalUseGame = fl::PlayerPrefs::GetInt("SaveTotalUseGame", 0);
     if (MC::totalUseGame == 0) {
         // First launch on this device: the free-reward timers count from now.
-        MC::SaveNewDateTime("GetSkis");
-        MC::SaveNewDateTime("GetKey");
+        ModulesControllerSave::SaveNewDateTime("GetSkis");
+        ModulesControllerSave::SaveNewDateTime("GetKey");
     }
     MC::totalUseGame = std::min(MC::totalUseGame, kMaxLaunchCount - 1) + 1;
     fl::PlayerPrefs::SetInt("SaveTotalUseGame", MC::totalUseGame);
     fl::PlayerPrefs::Save();
-    MC::LoadDataSave();
+    ModulesControllerSave::LoadDataSave();
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ class LaunchBookkeeping {
   public:
     // Takes the check key (which may set aside a store whose key is lost), reads the plain launch count,
     // stamps "GetSkis" and "GetKey" when it was 0, stores the count plus one (at most 1000) and runs
-    // ModulesController::LoadDataSave.
+    // ModulesControllerSave::LoadDataSave.
     static void Run();
 
     static constexpr int kMaxLaunchCount = 1000;

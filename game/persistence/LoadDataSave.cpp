@@ -3,6 +3,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveFormats.h"
 #include "game/persistence/SaveLoadDataController.h"
 
@@ -92,26 +93,26 @@ void LoadTerrainResume() {
 
 }  // namespace
 
-void MC::LoadDataSave() {
+void ModulesControllerSave::LoadDataSave() {
     SaveLoadDataController::UseDeviceKey();
     LoadTotalsAndChoices();
     LoadSettings();
     CheckVersion();
     LoadTerrainResume();
-    gameGuide = Text("SaveGameGuide", "YES");
+    MC::gameGuide = Text("SaveGameGuide", "YES");
     CheckDay();
-    dataMissionsUse = Text("SaveDataMissions", "");
-    dataChallengeUse = Text("SaveDataChallenge", "");
-    dataMissionsOld = Text("SaveDataMissionsOld", "");
-    dataChallengeOld = Text("SaveDataChallengeOld", "");
-    namePlayOnline = WithoutSpaces(Text("NetworkNamePlay", ""));
-    if (namePlayOnline.empty()) namePlayOnline = RandomName("Play");
-    nameRoomOnline = WithoutSpaces(Text("NetworkNameRoom", ""));
-    if (nameRoomOnline.empty()) nameRoomOnline = RandomName("Room");
+    MC::dataMissionsUse = Text("SaveDataMissions", "");
+    MC::dataChallengeUse = Text("SaveDataChallenge", "");
+    MC::dataMissionsOld = Text("SaveDataMissionsOld", "");
+    MC::dataChallengeOld = Text("SaveDataChallengeOld", "");
+    MC::namePlayOnline = WithoutSpaces(Text("NetworkNamePlay", ""));
+    if (MC::namePlayOnline.empty()) MC::namePlayOnline = MC::RandomName("Play");
+    MC::nameRoomOnline = WithoutSpaces(Text("NetworkNameRoom", ""));
+    if (MC::nameRoomOnline.empty()) MC::nameRoomOnline = MC::RandomName("Room");
     const auto bonus = SaveFormats::ParseBonusTriple(Text("SaveBonusWinFirst", "0;0;0"));
-    bonusFirst = bonus[0];
-    bonusWin = bonus[1];
-    totalWin = bonus[2];
+    MC::bonusFirst = bonus[0];
+    MC::bonusWin = bonus[1];
+    MC::totalWin = bonus[2];
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 // The registry's save operations: one protected entry per call, each flushed at once.
+#include "game/persistence/ModulesControllerSave.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/SaveFormats.h"
@@ -19,121 +20,122 @@ void StoreInt(const std::string& name, int value) {
 
 }  // namespace
 
-void MC::SaveScore() {
-    StoreInt("SaveScore", SaveFormats::RoundHalfEven(totalScore));
+void ModulesControllerSave::SaveScore() {
+    StoreInt("SaveScore", SaveFormats::RoundHalfEven(MC::totalScore));
 }
-void MC::SaveCoin() {
-    StoreInt("SaveCoin", totalCoin);
+void ModulesControllerSave::SaveCoin() {
+    StoreInt("SaveCoin", MC::totalCoin);
 }
-void MC::SaveKey() {
-    StoreInt("SaveKey", totalKey);
+void ModulesControllerSave::SaveKey() {
+    StoreInt("SaveKey", MC::totalKey);
 }
-void MC::SaveSkis() {
-    StoreInt("SaveSkis", totalSkis);
+void ModulesControllerSave::SaveSkis() {
+    StoreInt("SaveSkis", MC::totalSkis);
 }
-void MC::SaveHeadStart() {
-    StoreInt("SaveHeadStart", totalHeadStart);
+void ModulesControllerSave::SaveHeadStart() {
+    StoreInt("SaveHeadStart", MC::totalHeadStart);
 }
-void MC::SaveScoreBooster() {
-    StoreInt("SaveScoreBooster", totalScoreBooster);
+void ModulesControllerSave::SaveScoreBooster() {
+    StoreInt("SaveScoreBooster", MC::totalScoreBooster);
 }
-void MC::SaveBodyHero() {
-    Store("SaveBodyHero", codeHeroUse);
+void ModulesControllerSave::SaveBodyHero() {
+    Store("SaveBodyHero", MC::codeHeroUse);
 }
-void MC::SaveSkisHero() {
-    Store("SaveSkisHero", codeSkisUse);
+void ModulesControllerSave::SaveSkisHero() {
+    Store("SaveSkisHero", MC::codeSkisUse);
 }
-void MC::SaveListHeroUnlock() {
-    Store("SaveHeroUnlock", SaveFormats::CodeList(listHeroUnlock));
+void ModulesControllerSave::SaveListHeroUnlock() {
+    Store("SaveHeroUnlock", SaveFormats::CodeList(MC::listHeroUnlock));
 }
-void MC::SaveListSkisUnlock() {
-    Store("SaveSkisUnlock", SaveFormats::CodeList(listSkisUnlock));
+void ModulesControllerSave::SaveListSkisUnlock() {
+    Store("SaveSkisUnlock", SaveFormats::CodeList(MC::listSkisUnlock));
 }
-void MC::SaveLevelRocket() {
-    StoreInt("SaveLevelRocket", levelUpgradeRocket);
+void ModulesControllerSave::SaveLevelRocket() {
+    StoreInt("SaveLevelRocket", MC::levelUpgradeRocket);
 }
-void MC::SaveLevelPower() {
-    StoreInt("SaveLevelPower", levelUpgradePower);
+void ModulesControllerSave::SaveLevelPower() {
+    StoreInt("SaveLevelPower", MC::levelUpgradePower);
 }
-void MC::SaveLevelMagnet() {
-    StoreInt("SaveLevelMagnet", levelUpgradeMagnet);
+void ModulesControllerSave::SaveLevelMagnet() {
+    StoreInt("SaveLevelMagnet", MC::levelUpgradeMagnet);
 }
-void MC::SaveLevelXPoint() {
-    StoreInt("SaveLevelXPoint", levelUpgradeXPoint);
+void ModulesControllerSave::SaveLevelXPoint() {
+    StoreInt("SaveLevelXPoint", MC::levelUpgradeXPoint);
 }
-void MC::SaveLevelCable() {
-    StoreInt("SaveLevelCable", levelUpgradeCable);
+void ModulesControllerSave::SaveLevelCable() {
+    StoreInt("SaveLevelCable", MC::levelUpgradeCable);
 }
-void MC::SaveLevelSkis() {
-    StoreInt("SaveLevelSkis", levelUpgradeSkis);
+void ModulesControllerSave::SaveLevelSkis() {
+    StoreInt("SaveLevelSkis", MC::levelUpgradeSkis);
 }
 
-void MC::SaveSettingValue() {
+void ModulesControllerSave::SaveSettingValue() {
     // Without the language tables there is no code to store; the stored choice is left as it is.
-    if (languageShortCode) Store("SaveSetLanguage", languageShortCode(indexLanguage));
-    StoreInt("SaveSetVolumeBG", volumeBackground);
-    StoreInt("SaveSetVolumeAT", volumeAction);
-    StoreInt("SaveReducedEffect", reducedEffect);
-    StoreInt("SaveSkyEffect", skyEffect);
-    StoreInt("SaveSensitivity", valueSensitivity);
-    StoreInt("SaveCountryEnemy", countryEnemy);
-    StoreInt("SaveCurvedWorld", curvedWorld);
+    if (MC::languageShortCode) Store("SaveSetLanguage", MC::languageShortCode(MC::indexLanguage));
+    StoreInt("SaveSetVolumeBG", MC::volumeBackground);
+    StoreInt("SaveSetVolumeAT", MC::volumeAction);
+    StoreInt("SaveReducedEffect", MC::reducedEffect);
+    StoreInt("SaveSkyEffect", MC::skyEffect);
+    StoreInt("SaveSensitivity", MC::valueSensitivity);
+    StoreInt("SaveCountryEnemy", MC::countryEnemy);
+    StoreInt("SaveCurvedWorld", MC::curvedWorld);
 }
 
-void MC::SaveCheckLanguage() {
-    StoreInt("SaveCheckLanguage", autoCheckLang);
+void ModulesControllerSave::SaveCheckLanguage() {
+    StoreInt("SaveCheckLanguage", MC::autoCheckLang);
 }
-void MC::SaveRateGame() {
-    StoreInt("SaveRateGame", clickRate);
+void ModulesControllerSave::SaveRateGame() {
+    StoreInt("SaveRateGame", MC::clickRate);
 }
-void MC::SaveGameGuide() {
-    Store("SaveGameGuide", gameGuide);
+void ModulesControllerSave::SaveGameGuide() {
+    Store("SaveGameGuide", MC::gameGuide);
 }
-void MC::SaveDataMissions() {
-    Store("SaveDataMissions", dataMissionsUse);
+void ModulesControllerSave::SaveDataMissions() {
+    Store("SaveDataMissions", MC::dataMissionsUse);
 }
-void MC::SaveDataMissionsOld() {
-    Store("SaveDataMissionsOld", dataMissionsOld);
+void ModulesControllerSave::SaveDataMissionsOld() {
+    Store("SaveDataMissionsOld", MC::dataMissionsOld);
 }
-void MC::SaveDataChallenge() {
-    Store("SaveDataChallenge", dataChallengeUse);
+void ModulesControllerSave::SaveDataChallenge() {
+    Store("SaveDataChallenge", MC::dataChallengeUse);
 }
-void MC::SaveDataChallengeOld() {
-    Store("SaveDataChallengeOld", dataChallengeOld);
+void ModulesControllerSave::SaveDataChallengeOld() {
+    Store("SaveDataChallengeOld", MC::dataChallengeOld);
 }
-void MC::SaveNetworkNamePlay() {
-    Store("NetworkNamePlay", namePlayOnline);
+void ModulesControllerSave::SaveNetworkNamePlay() {
+    Store("NetworkNamePlay", MC::namePlayOnline);
 }
-void MC::SaveNetworkNameRoom() {
-    Store("NetworkNameRoom", nameRoomOnline);
+void ModulesControllerSave::SaveNetworkNameRoom() {
+    Store("NetworkNameRoom", MC::nameRoomOnline);
 }
-void MC::SaveBonusWinFirst() {
-    Store("SaveBonusWinFirst", SaveFormats::BonusTriple({bonusFirst, bonusWin, totalWin}));
+void ModulesControllerSave::SaveBonusWinFirst() {
+    Store("SaveBonusWinFirst", SaveFormats::BonusTriple({MC::bonusFirst, MC::bonusWin, MC::totalWin}));
 }
-void MC::SaveIndexTypeTerrain() {
-    StoreInt("SaveIndexTypeTerrain", indexTypeTerrain);
+void ModulesControllerSave::SaveIndexTypeTerrain() {
+    StoreInt("SaveIndexTypeTerrain", MC::indexTypeTerrain);
 }
-void MC::SaveIndexRunTerrain() {
-    StoreInt("SaveIndexRunTerrain", indexRunTerrain);
+void ModulesControllerSave::SaveIndexRunTerrain() {
+    StoreInt("SaveIndexRunTerrain", MC::indexRunTerrain);
 }
-void MC::SavePointRunTerrain() {
-    Store("SavePointRunTerrain", SaveFormats::Thousandths(pointRunTerrain));
+void ModulesControllerSave::SavePointRunTerrain() {
+    Store("SavePointRunTerrain", SaveFormats::Thousandths(MC::pointRunTerrain));
 }
-void MC::SavePointHeroTerrain() {
-    Store("SavePointHeroTerrain", SaveFormats::Thousandths(pointHeroTerrain));
+void ModulesControllerSave::SavePointHeroTerrain() {
+    Store("SavePointHeroTerrain", SaveFormats::Thousandths(MC::pointHeroTerrain));
 }
-void MC::SaveCodeRunTerrain() {
-    Store("SaveCodeRunTerrain", listCodeTerrain);
+void ModulesControllerSave::SaveCodeRunTerrain() {
+    Store("SaveCodeRunTerrain", MC::listCodeTerrain);
 }
 
-void MC::UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes) {
+void ModulesControllerSave::UpdateIndexRunTerrain(const std::array<float, 4>& point,
+                                                  const std::string& codes) {
     const int runIndex = SaveFormats::RoundHalfEven(point[1]);
     if (runIndex < 0) return;
-    indexTypeTerrain = SaveFormats::RoundHalfEven(point[0]);
-    indexRunTerrain = runIndex;
-    pointRunTerrain = point[2];
-    pointHeroTerrain = point[3];
-    listCodeTerrain = codes;
+    MC::indexTypeTerrain = SaveFormats::RoundHalfEven(point[0]);
+    MC::indexRunTerrain = runIndex;
+    MC::pointRunTerrain = point[2];
+    MC::pointHeroTerrain = point[3];
+    MC::listCodeTerrain = codes;
     SaveIndexTypeTerrain();
     SaveIndexRunTerrain();
     SavePointRunTerrain();
@@ -141,7 +143,7 @@ void MC::UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::str
     SaveCodeRunTerrain();
 }
 
-void MC::SaveNewDateTime(const std::string& prefix) {
+void ModulesControllerSave::SaveNewDateTime(const std::string& prefix) {
     const fl::LocalDateTime now = fl::LocalClock::Now();
     fl::PlayerPrefs::SetInt(prefix + "Year", now.year);
     fl::PlayerPrefs::SetInt(prefix + "Month", now.month);
@@ -152,7 +154,7 @@ void MC::SaveNewDateTime(const std::string& prefix) {
     fl::PlayerPrefs::Save();
 }
 
-fl::LocalDateTime MC::LoadOldDateTime(const std::string& prefix) {
+fl::LocalDateTime ModulesControllerSave::LoadOldDateTime(const std::string& prefix) {
     const fl::LocalDateTime now = fl::LocalClock::Now();
     return {fl::PlayerPrefs::GetInt(prefix + "Year", now.year),
             fl::PlayerPrefs::GetInt(prefix + "Month", now.month),

@@ -3,7 +3,6 @@
 // stumble counter that lets the chaser catch up, the crash itself and the fall when the ground ends.
 #include <cmath>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -14,12 +13,10 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
+#include "game/runner/RunnerHooks.h"
 #include "game/track/BarrierInformationHolder.h"
-#include "game/chaser/EnemyControllerScript.h"
-#include "game/flow/MessageSaveMeHandler.h"
 
 namespace game {
 
@@ -319,9 +316,7 @@ void HeroControllerScript::ColliderWithBarrier(int typeDie) {
             statusHero = StatusHero::fallC;
             CallAniNew(aniDieCatch, TypeAniRun::dieCatch, false, 1);
             MC::distanceEnemy = 0;
-            if (auto* page = PageMainGameController::Main())
-                if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft))
-                    chaser->SetNearFarPoint(false);
+            if (RunnerHooks::caughtByChaser) RunnerHooks::caughtByChaser();
             delay = 3;
             break;
     }
@@ -338,18 +333,10 @@ void HeroControllerScript::ShowPanelCrack() {
     if (auto* cam = Camera()) cam->timeFollow = cam->originTimeFollow;
 }
 
+// The crash's delay is over: what follows (the continue offer or the end of the run) is the flow's.
 void HeroControllerScript::ShowBoxSaveMe() {
     if (MC::statusGame == StatusGame::stop) return;
-    if (auto* page = PageMainGameController::Main()) page->ButtonStopRecord();
-    if (MC::startViewOnline || MC::statusGame != StatusGame::over) return;
-    auto* box = fl::ComponentOf<MessageSaveMeHandler>(MC::mesSaveMeBox);
-    if (!box) {
-        MC::EndRunWithoutContinue();  // no continue offer in this scene: the run ends
-        return;
-    }
-    box->gameObject().SetActive(true);
-    if (auto* animator = box->gameObject().GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
-    box->StartShowMessage();
+    if (RunnerHooks::crashPlayedOut) RunnerHooks::crashPlayedOut();
 }
 
 void HeroControllerScript::SetBackObjectFollow() {
@@ -367,7 +354,7 @@ void HeroControllerScript::SetStopGame() {
     CallAniNew(aniIdleMenu, TypeAniRun::idleMenu, true, 1, 0, 1);
     statusHero = StatusHero::fallB;
     MC::statusGame = StatusGame::stop;
-    if (auto* page = PageMainGameController::Main()) page->ButtonStopRecord();
+    if (RunnerHooks::gameStopped) RunnerHooks::gameStopped();
     CancelInvoke();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/runner/RunnerHooks.h"
 #include "game/runner/ShadowFixed.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void HeroControllerScript::Update() {
     if (p.y < -50 || p.x > 10 || p.x < -10) {
         MC::startViewOnline = false;
         MC::statusGame = StatusGame::over;
-        MC::HandleGameOver();
+        if (RunnerHooks::leftTheTrack) RunnerHooks::leftTheTrack();
     }
 }
 

@@ -2,10 +2,11 @@
 // next instruction; the hoverboard and head-start steps end it.
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/PageMainGameController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/RunnerHooks.h"
 
 namespace game {
 
@@ -71,13 +72,13 @@ void HeroControllerScript::AdvanceGuide(int stepOnEntry) {
 
 void HeroControllerScript::EndGuide() {
     MC::gameGuide = "NO";
-    MC::SaveGameGuide();
+    ModulesControllerSave::SaveGameGuide();
     Invoke(&HeroControllerScript::RemoveGuide, 1.0f);
 }
 
 void HeroControllerScript::RemoveGuide() {
     if (fl::GameObject* guide = MC::panelGameGuide.Get()) guide->SetActive(false);
-    if (auto* page = PageMainGameController::Main()) page->ShowMissionsChallenge();
+    if (RunnerHooks::guideRemoved) RunnerHooks::guideRemoved();
 }
 
 }  // namespace game

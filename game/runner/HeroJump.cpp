@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 

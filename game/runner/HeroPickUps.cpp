@@ -8,10 +8,13 @@
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/PanelShowUseItemController.h"
+#include "game/runner/RunnerHooks.h"
 
 namespace game {
 
@@ -92,7 +95,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::key:
             MC::AddToTotal(MC::totalKey, 1);
-            MC::SaveKey();
+            ModulesControllerSave::SaveKey();
             break;
         case TypeItems::sneaker:
             if (!MC::usePower) {
@@ -100,12 +103,12 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 AttachModel(MC::itemShoeRight, "ShoeRight");
             }
             MC::usePower = true;
-            MC::SetPanelShowItem(TypeItems::sneaker, Icon(1));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::sneaker, Icon(1));
             break;
         case TypeItems::magnet:
             if (!MC::useMagnet) AttachModel(MC::itemMagnet, "Magnet");
             MC::useMagnet = true;
-            MC::SetPanelShowItem(TypeItems::magnet, Icon(2));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::magnet, Icon(2));
             SetAniAddMagnet();
             break;
         case TypeItems::jetpack:
@@ -113,7 +116,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             SetLaneFollowItem(pointXItems);
             MC::distanceEnemy = 2;
             MC::useRocket = true;
-            MC::SetPanelShowItem(TypeItems::jetpack, Icon(3));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::jetpack, Icon(3));
             CreateEffectItemFly(1);
             SetAniAddRocket();
             JumpHero();
@@ -135,11 +138,11 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             }
             MC::useXPoint = true;
-            MC::SetPanelShowItem(TypeItems::xpoint, Icon(4));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::xpoint, Icon(4));
             break;
         case TypeItems::hoverboard:
             MC::AddToTotal(MC::totalSkis, 1, MC::maxHoverboard);
-            MC::SaveSkis();
+            ModulesControllerSave::SaveSkis();
             break;
         case TypeItems::scoreBooster:
             if (useBuy) {
@@ -148,12 +151,12 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);
             } else {
                 MC::AddToTotal(MC::totalScoreBooster, 1, MC::maxScorebooster);
-                MC::SaveScoreBooster();
+                ModulesControllerSave::SaveScoreBooster();
             }
             break;
         case TypeItems::headStart:
             MC::AddToTotal(MC::totalHeadStart, 1, MC::maxHeadstart);
-            MC::SaveHeadStart();
+            ModulesControllerSave::SaveHeadStart();
             break;
         case TypeItems::mysteryBox:
             MC::AddToTotal(MC::totalMysteryBox, 1);
@@ -163,7 +166,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             SetLaneFollowItem(pointXItems);
             MC::distanceEnemy = 2;
             MC::useCable = true;
-            MC::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
+            PanelShowUseItemController::SetPanelShowItem(TypeItems::hoverbike, Icon(5));
             CreateEffectItemFly(1);
             SetAniAddCable();
             JumpHero();
@@ -188,11 +191,12 @@ void HeroControllerScript::MissionTokenTaken() {
     if (MC::runItemMissions == MC::totalItemMissions) {
         MC::newMissions = false;
         MC::dataMissionsOld = MC::dataMissionsUse;
-        MC::SaveDataMissionsOld();
+        ModulesControllerSave::SaveDataMissionsOld();
         MC::dataMissionsUse.clear();
-        MC::SaveDataMissions();
+        ModulesControllerSave::SaveDataMissions();
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(false);
-        MC::BonusMissionsChallenge(MC::indexBonusMissions, "", MC::totalBonusMissions);
+        if (RunnerHooks::bonusEarned)
+            RunnerHooks::bonusEarned(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(true);
     }
@@ -205,11 +209,12 @@ void HeroControllerScript::ChallengeLetterTaken() {
     if (MC::listTextColect.size() == MC::listTextRequire.size()) {
         MC::newChallenge = false;
         MC::dataChallengeOld = MC::dataChallengeUse;
-        MC::SaveDataChallengeOld();
+        ModulesControllerSave::SaveDataChallengeOld();
         MC::dataChallengeUse.clear();
-        MC::SaveDataChallenge();
+        ModulesControllerSave::SaveDataChallenge();
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
-        MC::BonusMissionsChallenge(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
+        if (RunnerHooks::bonusEarned)
+            RunnerHooks::bonusEarned(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(true);
         Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);

@@ -5,7 +5,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {

@@ -8,7 +8,9 @@
 #include "engine/physics/Physics.h"
 #include "game/core/ModulesController.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 
@@ -68,10 +70,10 @@ void HeroControllerScript::UseSkis() {
     AdvanceGuide(4);
     if (MC::gameGuide == "YES" && MC::stepGuide != 5) return;  // the tutorial asks for it at one step only
     MC::PlayAudioClipFree(MC::audioUpSkis, false);
-    MC::SetPanelShowItem(TypeItems::hoverboard, BoardIcon());
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::hoverboard, BoardIcon());
     MC::useSkis = true;
     MC::totalSkis -= 1;
-    MC::SaveSkis();
+    ModulesControllerSave::SaveSkis();
     skisNow = MC::SetModelUseItem(transform(), codeBody, mySkis.get(), "Skis", true);
     if (aniCallSkis) {
         if (typeAniRun == K::runNormal) typeAniRun = K::runSkis;

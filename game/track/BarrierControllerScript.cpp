@@ -10,31 +10,6 @@ namespace game {
 
 using MC = ModulesController;
 
-bool MayShowOutsidePlay(float ahead) {
-    switch (MC::statusGame) {
-        case StatusGame::play: return true;
-        case StatusGame::menu:
-        case StatusGame::start:
-        case StatusGame::flyScene: return ahead > MC::rangeTakeOff;
-        case StatusGame::bonusEffect: return MC::useBonus || ahead > MC::rangeTakeOff;
-        default: return false;
-    }
-}
-
-void RollAlternative(fl::GameObject& other) {
-    other.SetActive(true);
-    if (auto* barrier = other.GetComponent<BarrierControllerScript>()) {
-        barrier->CallStart();
-    } else if (auto* item = other.GetComponent<ItemInformationHolder>()) {
-        item->CallStart();
-    } else {
-        for (auto& child : other.children()) {
-            child->SetActive(true);
-            if (auto* childItem = child->GetComponent<ItemInformationHolder>()) childItem->CallStart();
-        }
-    }
-}
-
 float BarrierControllerScript::NearEdge() const { return transform().position().z - lengthBarrier / 2; }
 
 void BarrierControllerScript::Hide() {

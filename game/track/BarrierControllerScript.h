@@ -53,11 +53,4 @@ private:
     void DecideHorn();
 };
 
-// Rolls an alternative: its obstacle roll, else its item roll, else each child's item roll.
-void RollAlternative(fl::GameObject& other);
-
-// Whether a track rebuilt outside play may show something standing `ahead` units in front of the
-// runner (nothing within take-off range of a standing or landing runner).
-bool MayShowOutsidePlay(float ahead);
-
 }  // namespace game

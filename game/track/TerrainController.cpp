@@ -39,6 +39,13 @@ std::string JoinCodes(const std::vector<std::string>& codes, size_t from) {
 
 }  // namespace
 
+TerrainController* TerrainController::Main() {
+    static fl::Ref<TerrainController> cached;
+    if (!cached && fl::World::HasCurrent())
+        cached = fl::World::Current().FindObjectOfType<TerrainController>();
+    return cached.Get();
+}
+
 void TerrainController::Awake() {
     originMaxShowFront = maxShowTerrainFront;
     originMaxShowBack = maxShowTerrainBack;
@@ -139,7 +146,7 @@ void TerrainController::ReverseBonusRoad(bool handleSafe) {
     MC::startBonusRoad = true;
     runFront = 1;
     AddNewTerrain(handleSafe);
-    MC::ShowMessageBonusRoad(2);
+    ShowMessageBonusRoad(2);
 }
 
 void TerrainController::ClearShown() {

@@ -61,6 +61,11 @@ public:
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
 
+    // The main scene's track controller (found once, then held by handle); null when there is none.
+    static TerrainController* Main();
+    // The bonus-road banner in the play screen ("BONUS ROAD" in the current language); the type is
+    // kept as the registry's oldTypeMessage.
+    static void ShowMessageBonusRoad(int typeMessage);
     // The score as the play screen shows it: rounded, at least seven digits.
     static std::string FormatScore(float score);
     // The instances of the scene being streamed (empty when the pool has none for it).

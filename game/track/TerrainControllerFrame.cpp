@@ -5,11 +5,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameTypes.h"
-#include "game/language/AllLanguagesManager.h"
 #include "game/core/ModulesController.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/track/TerrainController.h"
-#include "game/runner/HeroControllerScript.h"
 #include "game/track/TerrainInformationHandler.h"
+#include "game/track/TrackHooks.h"
 
 namespace game {
 
@@ -103,9 +103,7 @@ void TerrainController::CreateEffectAvatar(const std::string& text) {
 
 // The ground under the runner, as the runner's own probe finds it (0 without a runner).
 float TerrainController::GroundNear() const {
-    const fl::GameObject* hero = MC::mainCharacter.Get();
-    const auto* runner = hero ? hero->GetComponent<HeroControllerScript>() : nullptr;
-    return runner ? runner->GetGroundNear() : 0.0f;
+    return TrackHooks::groundUnderRunner ? TrackHooks::groundUnderRunner() : 0.0f;
 }
 
 void TerrainController::GetListCodeTerrainNow() {

@@ -24,6 +24,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/ModulesController.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/prefs/StoreLockHolder.h"
 #include "tests/prefs/TempDir.h"
@@ -155,9 +156,9 @@ class DataFolderRunTest : public ::testing::Test {
         MC::ResetToClassDefaults();
         game::SaveLoadDataController::UseDeviceKey();
         MC::totalCoin = kSeededCoins;
-        MC::SaveCoin();
+        game::ModulesControllerSave::SaveCoin();
         MC::gameGuide = "NO";
-        MC::SaveGameGuide();
+        game::ModulesControllerSave::SaveGameGuide();
         fl::PlayerPrefs::Close();
         fl::DataFolder::SetDataDir({});
         MC::ResetToClassDefaults();

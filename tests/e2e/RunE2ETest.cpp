@@ -15,6 +15,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ReturningPlayer.h"
@@ -74,7 +75,7 @@ TEST_F(RunE2ETest, ANewPlayerFollowsTheGuideToItsEndAndTheRunScores) {
     // The guide's end, the hoverboard and the head start spent are stored for the next launch.
     fl::DataFolder::SetDataDir(data);
     game::ModulesController::ResetToClassDefaults();
-    game::ModulesController::LoadDataSave();
+    game::ModulesControllerSave::LoadDataSave();
     EXPECT_EQ(game::ModulesController::gameGuide, "NO");
     EXPECT_EQ(game::ModulesController::totalSkis, 4);
     EXPECT_EQ(game::ModulesController::totalHeadStart, 2);

@@ -6,6 +6,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 
 namespace game::test {
@@ -15,7 +16,7 @@ inline void SeedReturningPlayer(const std::filesystem::path& data) {
     fl::DataFolder::SetDataDir(data);
     SaveLoadDataController::UseDeviceKey();
     ModulesController::gameGuide = "NO";
-    ModulesController::SaveGameGuide();
+    ModulesControllerSave::SaveGameGuide();
     fl::PlayerPrefs::Close();
     fl::DataFolder::SetDataDir({});
 }

@@ -10,9 +10,11 @@
 #include "engine/app/AppConfig.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "game/GameModule.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/camera/SmoothDamp.h"
 #include "game/core/ModulesController.h"
+#include "game/runner/HeroControllerScript.h"
 
 namespace game {
 namespace {
@@ -142,6 +144,25 @@ TEST_F(CameraTest, TheRoofAdaptationAppliesOnlyUnderARoofAndOutsideFlights) {
         Run(3);
         EXPECT_NEAR(cameraObject->transform().position().y, 10 + cam->originPoint.y - c.drop, 1e-2f)
             << c.roof << c.rocket;
+    }
+}
+
+// The runner hidden for the transfer to the bonus road keeps the camera at its offset even under a
+// roof: the camera asks the runner (through its hook, answered when the layers are joined).
+TEST_F(CameraTest, TheRoofAdaptationSkipsARunnerHiddenForTheBonusRoad) {
+    RegisterGameComponents();
+    auto* hero = runner->AddComponent<HeroControllerScript>();
+    hero->onlyShowMenu = 1;  // a still figure: only its flag matters here
+    MakeCamera();
+    Run(0.2);
+    runner->transform().SetPosition({0, 10, 0});
+    MC::allowUseHoverbike = false;  // under a roof
+    for (const bool hidden : {false, true}) {
+        hero->hideMeshBonus = hidden;
+        Run(3);
+        EXPECT_NEAR(cameraObject->transform().position().y, 10 + cam->originPoint.y - (hidden ? 0 : 4.4f),
+                    1e-2f)
+            << hidden;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/EffectUpScoreManager.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
 #include "tests/game/flow/StandIns.h"
@@ -24,7 +25,7 @@ struct ResultPagesTest : FlowTest {
         MC::coinPlayer = coins;
         MC::totalMysteryBox = boxes;
         MC::statusGame = StatusGame::over;
-        MC::HandleGameOver();
+        ModulesControllerRun::HandleGameOver();
         game.Run(0.5);  // the count-up's fixed steps
     }
     HeroControllerScript* Display(const char* root) const {

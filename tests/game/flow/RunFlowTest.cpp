@@ -9,8 +9,10 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/ui/Text.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "tests/game/flow/StandIns.h"
 
 namespace game::test {
@@ -184,7 +186,7 @@ TEST_F(RunFlowTest, TheTutorialEndsWithTheHoverboardAndTheHeadStart) {
     // What was spent and the guide's end are stored.
     fl::PlayerPrefs::Close();
     MC::ResetToClassDefaults();
-    MC::LoadDataSave();
+    ModulesControllerSave::LoadDataSave();
     EXPECT_EQ(MC::gameGuide, "NO");
     EXPECT_EQ(MC::totalSkis, 4);
     EXPECT_EQ(MC::totalHeadStart, 2);
@@ -243,7 +245,7 @@ TEST_P(GameOverTest, RoutesToOnePage) {
     MC::coinPlayer = 12;
     MC::totalCoin = 30;
     MC::statusGame = StatusGame::over;
-    MC::HandleGameOver();
+    ModulesControllerRun::HandleGameOver();
     EXPECT_TRUE(game.Open(c.page));
     EXPECT_FALSE(game.Open("MainGame"));
     if (!game.Find((std::string(c.page) + "/MainCamera").c_str())->GetComponent<StandIn>()) {
@@ -277,7 +279,7 @@ TEST_F(RunFlowTest, WithoutThePageTheMenuComesBackButNotIntoANewRun) {
         MC::scorePlayer = 10;
         MC::totalMysteryBox = 2;
         MC::statusGame = StatusGame::over;
-        MC::HandleGameOver();
+        ModulesControllerRun::HandleGameOver();
     };
     ASSERT_TRUE(game.StartRun());
     endWithBoxes();
@@ -303,13 +305,13 @@ TEST_F(RunFlowTest, ContinuesCostOneTwoFourKeys) {
     MC::totalKey = 6;
     for (int expectKeys : {5, 3}) {
         MC::statusGame = StatusGame::over;
-        ASSERT_TRUE(MC::HandleReborn());
+        ASSERT_TRUE(ModulesControllerRun::HandleReborn());
         EXPECT_EQ(MC::totalKey, expectKeys);
         EXPECT_EQ(MC::statusGame, StatusGame::play);
         EXPECT_EQ(MC::distanceEnemy, 2);
     }
     MC::statusGame = StatusGame::over;
-    EXPECT_FALSE(MC::HandleReborn());  // 4 keys needed, 3 owned
+    EXPECT_FALSE(ModulesControllerRun::HandleReborn());  // 4 keys needed, 3 owned
     EXPECT_EQ(MC::totalKey, 3);
     EXPECT_EQ(MC::statusGame, StatusGame::over);
     EXPECT_EQ(MC::timeSaveMe, 2);

@@ -12,11 +12,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/core/GameTypes.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/TerrainController.h"
 #include "tests/game/flow/Finger.h"
-#include "game/runner/Autopilot.h"
 #include "tests/support/ShippedGame.h"
 
 namespace game::test {

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/support/ShippedGame.h"
 
@@ -88,7 +89,7 @@ struct TrainCrashTest : ShippedGameTest {
 TEST_F(TrainCrashTest, AHeadOnTrainCrashOffersTheContinueAndKeysBuyTheRunBack) {
     game.Store([] {
         MC::totalKey = 5;
-        MC::SaveKey();
+        ModulesControllerSave::SaveKey();
     });
     ASSERT_TRUE(game.Launch());
     ASSERT_EQ(MC::totalKey, 5);

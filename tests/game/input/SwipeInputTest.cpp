@@ -10,6 +10,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/input/SwipeInputController.h"
 
 namespace game {
@@ -103,7 +104,7 @@ TEST_F(SwipeInputTest, SensitivityChangesTakeEffectForTheNextPress) {
     Drag(o, o + fl::Vec2(60, 0));
     EXPECT_TRUE(log->calls.empty());
     MC::valueSensitivity = 100;  // thresholds 40
-    MC::UpdateValueSensitivity();
+    ModulesControllerRun::UpdateValueSensitivity();
     Drag(o, o + fl::Vec2(41, 0));
     EXPECT_EQ(log->calls, std::vector<std::string>{"right:1"});
     EXPECT_EQ(swipe->minSwipeDistX, 40);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/CurvedWorld.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "tests/support/ShippedGame.h"
 
 namespace game::test {
@@ -28,7 +29,7 @@ TEST_P(CurvedWorldSettingTest, TheStoredSwitchDecidesTheBend) {
     if (c.stored)
         game.Store([&] {
             MC::curvedWorld = *c.stored;
-            MC::SaveSettingValue();
+            ModulesControllerSave::SaveSettingValue();
         });
     int straightFrames = 0, bentFrames = 0;  // of the main scene
     game.afterFrame = [&] {

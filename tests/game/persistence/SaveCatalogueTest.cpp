@@ -11,7 +11,9 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/persistence/LaunchBookkeeping.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/prefs/TempDir.h"
 
@@ -102,8 +104,8 @@ TEST_F(SaveCatalogueTest, EmptyStoreGivesEveryDefault) {
     EXPECT_EQ(SLD::LoadData("SaveOldDay", true), "7;3;2024");
     EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveVersionCode"), 2);
     EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveTotalUseGame"), 1);
-    EXPECT_EQ(MC::LoadOldDateTime("GetSkis"), kToday);
-    EXPECT_EQ(MC::LoadOldDateTime("GetKey"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetKey"), kToday);
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("NetworkNamePlay")) << "a generated name is not written back";
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveCoin"));
 }
@@ -162,35 +164,35 @@ TEST_F(SaveCatalogueTest, EverySaveOperationReadsBackOnTheNextLaunch) {
     MC::bonusFirst = 1;
     MC::bonusWin = 2;
     MC::totalWin = 37;
-    for (const auto& save : {MC::SaveScore,
-                             MC::SaveCoin,
-                             MC::SaveKey,
-                             MC::SaveSkis,
-                             MC::SaveHeadStart,
-                             MC::SaveScoreBooster,
-                             MC::SaveBodyHero,
-                             MC::SaveSkisHero,
-                             MC::SaveListHeroUnlock,
-                             MC::SaveListSkisUnlock,
-                             MC::SaveLevelRocket,
-                             MC::SaveLevelPower,
-                             MC::SaveLevelMagnet,
-                             MC::SaveLevelXPoint,
-                             MC::SaveLevelCable,
-                             MC::SaveLevelSkis,
-                             MC::SaveSettingValue,
-                             MC::SaveCheckLanguage,
-                             MC::SaveRateGame,
-                             MC::SaveGameGuide,
-                             MC::SaveDataMissions,
-                             MC::SaveDataMissionsOld,
-                             MC::SaveDataChallenge,
-                             MC::SaveDataChallengeOld,
-                             MC::SaveNetworkNamePlay,
-                             MC::SaveNetworkNameRoom,
-                             MC::SaveBonusWinFirst})
+    for (const auto& save : {ModulesControllerSave::SaveScore,
+                             ModulesControllerSave::SaveCoin,
+                             ModulesControllerSave::SaveKey,
+                             ModulesControllerSave::SaveSkis,
+                             ModulesControllerSave::SaveHeadStart,
+                             ModulesControllerSave::SaveScoreBooster,
+                             ModulesControllerSave::SaveBodyHero,
+                             ModulesControllerSave::SaveSkisHero,
+                             ModulesControllerSave::SaveListHeroUnlock,
+                             ModulesControllerSave::SaveListSkisUnlock,
+                             ModulesControllerSave::SaveLevelRocket,
+                             ModulesControllerSave::SaveLevelPower,
+                             ModulesControllerSave::SaveLevelMagnet,
+                             ModulesControllerSave::SaveLevelXPoint,
+                             ModulesControllerSave::SaveLevelCable,
+                             ModulesControllerSave::SaveLevelSkis,
+                             ModulesControllerSave::SaveSettingValue,
+                             ModulesControllerSave::SaveCheckLanguage,
+                             ModulesControllerSave::SaveRateGame,
+                             ModulesControllerSave::SaveGameGuide,
+                             ModulesControllerSave::SaveDataMissions,
+                             ModulesControllerSave::SaveDataMissionsOld,
+                             ModulesControllerSave::SaveDataChallenge,
+                             ModulesControllerSave::SaveDataChallengeOld,
+                             ModulesControllerSave::SaveNetworkNamePlay,
+                             ModulesControllerSave::SaveNetworkNameRoom,
+                             ModulesControllerSave::SaveBonusWinFirst})
         save();
-    MC::UpdateIndexRunTerrain({1.0f, 4.0f, -0.25f, 12.5f}, "a1;b2;c3");
+    ModulesControllerSave::UpdateIndexRunTerrain({1.0f, 4.0f, -0.25f, 12.5f}, "a1;b2;c3");
     EXPECT_EQ(fl::PlayerPrefs::Store().PendingChanges(), 0u) << "every save operation flushes";
 
     Launch();
@@ -238,34 +240,34 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
     const std::vector<Case> cases = {
         {[] {
              MC::totalScore = 12.5f;
-             MC::SaveScore();
+             ModulesControllerSave::SaveScore();
          },
          "SaveScore", "12"},
         {[] {
              MC::totalScore = 13.5f;
-             MC::SaveScore();
+             ModulesControllerSave::SaveScore();
          },
          "SaveScore", "14"},
         {[] {
              MC::pointRunTerrain = -0.25f;
-             MC::SavePointRunTerrain();
+             ModulesControllerSave::SavePointRunTerrain();
          },
          "SavePointRunTerrain", "-250"},
         {[] {
              MC::listHeroUnlock = {"001", "003", "004"};
-             MC::SaveListHeroUnlock();
+             ModulesControllerSave::SaveListHeroUnlock();
          },
          "SaveHeroUnlock", "001;003;004"},
         {[] {
              MC::bonusFirst = 1;
              MC::bonusWin = 0;
              MC::totalWin = 12;
-             MC::SaveBonusWinFirst();
+             ModulesControllerSave::SaveBonusWinFirst();
          },
          "SaveBonusWinFirst", "1;0;12"},
         {[] {
              MC::totalCoin = -5;
-             MC::SaveCoin();
+             ModulesControllerSave::SaveCoin();
          },
          "SaveCoin", "-5"},
     };
@@ -275,7 +277,7 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
         EXPECT_EQ(SLD::LoadData(c.entry, true), c.text) << c.entry;
     }
     MC::totalScore = 12.5f;
-    MC::SaveScore();
+    ModulesControllerSave::SaveScore();
     Launch();
     EXPECT_EQ(MC::totalScore, 12.0f);
 }
@@ -283,7 +285,7 @@ TEST_F(SaveCatalogueTest, StoredTextsHaveTheCatalogueFormats) {
 TEST_F(SaveCatalogueTest, AnEmptiedUnlockListReadsBackAsTheFirstCode) {
     Launch();
     MC::listSkisUnlock.clear();
-    MC::SaveListSkisUnlock();
+    ModulesControllerSave::SaveListSkisUnlock();
     Launch();
     EXPECT_EQ(MC::listSkisUnlock, std::vector<std::string>{"001"});
 }
@@ -298,7 +300,7 @@ TEST_F(SaveCatalogueTest, AnotherStoredVersionDiscardsTheTerrainResume) {
     for (const auto& c : {Case{std::nullopt, true}, Case{1, true}, Case{3, true}, Case{2, false}}) {
         SCOPED_TRACE(c.storedVersion.value_or(-1));
         Launch();
-        MC::UpdateIndexRunTerrain({2.0f, 7.0f, 31.5f, 4.25f}, "x1;x2");
+        ModulesControllerSave::UpdateIndexRunTerrain({2.0f, 7.0f, 31.5f, 4.25f}, "x1;x2");
         if (c.storedVersion) {
             fl::PlayerPrefs::SetInt("SaveVersionCode", *c.storedVersion);
         } else {
@@ -319,10 +321,10 @@ TEST_F(SaveCatalogueTest, AnotherStoredVersionDiscardsTheTerrainResume) {
 
 TEST_F(SaveCatalogueTest, RunIndexBelowZeroStoresNoTerrainResume) {
     Launch();
-    MC::UpdateIndexRunTerrain({3.0f, -0.6f, 1.0f, 1.0f}, "skip");
+    ModulesControllerSave::UpdateIndexRunTerrain({3.0f, -0.6f, 1.0f, 1.0f}, "skip");
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveCodeRunTerrain"));
     EXPECT_EQ(MC::listCodeTerrain, "");
-    MC::UpdateIndexRunTerrain({3.0f, -0.4f, 1.0f, 1.0f}, "kept");  // rounds to 0, which is stored
+    ModulesControllerSave::UpdateIndexRunTerrain({3.0f, -0.4f, 1.0f, 1.0f}, "kept");  // rounds to 0, which is stored
     EXPECT_EQ(SLD::LoadData("SaveCodeRunTerrain", true), "kept");
     EXPECT_EQ(MC::indexTypeTerrain, 3);
 }
@@ -330,9 +332,9 @@ TEST_F(SaveCatalogueTest, RunIndexBelowZeroStoresNoTerrainResume) {
 TEST_F(SaveCatalogueTest, EditedOrForeignEntriesFallBackToDefaults) {
     Launch();
     MC::totalCoin = 500;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     MC::totalScore = 9000.0f;
-    MC::SaveScore();
+    ModulesControllerSave::SaveScore();
     fl::PlayerPrefs::SetString("SaveCoin", "999999");  // edited by hand
     ASSERT_TRUE(fl::PlayerPrefs::Save());
     Launch();
@@ -349,8 +351,8 @@ TEST_F(SaveCatalogueTest, NamesWithSpacesAreReplacedByFreshOnes) {
     Launch();
     MC::namePlayOnline = "Play er";
     MC::nameRoomOnline = "My Room";
-    MC::SaveNetworkNamePlay();
-    MC::SaveNetworkNameRoom();
+    ModulesControllerSave::SaveNetworkNamePlay();
+    ModulesControllerSave::SaveNetworkNameRoom();
     Launch();
     EXPECT_TRUE(std::regex_match(MC::namePlayOnline, std::regex("Play[0-9]{1,3}"))) << MC::namePlayOnline;
     EXPECT_TRUE(std::regex_match(MC::nameRoomOnline, std::regex("Room[0-9]{1,3}"))) << MC::nameRoomOnline;
@@ -366,28 +368,28 @@ TEST_F(SaveCatalogueTest, LaunchCountIsCappedAndOnlyTheFirstLaunchStampsTheClock
         Launch();
         EXPECT_EQ(MC::totalUseGame, expected);
         EXPECT_EQ(fl::PlayerPrefs::GetInt("SaveTotalUseGame"), expected);
-        EXPECT_EQ(MC::LoadOldDateTime("GetSkis").year, 2020) << "not re-stamped";
+        EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis").year, 2020) << "not re-stamped";
         EXPECT_FALSE(fl::PlayerPrefs::HasKey("GetKeyYear"));
     }
 }
 
 TEST_F(SaveCatalogueTest, RewardClocksDefaultToTheCurrentTimePartByPart) {
     Launch();
-    EXPECT_EQ(MC::LoadOldDateTime("GetSkis"), kToday);
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetSkis"), kToday);
     fl::LocalClock::SetFixed(fl::LocalDateTime{2025, 1, 2, 3, 4, 5});
-    EXPECT_EQ(MC::LoadOldDateTime("Nothing"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("Nothing"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
     fl::PlayerPrefs::SetInt("PartHour", 22);
-    EXPECT_EQ(MC::LoadOldDateTime("Part"), (fl::LocalDateTime{2025, 1, 2, 22, 4, 5}));
-    MC::SaveNewDateTime("GetKey");
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("Part"), (fl::LocalDateTime{2025, 1, 2, 22, 4, 5}));
+    ModulesControllerSave::SaveNewDateTime("GetKey");
     fl::LocalClock::SetFixed(kToday);
     Launch();
-    EXPECT_EQ(MC::LoadOldDateTime("GetKey"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ModulesControllerSave::LoadOldDateTime("GetKey"), (fl::LocalDateTime{2025, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(SaveCatalogueTest, DamagedStoreStartsTheGameFromDefaults) {
     Launch();
     MC::totalCoin = 777;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     fl::PlayerPrefs::Close();
     WriteAll(PrefsFile(), std::string(8192, '\x7f'));
     ::testing::internal::CaptureStderr();
@@ -397,7 +399,7 @@ TEST_F(SaveCatalogueTest, DamagedStoreStartsTheGameFromDefaults) {
     EXPECT_FALSE(fl::PlayerPrefs::Store().MovedAsideTo().empty());
     EXPECT_TRUE(std::filesystem::exists(fl::PlayerPrefs::Store().MovedAsideTo()));
     MC::totalCoin = 5;
-    MC::SaveCoin();
+    ModulesControllerSave::SaveCoin();
     Launch();
     EXPECT_EQ(MC::totalCoin, 5);
 }
@@ -434,9 +436,9 @@ TEST_F(SaveCatalogueTest, ProgressSurvivesADamagedDeviceIdentifier) {
         std::filesystem::create_directory(dir.path);
         Launch();
         MC::totalCoin = 777;
-        MC::SaveCoin();
+        ModulesControllerSave::SaveCoin();
         MC::gameGuide = "NO";
-        MC::SaveGameGuide();
+        ModulesControllerSave::SaveGameGuide();
         fl::PlayerPrefs::Close();
         c.damage(dir.path);
 
@@ -458,7 +460,7 @@ TEST_F(SaveCatalogueTest, ProgressSurvivesADamagedDeviceIdentifier) {
         }
         // The next game over writes into the store the next launch reads, under the key it checks.
         MC::totalCoin += 1;
-        MC::SaveCoin();
+        ModulesControllerSave::SaveCoin();
         Launch();
         EXPECT_EQ(MC::totalCoin, c.progressKept ? 778 : 1);
         EXPECT_TRUE(fl::PlayerPrefs::Store().MovedAsideTo().empty());
@@ -477,7 +479,7 @@ TEST_F(SaveCatalogueTest, LanguageTablesJoinTheLoaderAndTheSettings) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(flagSeen, 1) << "the check flag is read before the choice runs";
     EXPECT_EQ(MC::indexLanguage, 3);
-    MC::SaveSettingValue();
+    ModulesControllerSave::SaveSettingValue();
     EXPECT_FALSE(fl::PlayerPrefs::HasKey("SaveSetLanguage")) << "no code is stored without the tables";
     EXPECT_EQ(SLD::LoadData("SaveSensitivity", true), "60");
 }
@@ -493,14 +495,14 @@ TEST_F(SaveCatalogueTest, TotalsHoldAtTheirCapsInsteadOfWrappingRound) {
         int before, after;
     };
     const Case cases[] = {
-        {"run coins at game over", [] { MC::coinPlayer = 500; MC::HandleGameOver(); }, &MC::totalCoin, kMax - 10, kMax},
-        {"first-game bonus", [] { MC::ShowBonusFirst(); }, &MC::totalCoin, kMax - 4999, kMax},
-        {"coin reward", [] { MC::BonusMissionsChallenge(0, "", 100000); }, &MC::totalCoin, kMax - 100, kMax},
-        {"key reward", [] { MC::BonusMissionsChallenge(1, "", kMax); }, &MC::totalKey, 7, kMax},
-        {"hoverboard reward", [] { MC::BonusMissionsChallenge(2, "", kMax); }, &MC::totalSkis, 9000, 9999},
-        {"head-start reward", [] { MC::BonusMissionsChallenge(3, "", kMax); }, &MC::totalHeadStart, 9, 10},
-        {"booster reward", [] { MC::BonusMissionsChallenge(4, "", kMax); }, &MC::totalScoreBooster, 6, 7},
-        {"a reward below zero adds nothing", [] { MC::BonusMissionsChallenge(1, "", -5); }, &MC::totalKey, 40, 40},
+        {"run coins at game over", [] { MC::coinPlayer = 500; ModulesControllerRun::HandleGameOver(); }, &MC::totalCoin, kMax - 10, kMax},
+        {"first-game bonus", [] { ModulesControllerRun::ShowBonusFirst(); }, &MC::totalCoin, kMax - 4999, kMax},
+        {"coin reward", [] { ModulesControllerRun::BonusMissionsChallenge(0, "", 100000); }, &MC::totalCoin, kMax - 100, kMax},
+        {"key reward", [] { ModulesControllerRun::BonusMissionsChallenge(1, "", kMax); }, &MC::totalKey, 7, kMax},
+        {"hoverboard reward", [] { ModulesControllerRun::BonusMissionsChallenge(2, "", kMax); }, &MC::totalSkis, 9000, 9999},
+        {"head-start reward", [] { ModulesControllerRun::BonusMissionsChallenge(3, "", kMax); }, &MC::totalHeadStart, 9, 10},
+        {"booster reward", [] { ModulesControllerRun::BonusMissionsChallenge(4, "", kMax); }, &MC::totalScoreBooster, 6, 7},
+        {"a reward below zero adds nothing", [] { ModulesControllerRun::BonusMissionsChallenge(1, "", -5); }, &MC::totalKey, 40, 40},
     };
     for (const Case& c : cases) {
         Launch();

@@ -10,8 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
-#include "game/items/ItemAddHeroManager.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/core/ItemAddHeroManager.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -119,12 +119,12 @@ TEST_F(ObjectUtilitiesTest, TimerPanelsTakeTheirSlotsRestartAndCountDown) {
         for (auto& c : container->children()) s.push_back(c->GetComponent<PanelShowUseItemController>()->numberSlot);
         return s;
     };
-    MC::SetPanelShowItem(TypeItems::magnet, nullptr);
-    MC::SetPanelShowItem(TypeItems::sneaker, nullptr);
-    MC::SetPanelShowItem(TypeItems::xpoint, nullptr);
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::magnet, nullptr);
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::sneaker, nullptr);
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::xpoint, nullptr);
     EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2}));
     EXPECT_NEAR(container->children()[2]->transform().localPosition().y, 60, 1e-4) << "second row of the left column";
-    MC::SetPanelShowItem(TypeItems::magnet, nullptr);
+    PanelShowUseItemController::SetPanelShowItem(TypeItems::magnet, nullptr);
     EXPECT_EQ(container->children().size(), 3u) << "a second magnet restarts its panel";
 
     auto* magnet = container->children()[0]->GetComponent<PanelShowUseItemController>();

@@ -11,7 +11,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
 #include "game/GameModule.h"
-#include "game/core/ListResourcesGame.h"
+#include "game/loading/ListResourcesGame.h"
 #include "game/core/ModulesController.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 // a roof, rolls (collider halved for the clip's length, the slam from the air) and falls.
 #include <algorithm>
 
+#include "game/track/TerrainController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace game::test {
@@ -148,6 +149,20 @@ TEST_F(JumpRollTest, GroundNearReportsTheMiddleLaneGround) {
         ->GetComponent<BarrierInformationHolder>()
         ->neverDestroy = true;
     EXPECT_NEAR(hero->GetGroundNear(), 2.1f, 1e-3f);
+}
+
+// The track's snapshot (the menu stands the runner where the run ended) takes the ground the runner's
+// own probe finds: the track asks the runner through its hook, answered when the layers are joined.
+TEST_F(JumpRollTest, TheTrackSnapshotTakesTheGroundUnderTheRunner) {
+    auto* track = world.CreateGameObject("Track")->AddComponent<TerrainController>();
+    track->listIndexScenesNormal = {0};
+    runner->transform().SetPosition({0, 3, 0});
+    world.Tick(kFrame);
+    EXPECT_NEAR(track->GetPointRunTerrain()[3], 0, 1e-3f);
+    AddBarrier("Ramp", {0, 2.0f, 0}, {2, 0.2f, 2}, TypeBarrier::neverFall)
+        ->GetComponent<BarrierInformationHolder>()
+        ->neverDestroy = true;
+    EXPECT_NEAR(track->GetPointRunTerrain()[3], 2.1f, 1e-3f);
 }
 
 TEST_F(JumpRollTest, TheCeilingWatchLocksTheHeadStartUnderARoof) {

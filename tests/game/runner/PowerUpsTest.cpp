@@ -4,8 +4,8 @@
 // instead of the run.
 #include <functional>
 
-#include "game/items/ButtonItemBuyHandler.h"
-#include "game/items/PanelShowUseItemController.h"
+#include "game/flow/ButtonItemBuyHandler.h"
+#include "game/runner/PanelShowUseItemController.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace game::test {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/physics/Collider.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/PieceSet.h"
@@ -59,7 +60,7 @@ TEST_F(ClearObstaclesTest, ClearedObstaclesGoWholeAndComeBackWithTheNextPass) {
         {"a continue",
          [](HeroControllerScript&) {
              MC::totalKey = 1;
-             ASSERT_TRUE(MC::HandleReborn());
+             ASSERT_TRUE(ModulesControllerRun::HandleReborn());
          }},
         {"a crash on the board", [](HeroControllerScript& h) { h.RebornSkis(); }},
     };

@@ -33,6 +33,47 @@ TEST_F(TrackTest, ItemRollFollowsStateDistanceAndPowerUps) {
     }
 }
 
+// An item that does not show rolls its alternative: an obstacle (the track's roll, reached from the
+// items through their hook), another item, or each item under a plain object.
+TEST_F(TrackTest, AHiddenItemRollsItsAlternativeObstacleOrItems) {
+    enum class Other { obstacle, item, plainParent };
+    for (const Other kind : {Other::obstacle, Other::item, Other::plainParent}) {
+        fl::GameObject* g = Coin(nullptr, 50);
+        auto* item = g->GetComponent<ItemInformationHolder>();
+        item->percentShow = 0;
+        fl::GameObject* other = nullptr;
+        std::vector<fl::GameObject*> rolled;
+        switch (kind) {
+            case Other::obstacle:
+                other = Obstacle(nullptr, 50, 2);
+                break;
+            case Other::item:
+                other = Coin(nullptr, 50);
+                break;
+            case Other::plainParent:
+                other = world.CreateGameObject("row");
+                for (float z : {50.0f, 52.0f}) rolled.push_back(Coin(other, z));
+                for (auto* coin : rolled) coin->SetActive(false);
+                break;
+        }
+        other->SetActive(false);
+        item->objectOther = other;
+        item->CallStart();
+        EXPECT_FALSE(g->activeSelf());
+        EXPECT_TRUE(other->activeSelf());
+        if (kind == Other::obstacle) {
+            EXPECT_TRUE(other->GetComponent<BarrierControllerScript>()->startNow);
+        }
+        if (kind == Other::item) {
+            EXPECT_TRUE(other->GetComponent<ItemInformationHolder>()->startNow);
+        }
+        for (auto* coin : rolled) {
+            EXPECT_TRUE(coin->activeSelf());
+            EXPECT_TRUE(coin->GetComponent<ItemInformationHolder>()->startNow);
+        }
+    }
+}
+
 TEST_F(TrackTest, CoinVisualStaysHiddenUntilWithinReach) {
     fl::GameObject* g = Coin(nullptr, 60);
     auto* item = g->GetComponent<ItemInformationHolder>();

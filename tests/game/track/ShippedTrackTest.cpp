@@ -8,7 +8,8 @@
 
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainController.h"
@@ -28,7 +29,7 @@ void SeedResumePoint(const std::filesystem::path& data, int scene, int index, fl
     fl::DataFolder::SetDataDir(data);
     SaveLoadDataController::UseDeviceKey();
     fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);  // the stored layout is current
-    MC::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, codes);
+    ModulesControllerSave::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, codes);
     fl::PlayerPrefs::Save();
     fl::PlayerPrefs::Close();
     fl::DataFolder::SetDataDir({});

@@ -1,9 +1,10 @@
 // The track controller: chaining, dropping, looping, substitutes, snapshots, the bonus road, speed
 // steps, score, and the game-over slide, on a real pool built from small piece templates.
 #include "TrackFixture.h"
+#include "engine/core/Random.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainController.h"
-#include "engine/core/Random.h"
 
 using namespace game;
 using trackfixture::TrackTest;
@@ -113,7 +114,7 @@ TEST_F(StreamingTest, SnapshotReplaysTheSamePiecesAtTheSamePlaces) {
     track->listShowTerrain.erase(track->listShowTerrain.begin(), track->listShowTerrain.begin() + 3);
     const std::vector<std::string> before = ShownCodes();
     const float z = FirstZ();
-    MC::UpdateIndexRunTerrain(track->GetPointRunTerrain(), track->listCodeTerrain);
+    ModulesControllerSave::UpdateIndexRunTerrain(track->GetPointRunTerrain(), track->listCodeTerrain);
 
     fl::Random::Seed(99);  // different draws: only the stored codes can bring the pieces back
     track->ResetTerrain();

@@ -1,5 +1,6 @@
-// An in-run buy button (head start or score booster): a press spends one from the stock and starts
-// it on the runner; the button folds away when the stock is empty.
+// An in-run buy button of the play screen (head start or score booster; the main scene controller
+// lays them out): a press spends one from the stock and starts it on the runner; the button folds
+// away when the stock is empty.
 #pragma once
 
 #include <string>

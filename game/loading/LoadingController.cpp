@@ -1,5 +1,5 @@
 // Loading scene: pool build behind the progress bar, then the hand-over to the main scene.
-#include "game/core/LoadingController.h"
+#include "game/loading/LoadingController.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,5 @@
 // Spending a head start or a score booster during a run.
-#include "game/items/ButtonItemBuyHandler.h"
+#include "game/flow/ButtonItemBuyHandler.h"
 
 #include <string>
 
@@ -7,7 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/UiTexts.h"
+#include "game/core/UiTexts.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -34,13 +35,13 @@ void ButtonItemBuyHandler::ClickButton() {
         }
         if (MC::totalHeadStart <= 0) return;
         MC::totalHeadStart -= 1;
-        MC::SaveHeadStart();
+        ModulesControllerSave::SaveHeadStart();
         item = TypeItems::hoverbike;
         left = MC::totalHeadStart;
     } else if (codeItem == "scoreBooster" && MC::gameGuide != "YES") {
         if (MC::totalScoreBooster <= 0) return;
         MC::totalScoreBooster -= 1;
-        MC::SaveScoreBooster();
+        ModulesControllerSave::SaveScoreBooster();
         item = TypeItems::scoreBooster;
         left = MC::totalScoreBooster;
     } else {

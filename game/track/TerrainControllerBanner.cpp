@@ -1,8 +1,9 @@
-// The bonus-road banner the track raises when a bonus road begins.
+// The bonus-road banner the track raises when a bonus road begins (the track is its only caller).
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
 #include "game/core/ModulesController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -20,8 +21,8 @@ void ShowLine(fl::GameObject* line, const char* key) {
 
 }  // namespace
 
-void MC::ShowMessageBonusRoad(int typeMessage) {
-    fl::GameObject* banner = panelTextEffectBonus.Get();
+void TerrainController::ShowMessageBonusRoad(int typeMessage) {
+    fl::GameObject* banner = MC::panelTextEffectBonus.Get();
     if (!banner) return;
     banner->SetActive(true);
     const auto& children = banner->children();
@@ -31,7 +32,7 @@ void MC::ShowMessageBonusRoad(int typeMessage) {
         if (lines.size() >= 2) ShowLine(lines[1].get(), "playRoad");
     }
     if (auto* animator = banner->GetComponent<fl::Animator>()) animator->Play("TextEffectBonusRoadRun");
-    oldTypeMessage = typeMessage;
+    MC::oldTypeMessage = typeMessage;
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // Input-script conditions of the run, and the autopilot.
-#include "game/flow/RunSystems.h"
+#include "game/autopilot/RunSystems.h"
 
 #include <memory>
 #include <string>
@@ -7,9 +7,9 @@
 #include "engine/app/AppConfig.h"
 #include "engine/app/InputScript.h"
 #include "engine/core/World.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/runner/Autopilot.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {

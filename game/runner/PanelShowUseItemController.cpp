@@ -1,15 +1,63 @@
-// Timer panel countdown and close.
-#include "game/items/PanelShowUseItemController.h"
+// Timer panels: opening one for a power-up, its countdown and its close.
+#include "game/runner/PanelShowUseItemController.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameTypes.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
 
 using MC = ModulesController;
+
+namespace {
+
+void OpenPanel(fl::GameObject& panel) {
+    if (auto* animator = panel.GetComponent<fl::Animator>()) {
+        animator->ResetTrigger("TriOpen");
+        animator->ResetTrigger("TriClose");
+        animator->SetTrigger("TriOpen");
+    }
+}
+
+}  // namespace
+
+void PanelShowUseItemController::SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon) {
+    fl::GameObject* container = MC::containMesItems.Get();
+    if (!container) return;
+    std::vector<int> used;
+    for (auto& child : container->children()) {
+        auto* panel = child->GetComponent<PanelShowUseItemController>();
+        if (!panel) continue;
+        if (panel->codeItemNow == item) {  // the same power-up again: restart its panel
+            OpenPanel(*child);
+            panel->ResetTime(MC::GetTimeItemUse(item));
+            return;
+        }
+        used.push_back(panel->numberSlot);
+    }
+    const int slot = MC::ChoosePanelSlot(used, MC::IsPanelColumnReserved());
+    const fl::GameObject* tmpl = (slot % 2 ? MC::panelShowEatItemsRight : MC::panelShowEatItemsLeft).Get();
+    if (!tmpl) return;
+    fl::GameObject* copy = fl::World::Current().Instantiate(*tmpl, container);
+    MC::SetPlaceInParent(*copy, MC::PanelSlotPosition(slot));
+    copy->SetActive(true);  // templates are kept switched off in the scene
+    auto* panel = copy->AddComponent<PanelShowUseItemController>();
+    panel->numberSlot = slot;
+    panel->codeItemNow = item;
+    panel->timeUseItem = MC::GetTimeItemUse(item);
+    if (fl::GameObject* g = copy->FindChild("Icon"))
+        if (auto* image = g->GetComponent<fl::ui::Image>()) image->sprite = icon;
+    if (fl::GameObject* g = copy->FindChild("RunTime"))
+        if (auto* image = g->GetComponent<fl::ui::Image>()) image->fillAmount = 1;
+    if (fl::GameObject* g = copy->FindChild("Number"))
+        if (auto* text = g->GetComponent<fl::ui::Text>())
+            text->text = item == TypeItems::hoverboard ? std::to_string(MC::totalSkis - 1) : std::string();
+    OpenPanel(*copy);
+}
 
 void PanelShowUseItemController::Start() {
     // Told to expire before its first step (a crash in the frame the power-up began): it still does.

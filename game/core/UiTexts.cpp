@@ -1,10 +1,8 @@
-// Text and image helpers of the run screens.
-#include "game/flow/UiTexts.h"
+// Text and image helpers of the screens and the runner.
+#include "game/core/UiTexts.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/ModulesController.h"
-#include "game/language/AllLanguagesManager.h"
 
 namespace game {
 
@@ -15,16 +13,6 @@ void SetText(fl::GameObject* object, std::string_view text) {
 
 void SetText(const fl::Ref<fl::ui::Text>& text, std::string_view value) {
     if (fl::ui::Text* t = text.Get(); t && t->text != value) t->text = std::string(value);
-}
-
-void SetCaption(const fl::Ref<fl::ui::Text>& caption, std::string_view text, bool runningText) {
-    fl::ui::Text* t = caption.Get();
-    if (!t) return;
-    if (!text.empty()) t->text = std::string(text);
-    const auto& fonts = runningText ? AllLanguagesManager::listFontLangB : AllLanguagesManager::listFontLangA;
-    const int index = ModulesController::indexLanguage;
-    if (index >= 0 && index < static_cast<int>(fonts.size()) && fonts[static_cast<size_t>(index)])
-        t->font = fonts[static_cast<size_t>(index)];
 }
 
 void SetTextAndColor(fl::GameObject* object, std::string_view text, const fl::Color& color) {

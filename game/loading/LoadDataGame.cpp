@@ -1,5 +1,5 @@
 // Launch bookkeeping at start-up.
-#include "game/core/LoadDataGame.h"
+#include "game/loading/LoadDataGame.h"
 
 #include "engine/time/Time.h"
 #include "game/persistence/LaunchBookkeeping.h"

@@ -1,12 +1,17 @@
-// A power-up's timer panel in the in-run screen: counts the power-up down in fixed steps, shows the
-// time left as a fill bar, then closes and ends the power-up on the runner.
+// A power-up's timer panel in the in-run screen: counts the runner's power-up down in fixed steps,
+// shows the time left as a fill bar, then closes and ends the power-up on the runner.
 #pragma once
 
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 #include "game/core/ModulesController.h"
+
+namespace fl::ui {
+struct Sprite;
+}
 
 namespace game {
 
@@ -19,6 +24,10 @@ class PanelShowUseItemController : public fl::Component {
     int runTimeCool = 0;
     fl::Ref<fl::ui::Image> imgProgressBar;
     bool handleContent = true;
+
+    // Opens the power-up timer panel of `item` in the registry's containMesItems, or restarts the one
+    // already open.
+    static void SetPanelShowItem(TypeItems item, const fl::AssetRef<fl::ui::Sprite>& icon);
 
     void Start() override;
     void FixedUpdate() override;

@@ -1,4 +1,5 @@
-// Small helpers the run screens use to fill their texts and switch their images.
+// Small helpers the screens and the runner use to fill texts and switch images (engine UI only; the
+// captions that take the current language's font are the flow's, flow/Captions.h).
 #pragma once
 
 #include <string_view>
@@ -18,9 +19,6 @@ void SetChildText(fl::GameObject& parent, std::string_view childName, std::strin
 void SetText(fl::GameObject* object, std::string_view text);
 // Sets the text when the handle still names a text element.
 void SetText(const fl::Ref<fl::ui::Text>& text, std::string_view value);
-// Sets a caption's text (unless `text` is empty) and the current language's font A (titles,
-// buttons, values) or font B (running text), when the language tables hold one.
-void SetCaption(const fl::Ref<fl::ui::Text>& caption, std::string_view text, bool runningText);
 // Sets the text and its colour.
 void SetTextAndColor(fl::GameObject* object, std::string_view text, const fl::Color& color);
 // Switches the object on or off when the handle still names one.

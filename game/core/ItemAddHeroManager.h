@@ -1,4 +1,5 @@
-// On an item model template (shoes, magnet, jetpack...): where the model sits on each character body.
+// On an item model template (shoes, magnet, jetpack...): where the model sits on each character body;
+// the registry's SetModelUseItem reads it.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Resource hand-over at start-up.
-#include "game/core/ListResourcesGame.h"
+#include "game/loading/ListResourcesGame.h"
 
 #include "engine/time/Time.h"
 #include "game/language/AllLanguagesManager.h"

@@ -1,5 +1,5 @@
 // Autopilot: reads the lanes ahead and swipes like a finger.
-#include "game/runner/Autopilot.h"
+#include "game/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,14 @@
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/flow/ButtonItemBuyHandler.h"
+#include "game/flow/MessageRateHandler.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
-#include "game/items/ButtonItemBuyHandler.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
-#include "game/flow/MessageRateHandler.h"
 
 namespace game {
 

@@ -1,0 +1,56 @@
+// The registry's save catalogue: the start-up loader that fills the registry from the store once per
+// launch, one save operation per stored entry (each flushed at once), the terrain-resume save and the
+// reward clocks. The fields they read and write are the registry's (core/ModulesController.h); the
+// store and its formats are this layer's.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/platform/LocalClock.h"
+
+namespace game {
+
+class ModulesControllerSave {
+  public:
+    static void LoadDataSave();
+    static void SaveScore();
+    static void SaveCoin();
+    static void SaveKey();
+    static void SaveSkis();
+    static void SaveHeadStart();
+    static void SaveScoreBooster();
+    static void SaveBodyHero();
+    static void SaveSkisHero();
+    static void SaveListHeroUnlock();
+    static void SaveListSkisUnlock();
+    static void SaveLevelRocket();
+    static void SaveLevelPower();
+    static void SaveLevelMagnet();
+    static void SaveLevelXPoint();
+    static void SaveLevelCable();
+    static void SaveLevelSkis();
+    static void SaveSettingValue();
+    static void SaveCheckLanguage();
+    static void SaveRateGame();
+    static void SaveGameGuide();
+    static void SaveDataMissions();
+    static void SaveDataMissionsOld();
+    static void SaveDataChallenge();
+    static void SaveDataChallengeOld();
+    static void SaveNetworkNamePlay();
+    static void SaveNetworkNameRoom();
+    static void SaveBonusWinFirst();
+    static void SaveIndexTypeTerrain();
+    static void SaveIndexRunTerrain();
+    static void SavePointRunTerrain();
+    static void SavePointHeroTerrain();
+    static void SaveCodeRunTerrain();
+    // The storing half of UpdateIndexRunTerrain: `point` is the track's resume point (type index, run
+    // index, run point, runner point), `codes` its code string. A negative run index stores nothing.
+    static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
+    static void SaveNewDateTime(const std::string& prefix);
+    static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
+};
+
+}  // namespace game
