@@ -178,18 +178,26 @@ void ResetOtherFields() {
     MC::itemBonusViewAds.clear();
 }
 
-// The class defaults are in force from the start of the process.
-const bool classDefaultsApplied = (MC::ResetToClassDefaults(), true);
-
-}  // namespace
-
-void MC::ResetToClassDefaults() {
+// The class defaults are in force from the start of the process. Handles, sounds and pictures live in
+// other units and start empty; they are not touched before those units are set up.
+void ResetValueFields() {
     ResetStoredFields();
     ResetRunFields();
     ResetTuningFields();
     ResetOtherFields();
-    namePlayOnline = RandomName("Play");
-    nameRoomOnline = RandomName("Room");
+    MC::namePlayOnline = MC::RandomName("Play");
+    MC::nameRoomOnline = MC::RandomName("Room");
+}
+
+const bool classDefaultsApplied = (ResetValueFields(), true);
+
+}  // namespace
+
+void MC::ResetToClassDefaults() {
+    ResetValueFields();
+    ResetSceneHandles();
+    ResetSounds();
+    ResetSceneAssets();
 }
 
 std::string MC::RandomName(const std::string& prefix) {

@@ -274,7 +274,15 @@ class ModulesController {
                                         float timeDestroy);
 
     // Puts every field back to its class default. For tests only: the game never calls it.
+    // Every field back to what the class starts with: totals, settings and run counters, tuning, and
+    // the scene handles, sounds and pictures the scenes hand over. A new world and one reset are a
+    // clean slate. The hooks other layers join in (the language choice) are wiring, not state: kept.
     static void ResetToClassDefaults();
+    // The parts of the reset kept with the fields they clear (scene assets: the icons and token
+    // models the loading scene hands over).
+    static void ResetSceneHandles();
+    static void ResetSounds();
+    static void ResetSceneAssets();
 
     // `prefix` followed by a random number 0..999: the name used while none is stored.
     static std::string RandomName(const std::string& prefix);

@@ -21,6 +21,15 @@ std::vector<SpriteRef> MC::listIconItem, MC::listIconBonus;
 std::vector<ListMissionsClass> MC::listMissions;
 std::vector<ListChallengeClass> MC::listChallenge;
 SpriteRef MC::iconHeadStart, MC::iconScoreBooster, MC::iconAvatarNull, MC::fbMyAvatar, MC::fbEnemyAvatar;
+
+void MC::ResetSceneAssets() {
+    listIconItem.clear();
+    listIconBonus.clear();
+    listMissions.clear();
+    listChallenge.clear();
+    for (SpriteRef* icon : {&iconHeadStart, &iconScoreBooster, &iconAvatarNull, &fbMyAvatar, &fbEnemyAvatar})
+        icon->reset();
+}
 bool MC::screenRecordAvailable = false, MC::screenRecordStarted = false;
 
 void MC::SetAllowHoverbike(bool valueSet) {

@@ -23,6 +23,21 @@ fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
 Handle MC::poolOthers;
 fl::Ref<fl::ui::Text> MC::textCoinPlay, MC::textScorePlay, MC::textXPointPlay, MC::textHighScore;
 
+void MC::ResetSceneHandles() {
+    for (Handle* h : {&containMainGame, &containHeroConstruct, &containAchievement, &containShopItem, &containHighScore,
+                      &containOpenBox, &containMesItems, &containButtonBuy, &containEffectAddPoint,
+                      &panelShowEatItemsLeft, &panelShowEatItemsRight, &panelEffectAddPoint, &panelHighScoreNow,
+                      &panelViewEnemy, &panelGameGuide, &panelMissions, &panelChallenge, &panelBonus, &panelCrackGlass,
+                      &panelBGEffectBonus, &panelTextEffectBonus, &panelTextEffectWinLose, &panelFakeCity, &parSpeedFly,
+                      &parReborn, &parSkisCollider, &mesSaveMeBox, &mesNotEnoughKey, &bonusFirstBox, &resultOnlineBox,
+                      &parentResultOnline, &itemShoeLeft, &itemShoeRight, &itemMagnet, &itemRocket, &itemCable,
+                      &mainCharacter, &poolOthers})
+        h->Reset();
+    for (fl::Ref<fl::ui::Text>* t : {&textCoinPlay, &textScorePlay, &textXPointPlay, &textHighScore}) t->Reset();
+    poolTerrains.Reset();
+    listHeroUse.clear();
+}
+
 void MC::SetText(const fl::Ref<fl::ui::Text>& text, const std::string& value) {
     if (fl::ui::Text* t = text.Get()) t->text = value;
 }

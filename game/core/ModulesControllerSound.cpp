@@ -15,6 +15,15 @@ Clip MC::audioBackgrond, MC::audioRoadBonus, MC::audioButton, MC::audioTapPlay, 
     MC::audioParReborn, MC::audioParColSkis, MC::audioBonusText, MC::audioEatBonusBox, MC::audioPoStart,
     MC::audioPoNear, MC::audioPoFar;
 
+void MC::ResetSounds() {
+    audioSource.clear();
+    for (Clip* c : {&audioBackgrond, &audioRoadBonus, &audioButton, &audioTapPlay, &audioOpenBox, &audioSwipeMove,
+                    &audioSwipeUp, &audioSwipeDown, &audioUpSkis, &audioColliderDie, &audioCollider, &audioSurprise,
+                    &audioShowMessage, &audioRocket, &audioCable, &audioTrapoline, &audioBrokenGlass, &audioParReborn,
+                    &audioParColSkis, &audioBonusText, &audioEatBonusBox, &audioPoStart, &audioPoNear, &audioPoFar})
+        c->reset();
+}
+
 void MC::PlayAudioClipFree(const Clip& clip, bool typeCoin) {
     if (!clip || volumeAction < 1) return;
     const float now = static_cast<float>(fl::Time::time());

@@ -65,7 +65,6 @@ struct GameWorld : ::testing::Test {
         if (withSound) fl::InstallAudio(world, headless);
     }
     void TearDown() override {
-        ModulesController::mainCharacter.Reset();
         ModulesController::ResetToClassDefaults();
         fl::Time::SetTimeScale(1);
         fl::PlayerPrefs::Close();

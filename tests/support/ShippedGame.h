@@ -74,7 +74,6 @@ class ShippedGame {
         if (returningPlayer) SeedReturningPlayer(dir.path);
         fl::DataFolder::SetDataDir(dir.path);
         ModulesController::ResetToClassDefaults();
-        ModulesController::listHeroUse.clear();
         fl::Time::SetTimeScale(1);
         fl::Input::Reset();
         fl::Screen::SetSize(config.virtualWidth, config.virtualHeight);
@@ -100,8 +99,7 @@ class ShippedGame {
 
     void Stop() {
         if (!world) return;
-        ModulesController::mainCharacter.Reset();
-        ModulesController::listHeroUse.clear();
+        ModulesController::ResetToClassDefaults();
         fl::Input::Reset();
         fl::Time::SetTimeScale(1);
         world.reset();

@@ -34,7 +34,7 @@ struct CameraTest : ::testing::Test {
         runner = world.CreateGameObject("Runner");
         MC::mainCharacter = runner;
     }
-    void TearDown() override { MC::mainCharacter.Reset(); }
+    void TearDown() override { MC::ResetToClassDefaults(); }
 
     // A camera configured like the scene's; with an intro animation when `controller` is given.
     void MakeCamera(std::shared_ptr<fl::AnimatorController> controller = nullptr) {

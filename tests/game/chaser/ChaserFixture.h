@@ -39,12 +39,6 @@ struct ChaserFixture : GameWorld {
         Steps(25);  // the runner settles on the ground; both idle in the menu
         StartPlay();
     }
-    void TearDown() override {
-        MC::audioSource.clear();
-        MC::audioPoNear = MC::audioPoFar = nullptr;
-        GameWorld::TearDown();
-    }
-
     // Play begins the way the run flow starts it: runner restarted, then the chaser.
     void StartPlay() {
         MC::statusGame = StatusGame::play;

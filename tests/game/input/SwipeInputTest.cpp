@@ -48,7 +48,6 @@ struct SwipeInputTest : ::testing::Test {
     void TearDown() override {
         fl::Input::Reset();
         fl::Time::SetTimeScale(1);
-        MC::mainCharacter.Reset();
     }
     // One frame: the input fed before it is what the frame sees.
     void Frame(double seconds = 1.0 / 60) {

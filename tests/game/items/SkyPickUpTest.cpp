@@ -22,11 +22,6 @@ struct SkyPickUpTest : RunnerFixture {
         ASSERT_TRUE(sky);
         voices = AddVoices(world, 2);
     }
-    void TearDown() override {
-        MC::poolOthers.Reset();
-        MC::audioSource.clear();
-        RunnerFixture::TearDown();
-    }
     // A sky object rolled a little ahead, revealed as a flight would reveal it when `reveal`, then
     // put where the runner's next step touches it.
     fl::GameObject* Launch(fl::GameObject& object, bool reveal) {

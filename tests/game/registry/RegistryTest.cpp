@@ -6,6 +6,9 @@
 
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/ModulesController.h"
 
 namespace game {
@@ -286,6 +289,27 @@ TEST(RegistryUtilityTest, ServerAndStoreAddressesAreSettings) {
     EXPECT_EQ(MC::linkChange, "https://store.example.org/app?id=" + fl::Application::Identifier());
     EXPECT_FALSE(MC::SetStorePageAddress("file:///etc/"));
     MC::ResetToClassDefaults();
+}
+
+// The reset is a clean slate: what the scenes handed over (handles, the voice pool, clips, icons,
+// the character templates) goes too, so no test inherits another's.
+TEST(RegistryResetTest, TheResetClearsWhatTheScenesHandedOver) {
+    fl::World world;
+    fl::GameObject* g = world.CreateGameObject("Handed");
+    MC::mainCharacter = g;
+    MC::mesSaveMeBox = g;
+    MC::poolOthers = g;
+    MC::audioSource = {fl::Ref<fl::AudioSource>()};
+    MC::audioCollider = std::make_shared<fl::AudioClip>();
+    MC::iconHeadStart = std::make_shared<fl::ui::Sprite>();
+    MC::listIconItem.resize(3);
+    MC::listHeroUse.resize(2);
+    MC::ResetToClassDefaults();
+    EXPECT_FALSE(MC::mainCharacter || MC::mesSaveMeBox || MC::poolOthers);
+    EXPECT_TRUE(MC::audioSource.empty());
+    EXPECT_FALSE(MC::audioCollider || MC::iconHeadStart);
+    EXPECT_TRUE(MC::listIconItem.empty() && MC::listHeroUse.empty());
+    ExpectClassDefaults();
 }
 
 }  // namespace
