@@ -4,10 +4,10 @@
 
 namespace fl {
 class World;
-struct AppConfig;
+struct EngineSettings;
 
 // Registers the UI components by name, the font, texture and sprite loaders, and the animatable UI
 // properties (colour, alpha, fill, anchored position, size).
 void RegisterUiComponents();
-void InstallUi(World& world, const AppConfig& config);
+void InstallUi(World& world, const EngineSettings& settings);
 }  // namespace fl
