@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "engine/app/AllocCounter.h"
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void BM_StreetHeadless(benchmark::State& state) {
     fl::RegisterRenderComponents();
     fl::Screen::SetSize(480, 800);
     fl::World world;
-    fl::AppConfig config;
+    fl::EngineSettings config;
     config.headless = true;
     fl::InstallRender(world, config, nullptr);
     fl::RenderTestStreet::BuildScene(world, static_cast<int>(state.range(0)), 1);
@@ -56,9 +56,11 @@ void BM_StreetGl(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER",
            std::getenv("FL_BENCH_VIDEO_DRIVER") ? std::getenv("FL_BENCH_VIDEO_DRIVER") : "offscreen", 1);
     fl::RegisterRenderComponents();
-    fl::AppConfig config;  // the game's 540 × 960 window
+    fl::EngineSettings config;
+    fl::WindowSettings settings;  // the game's 540 × 960 window
+    settings.title = "bench";
     std::string error;
-    auto window = fl::Window::Create(config, error, "bench");
+    auto window = fl::SdlPlatform::Create(settings, error);
     if (!window) {
         state.SkipWithError(("no GL context: " + error).c_str());
         return;

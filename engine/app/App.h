@@ -25,11 +25,13 @@ struct GameHooks {
 
 int RunApp(int argc, const char* const* argv, const GameHooks& hooks);
 
-class Window;
+class Platform;
 // The engine's components by name and its asset loaders (before any content loads).
 void RegisterEngineComponents();
-// The engine's systems in frame order: input script, animation, rendering (into `window`, or counting
-// only when null), sound. False and `error` when the input script cannot be read.
-bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error);
+// The engine's systems in frame order: input script, physics, animation, rendering (into the
+// platform's GL context, or counting only when it has none or `platform` is null), UI, sound. False
+// and `error` when the input script cannot be read.
+bool InstallEngineSystems(World& world, const AppConfig& config, const Platform* platform,
+                          std::string& error);
 
 }  // namespace fl

@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/app/Input.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/render/StatsOverlay.h"

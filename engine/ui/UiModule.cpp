@@ -2,11 +2,11 @@
 #include "engine/ui/UiModule.h"
 
 #include "engine/anim/AnimProperty.h"
-#include "engine/app/InputScript.h"
-#include "engine/platform/Screen.h"
 #include "engine/content/Registration.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Screen.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

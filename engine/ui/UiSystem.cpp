@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/ui/GlUiRenderer.h"

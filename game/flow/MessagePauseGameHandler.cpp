@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "engine/app/Input.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/DeactiveMessageBox.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/app/Input.h"
+#include "engine/input/Input.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/EffectUpScoreManager.h"

@@ -1,7 +1,7 @@
 // New-best-score page: captions, the count-up, the character's run-in and the way on.
 #include "game/flow/PageHighScore.h"
 
-#include "engine/app/Input.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/EffectUpScoreManager.h"

@@ -3,15 +3,15 @@
 #include "game/flow/PageMainGameController.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/app/Input.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/UiTexts.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
-#include "engine/anim/ParticleSystem.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/app/AppConfig.h"
-#include "engine/app/InputScript.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/Autopilot.h"

@@ -2,9 +2,9 @@
 // their commands, waits on named conditions hold and time out, bad scripts are refused with the line.
 #include <gtest/gtest.h>
 
-#include "engine/app/Input.h"
-#include "engine/app/InputScript.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 

@@ -13,15 +13,15 @@
 #include "RenderTestKit.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/app/Input.h"
 #include "engine/content/Assets.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/CurvedWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
 
 using namespace fl;
 using fltest::FindColor;
@@ -301,7 +301,7 @@ TEST_F(PictureTest, TransparentMaterialsBlendOverWhatIsBehindThem) {
 }
 
 TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
-    InstallAnimation(scene->world, AppConfig{});
+    InstallAnimation(scene->world, EngineSettings{});
     scene->AddCamera({0, 0, 0}, {0, 30, 0});  // turned: billboards still face the camera
     scene->AddMesh("builtin:box", Vec3(QuatFromEuler({0, 30, 0}) * Vec3{0, 0, 12}), {20, 20, 1}, {0, 0, 1, 1})
         ->gameObject()
@@ -333,7 +333,7 @@ TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
 }
 
 TEST_F(PictureTest, StreakedParticlesDrawOutBehindTheirMotion) {
-    InstallAnimation(scene->world, AppConfig{});
+    InstallAnimation(scene->world, EngineSettings{});
     scene->AddCamera({0, 0, 0});
     GameObject* g = scene->world.CreateGameObject("Streak");
     g->transform().SetPosition({0, 0, 8});

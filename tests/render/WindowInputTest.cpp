@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestKit.h"
-#include "engine/app/Input.h"
-#include "engine/render/SdlInput.h"
-#include "engine/render/Window.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlPlatform.h"
 
 using namespace fl;
 
 namespace {
 
 struct WindowInputTest : ::testing::Test {
-    SdlInput sdl;
+    SdlInput sdl{Input::Sink()};
     void SetUp() override {
         Input::Reset();
         sdl.SetSizes(100, 200, 200, 400);  // a high-DPI screen: two pixels per point
@@ -141,13 +141,13 @@ TEST_F(WindowInputTest, TypedTextReachesOnlyAFieldThatWantsIt) {
 
 TEST_F(WindowInputTest, WindowPassesQueuedKeysThroughPumpEvents) {
     FL_REQUIRE_GL();
-    Window* window = fltest::TestWindow();
-    ASSERT_TRUE(window->PumpEvents());  // drain what the window's creation queued
+    SdlPlatform* window = fltest::TestWindow();
+    ASSERT_TRUE(window->PumpEvents(Input::Sink()));  // drain what the window's creation queued
     Input::BeginFrame();
     window->PushKeyEvent("Space", true);
-    EXPECT_TRUE(window->PumpEvents());
+    EXPECT_TRUE(window->PumpEvents(Input::Sink()));
     EXPECT_TRUE(Input::GetCommand(InputCommand::DoubleTap));
     window->PushKeyEvent("Space", false);
-    window->PumpEvents();
+    window->PumpEvents(Input::Sink());
     EXPECT_FALSE(Input::GetKey(Key::Space));
 }

@@ -14,11 +14,11 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"

@@ -11,10 +11,10 @@
 
 #include "engine/app/AppConfig.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -30,7 +30,7 @@ constexpr int kWidth = 480, kHeight = 800;
 
 class GlScreenshotTest : public ::testing::Test {
   protected:
-    std::unique_ptr<Window> window;
+    std::unique_ptr<SdlPlatform> window;
     std::vector<uint8_t> pixels;  // RGBA, top row first
 
     void SetUp() override {
@@ -39,11 +39,12 @@ class GlScreenshotTest : public ::testing::Test {
         // (its writer thread confuses the leak check at exit).
         ::setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        AppConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
+        WindowSettings settings;
+        settings.title = "ui screenshots";
+        settings.width = kWidth;
+        settings.height = kHeight;
         std::string error;
-        window = Window::Create(config, error, "ui screenshots");
+        window = SdlPlatform::Create(settings, error);
         if (!window) GTEST_SKIP() << error;
         ASSERT_EQ(Screen::Width(), kWidth);
         ASSERT_EQ(Screen::Height(), kHeight);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"

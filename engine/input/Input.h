@@ -1,6 +1,6 @@
-// Input as game code reads it: pointers (mouse or fingers) with their phase, keys, and the
-// commands keys stand for. The window back-end or the input script feeds it once per frame.
-// Positions are in window pixels with y up (0 at the bottom edge).
+// Input as game code reads it: pointers (mouse or fingers) with their phase, and keys. The
+// platform's events (through Sink()) or the input script feed it once per frame. Positions are in
+// window pixels with y up (0 at the bottom edge). What a key stands for is the game's to say.
 #pragma once
 
 #include <array>
@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/InputEvents.h"
 
 namespace fl {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// What a key stands for in the game: arrows and WASD are swipes, Space a double tap, Escape the
+// device back key.
+enum class InputCommand : uint8_t { SwipeLeft, SwipeRight, SwipeUp, SwipeDown, DoubleTap, Back, Count };
 
 struct Touch {
     int fingerId = 0;
@@ -21,12 +26,6 @@ struct Touch {
     Vec2 deltaPosition{0, 0};
     TouchPhase phase = TouchPhase::Began;
 };
-
-enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Escape, Return, F3, Count };
-
-// What a key stands for in the game: arrows and WASD are swipes, Space a double tap, Escape the
-// device back key.
-enum class InputCommand : uint8_t { SwipeLeft, SwipeRight, SwipeUp, SwipeDown, DoubleTap, Back, Count };
 
 class Input {
 public:
@@ -49,18 +48,18 @@ public:
     static void PointerDown(int fingerId, Vec2 position);
     static void PointerMove(int fingerId, Vec2 position);
     static void PointerUp(int fingerId, Vec2 position);
-    // A key going down also raises the command it stands for (CommandForKey), so the window and
-    // the input script map keys the same way.
+    // A key going down is "down" for the frame (GetKeyDown) unless it was held already.
     static void KeyDown(Key k);
     static void KeyUp(Key k);
     static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
+    static bool CommandForKey(Key k, InputCommand& command);
     // SDL_TEXTINPUT text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
     static void TextTyped(std::string_view utf8) { State().typed.append(utf8); }
     static void SetTextInputWanted(bool wanted) { State().textInputWanted = wanted; }
     static void Reset() { State() = InputState{}; }
 
-    // Arrows and WASD: the four swipes; Space: double tap; Escape: back. False for other keys.
-    static bool CommandForKey(Key k, InputCommand& command);
+    // The platform's events, delivered to this state (Platform::PumpEvents(Input::Sink())).
+    static InputSink& Sink();
 
 private:
     struct InputState {

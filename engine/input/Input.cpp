@@ -1,9 +1,30 @@
 // The per-frame input state.
-#include "engine/app/Input.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 
 namespace fl {
+
+namespace {
+
+// The platform's events, straight into the state.
+class StateSink final : public InputSink {
+  public:
+    void PointerDown(int fingerId, float x, float y) override { Input::PointerDown(fingerId, {x, y}); }
+    void PointerMove(int fingerId, float x, float y) override { Input::PointerMove(fingerId, {x, y}); }
+    void PointerUp(int fingerId, float x, float y) override { Input::PointerUp(fingerId, {x, y}); }
+    void KeyDown(Key key) override { Input::KeyDown(key); }
+    void KeyUp(Key key) override { Input::KeyUp(key); }
+    void TextTyped(std::string_view utf8) override { Input::TextTyped(utf8); }
+    bool TextInputWanted() const override { return Input::textInputWanted(); }
+};
+
+}  // namespace
+
+InputSink& Input::Sink() {
+    static StateSink sink;
+    return sink;
+}
 
 Input::InputState& Input::State() {
     static InputState state;
