@@ -45,7 +45,6 @@ void Input::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
     s.keyDown.fill(false);
-    s.commands.fill(false);
     s.typed.clear();
 }
 
@@ -79,28 +78,8 @@ void Input::PointerUp(int fingerId, Vec2 position) {
 
 void Input::KeyDown(Key k) {
     auto& s = State();
-    if (!s.keyHeld[Index(k)]) {
-        s.keyDown[Index(k)] = true;
-        InputCommand c;
-        if (CommandForKey(k, c)) Command(c);
-    }
+    if (!s.keyHeld[Index(k)]) s.keyDown[Index(k)] = true;
     s.keyHeld[Index(k)] = true;
-}
-
-bool Input::CommandForKey(Key k, InputCommand& command) {
-    switch (k) {
-        case Key::Left:
-        case Key::A: command = InputCommand::SwipeLeft; return true;
-        case Key::Right:
-        case Key::D: command = InputCommand::SwipeRight; return true;
-        case Key::Up:
-        case Key::W: command = InputCommand::SwipeUp; return true;
-        case Key::Down:
-        case Key::S: command = InputCommand::SwipeDown; return true;
-        case Key::Space: command = InputCommand::DoubleTap; return true;
-        case Key::Escape: command = InputCommand::Back; return true;
-        default: return false;
-    }
 }
 
 void Input::KeyUp(Key k) { State().keyHeld[Index(k)] = false; }

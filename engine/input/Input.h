@@ -16,10 +16,6 @@ namespace fl {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-// What a key stands for in the game: arrows and WASD are swipes, Space a double tap, Escape the
-// device back key.
-enum class InputCommand : uint8_t { SwipeLeft, SwipeRight, SwipeUp, SwipeDown, DoubleTap, Back, Count };
-
 struct Touch {
     int fingerId = 0;
     Vec2 position{0, 0};
@@ -35,7 +31,6 @@ public:
     static const std::vector<Touch>& touches() { return State().touches; }
     static bool GetKey(Key k) { return State().keyHeld[Index(k)]; }
     static bool GetKeyDown(Key k) { return State().keyDown[Index(k)]; }
-    static bool GetCommand(InputCommand c) { return State().commands[static_cast<size_t>(c)]; }
     static Vec2 pointerPosition() { return State().pointer; }
     // Text typed this frame (UTF-8) for text fields: '\b' stands for a backspace, '\n' for Return.
     static const std::string& inputString() { return State().typed; }
@@ -51,8 +46,6 @@ public:
     // A key going down is "down" for the frame (GetKeyDown) unless it was held already.
     static void KeyDown(Key k);
     static void KeyUp(Key k);
-    static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
-    static bool CommandForKey(Key k, InputCommand& command);
     // SDL_TEXTINPUT text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
     static void TextTyped(std::string_view utf8) { State().typed.append(utf8); }
     static void SetTextInputWanted(bool wanted) { State().textInputWanted = wanted; }
@@ -66,7 +59,6 @@ private:
         std::vector<Touch> touches;
         std::array<bool, size_t(Key::Count)> keyHeld{};
         std::array<bool, size_t(Key::Count)> keyDown{};
-        std::array<bool, size_t(InputCommand::Count)> commands{};
         Vec2 pointer{0, 0};
         std::string typed;
         bool textInputWanted = false;

@@ -3,13 +3,13 @@
 
 #include <array>
 
-#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/TerrainController.h"
 
@@ -31,8 +31,7 @@ void MessagePauseGameHandler::UpdateLanguages() {
 }
 
 void MessagePauseGameHandler::Update() {
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && fl::Time::frameCount() != shownFrame_)
-        ButtonCloseClick();
+    if (CommandDown(InputCommand::Back) && fl::Time::frameCount() != shownFrame_) ButtonCloseClick();
 }
 
 void MessagePauseGameHandler::ButtonCloseClick() {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/input/Input.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -66,7 +66,7 @@ void PageAchievement::ShowCharacter() {
 
 void PageAchievement::Update() {
     // After this frame: the back key of this frame must not also reach the menu it leads to.
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && !IsInvoking(&PageAchievement::ButtonGoHomeClick))
+    if (CommandDown(InputCommand::Back) && !IsInvoking(&PageAchievement::ButtonGoHomeClick))
         Invoke(&PageAchievement::ButtonGoHomeClick, 0.0f);
 }
 

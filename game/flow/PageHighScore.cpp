@@ -1,13 +1,13 @@
 // New-best-score page: captions, the count-up, the character's run-in and the way on.
 #include "game/flow/PageHighScore.h"
 
-#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
@@ -48,7 +48,7 @@ void PageHighScore::Update() {
             MoveTowards(t.position(), stage.Place(pointShowHero), speedMove * fl::Time::deltaTime()));
     }
     // After this frame: the back key of this frame must not reach the page that comes next.
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && !IsInvoking(&PageHighScore::TapToContinue))
+    if (CommandDown(InputCommand::Back) && !IsInvoking(&PageHighScore::TapToContinue))
         Invoke(&PageHighScore::TapToContinue, 0.0f);
 }
 

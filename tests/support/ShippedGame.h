@@ -166,8 +166,13 @@ class ShippedGame {
     }
     // The device back key, seen in the next frame.
     void Back() {
-        fl::Input::Command(fl::InputCommand::Back);
+        PressKey(fl::Key::Escape);
         Frame();
+    }
+    // A key pressed and let go before the next frame, which sees it go down.
+    static void PressKey(fl::Key key) {
+        fl::Input::KeyDown(key);
+        fl::Input::KeyUp(key);
     }
     SwipeInputController* Swipes() const {
         PageMainGameController* page = Page();

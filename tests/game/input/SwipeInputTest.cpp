@@ -54,6 +54,11 @@ struct SwipeInputTest : ::testing::Test {
         world.Tick(seconds);
         fl::Input::BeginFrame();
     }
+    // A key pressed and let go before the next frame, which sees it go down.
+    static void PressKey(fl::Key key) {
+        fl::Input::KeyDown(key);
+        fl::Input::KeyUp(key);
+    }
     void Wait(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.01) Frame(0.01);
     }
@@ -202,10 +207,10 @@ TEST_F(SwipeInputTest, AFingerHeldThroughAPauseDoesNotSwipeAfterIt) {
 }
 
 TEST_F(SwipeInputTest, KeyCommandsAreWholeSwipes) {
-    fl::Input::Command(fl::InputCommand::SwipeLeft);
-    fl::Input::Command(fl::InputCommand::SwipeUp);
+    PressKey(fl::Key::Left);
+    PressKey(fl::Key::W);
     Frame();
-    fl::Input::Command(fl::InputCommand::DoubleTap);
+    PressKey(fl::Key::Space);
     Frame();
     EXPECT_EQ(log->calls, (std::vector<std::string>{"left:1", "up:1", "skis"}));
 }
