@@ -116,10 +116,10 @@ bool InstallEngineSystems(World& world, const AppConfig& config, const Platform*
 }
 
 int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
-    CommandLineResult cli = ParseCommandLine(argc, argv);
+    CommandLineResult cli = ParseCommandLine(argc, argv, hooks.flags);
     const std::string program = argc > 0 ? argv[0] : "game";
     if (cli.showHelp) {
-        std::fputs(CommandLineHelp(program).c_str(), stdout);
+        std::fputs(CommandLineHelp(program, hooks.flags).c_str(), stdout);
         return 0;
     }
     if (!cli.error.empty()) {

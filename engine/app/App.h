@@ -5,8 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppConfig.h"
+#include "engine/app/CommandLine.h"
 
 namespace fl {
 
@@ -15,6 +17,8 @@ class World;
 struct GameHooks {
     std::string title = "Game";
     std::string firstScene;
+    // The game's own command-line flags (listed by --help after the engine's options).
+    std::vector<CommandLineFlag> flags;
     std::function<void()> registerComponents;
     // After the engine modules are installed, before the first scene loads.
     std::function<void(World&, const AppConfig&)> onWorldReady;

@@ -22,7 +22,6 @@ struct AppConfig : EngineSettings {
     std::string statsFile;
     std::string screenshotFile;      // written after `frames` frames
     std::string scriptFile;          // timed input to replay
-    bool autopilot = false;
 };
 
 }  // namespace fl

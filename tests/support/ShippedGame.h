@@ -45,6 +45,7 @@ class ShippedGame {
 
     fl::test::TempDir dir;
     fl::AppConfig config;
+    RunOptions options;  // the game's own command-line flags
     std::unique_ptr<fl::World> world;
 
     ShippedGame() {
@@ -88,7 +89,7 @@ class ShippedGame {
         (void)registered;
         std::string error;
         EXPECT_TRUE(fl::InstallEngineSystems(*world, config, nullptr, error)) << error;
-        InstallRunSystems(*world, config);
+        InstallRunSystems(*world, options);
         error = world->LoadSceneNow("Loading");
         EXPECT_EQ(error, "") << "the loading scene does not load";
         if (!error.empty()) return false;
