@@ -11,7 +11,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/GlBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTestStreet.h"
@@ -70,7 +69,7 @@ void BM_StreetGl(benchmark::State& state) {
         fl::InstallRender(world, config, window.get());
         fl::RenderTestStreet::BuildScene(world, 600, 1);
         auto* renderer = world.GetSystem<fl::RenderSystem>();
-        auto& gl = static_cast<fl::GlBackend&>(renderer->backend());
+        auto& gl = renderer->backend();
         for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60);
         double renderMs = 0;
         int64_t frames = 0;

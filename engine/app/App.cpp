@@ -71,8 +71,10 @@ struct Loop {
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto* render = world.GetSystem<RenderSystem>();
         const auto* ui = world.GetSystem<ui::UiSystem>();
-        const int drawCalls = (render ? render->lastFrameStats().drawCalls : 0) +
-                              (ui ? ui->lastFrameStats().render.drawCalls : 0);
+        // The renderer counts the UI it draws as its screen pass; a UI without a renderer counts itself.
+        const int drawCalls =
+            render ? render->lastFrameStats().drawCalls + render->lastFrameStats().screenPassDrawCalls
+                   : (ui ? ui->lastFrameStats().render.drawCalls : 0);
         stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore, drawCalls);
         const bool last = config.frames >= 0 && stats.frames() >= config.frames;
         if (last && !config.screenshotFile.empty())

@@ -104,9 +104,9 @@ void RenderSystem::RenderCamera(Camera& camera, const SceneConstants& scene) {
 void RenderSystem::DrawScreenPasses() {
     for (PassEntry& entry : screenPasses_) {
         screenList_.Clear();
-        entry.pass(screenList_);
+        entry.pass(screenList_, *backend_);
         backend_->DrawScreen(screenList_);
-        stats_.drawCalls += static_cast<int>(screenList_.commands().size());
+        stats_.screenPassDrawCalls += static_cast<int>(screenList_.commands().size());
     }
     if (overlay_) {
         screenList_.Clear();

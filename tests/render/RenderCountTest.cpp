@@ -217,3 +217,24 @@ TEST_F(CountTest, SceneFilesSetTheLookAndBuildRenderers) {
     Assets::SetContentDir(saved);
     std::filesystem::remove_all(dir);
 }
+
+// What a screen pass hands over is drawn as it is: a command per run, never merged, counted apart
+// from the cameras' draw calls.
+TEST_F(CountTest, ScreenPassCommandsAreDrawnAsGivenAndCountedApart) {
+    scene.AddCamera({0, 0, 0});
+    Vertex2D quad[4];
+    quad[1].position = {10, 0};
+    quad[2].position = {10, 10};
+    quad[3].position = {0, 10};
+    const uint32_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3};
+    scene.renderer->AddScreenPass(0, [&](DrawList2D& list, RenderBackend&) {
+        const uint32_t first = list.AppendGeometry(quad, 4, indices, 12);
+        list.AddCommand(nullptr, {}, first, 6);
+        list.AddCommand(nullptr, {}, first + 6, 6);  // the same texture and clip: still its own
+        list.AddCommand(nullptr, {}, first, 0);      // nothing to draw: no command
+    });
+    scene.Frame();
+    EXPECT_EQ(Stats().screenPassDrawCalls, 2);
+    EXPECT_EQ(Stats().drawCalls, 0) << "a camera clearing to a colour draws nothing itself";
+    EXPECT_EQ(static_cast<NullBackend&>(scene.renderer->backend()).drawCalls(), 2);
+}
