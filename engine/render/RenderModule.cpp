@@ -18,7 +18,6 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTestStreet.h"
 
 namespace fl {
 
@@ -65,7 +64,6 @@ void RegisterRenderComponents() {
     RegisterComponent<Light>("Light");
     RegisterComponent<BlobShadow>("BlobShadow");
     RegisterComponent<CurvedWorld>("CurvedWorld");
-    RegisterComponent<RenderTestStreet>("RenderTestStreet");
     // Loaders once: each registration also adds a cache-clearing hook to Assets.
     static bool loadersRegistered = false;
     if (loadersRegistered) return;

@@ -15,7 +15,7 @@ namespace fl {
 class World;
 class Platform;
 
-// Registers MeshRenderer, Camera, Light, BlobShadow, CurvedWorld and RenderTestStreet by name, and
+// Registers MeshRenderer, Camera, Light, BlobShadow and CurvedWorld by name, and
 // the loaders of meshes ("builtin:box", "meshes/x.json"), textures ("textures/x.png" or .jpg) and
 // material files ("materials/x.json").
 void RegisterRenderComponents();

@@ -14,7 +14,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/CurvedWorld.h"
 #include "engine/render/NullBackend.h"
-#include "engine/render/RenderTestStreet.h"
+#include "tests/support/RenderTestStreet.h"
 
 using namespace fl;
 
@@ -28,7 +28,7 @@ struct CountTest : ::testing::Test {
 }  // namespace
 
 TEST_F(CountTest, StreetOfSixHundredBoxesTakesAFewInstancedDrawCalls) {
-    RenderTestStreet::BuildScene(scene.world, 600, 3);
+    test::RenderTestStreet::BuildScene(scene.world, 600, 3);
     scene.Frame();
     int boxes = 0;
     int64_t triangles = 0;

@@ -19,7 +19,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTestStreet.h"
+#include "tests/support/RenderTestStreet.h"
 
 namespace {
 
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     fl::RegisterRenderComponents();
+    fl::test::RegisterRenderTestStreet();
     std::unique_ptr<fl::Platform> platform;
     if (!options.headless) {
         std::string error;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
             world.GetSystem<fl::RenderSystem>()->ApplySceneSettings(settingsJson, "street");
         } else {
             std::fprintf(stderr, "%s; building the street in code\n", error.c_str());
-            fl::RenderTestStreet::BuildScene(world);
+            fl::test::RenderTestStreet::BuildScene(world);
         }
         for (int64_t frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
             const double dt = platform->NextFrameSeconds();

@@ -21,7 +21,7 @@
 #include "engine/render/CurvedWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/RenderTestStreet.h"
+#include "tests/support/RenderTestStreet.h"
 
 using namespace fl;
 using fltest::FindColor;
@@ -435,12 +435,12 @@ TEST_F(PictureTest, F3TogglesTheStatsOverlay) {
 }
 
 TEST_F(PictureTest, GlAndHeadlessCountTheSameDrawCallsAndTriangles) {
-    RenderTestStreet::BuildScene(scene->world, 600, 7);
+    test::RenderTestStreet::BuildScene(scene->world, 600, 7);
     scene->Frame();
     const RenderStats gl = scene->renderer->lastFrameStats();
     scene.reset();
     fltest::RenderWorld headless(false);
-    RenderTestStreet::BuildScene(headless.world, 600, 7);
+    test::RenderTestStreet::BuildScene(headless.world, 600, 7);
     headless.Frame();
     const RenderStats null = headless.renderer->lastFrameStats();
     EXPECT_EQ(gl.drawCalls, null.drawCalls);

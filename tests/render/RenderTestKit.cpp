@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderModule.h"
+#include "tests/support/RenderTestStreet.h"
 
 namespace fltest {
 
@@ -41,6 +42,7 @@ fl::SdlPlatform* TestWindow(std::string* why) {
 
 RenderWorld::RenderWorld(bool gl) {
     fl::RegisterRenderComponents();
+    fl::test::RegisterRenderTestStreet();
     fl::Input::Reset();
     fl::SdlPlatform* window = gl ? TestWindow(nullptr) : nullptr;
     fl::EngineSettings settings;
