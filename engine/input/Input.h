@@ -46,7 +46,7 @@ public:
     // A key going down is "down" for the frame (GetKeyDown) unless it was held already.
     static void KeyDown(Key k);
     static void KeyUp(Key k);
-    // SDL_TEXTINPUT text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
+    // Typed text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
     static void TextTyped(std::string_view utf8) { State().typed.append(utf8); }
     static void SetTextInputWanted(bool wanted) { State().textInputWanted = wanted; }
     static void Reset() { State() = InputState{}; }

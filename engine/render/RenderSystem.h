@@ -50,7 +50,7 @@ class RenderSystem : public System {
     void RemoveScreenPass(int id);
 
     // Pixels of what was drawn last (target null: the screen), rectangle from the bottom left. On the
-    // screen this reads the frame not yet presented: call it after World::Tick, before Window::Swap.
+    // screen this reads the frame not yet presented: call it after World::Tick, before Platform::Swap.
     Image ReadPixels(const Texture* target, int x, int y, int width, int height);
     // Writes the screen as a PNG now (after Tick, before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error);
