@@ -7,14 +7,13 @@
 #include <cstdlib>
 
 #include "engine/app/AllocCounter.h"
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/GlBackend.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
+#include "tests/support/RenderTestStreet.h"
 
 namespace {
 
@@ -29,12 +28,13 @@ void Report(benchmark::State& state, const fl::RenderStats& s, double renderMs, 
 
 void BM_StreetHeadless(benchmark::State& state) {
     fl::RegisterRenderComponents();
+    fl::test::RegisterRenderTestStreet();
     fl::Screen::SetSize(480, 800);
     fl::World world;
-    fl::AppConfig config;
+    fl::EngineSettings config;
     config.headless = true;
     fl::InstallRender(world, config, nullptr);
-    fl::RenderTestStreet::BuildScene(world, static_cast<int>(state.range(0)), 1);
+    fl::test::RenderTestStreet::BuildScene(world, static_cast<int>(state.range(0)), 1);
     auto* renderer = world.GetSystem<fl::RenderSystem>();
     for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60);  // warm the scratch lists
     double renderMs = 0;
@@ -56,9 +56,12 @@ void BM_StreetGl(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER",
            std::getenv("FL_BENCH_VIDEO_DRIVER") ? std::getenv("FL_BENCH_VIDEO_DRIVER") : "offscreen", 1);
     fl::RegisterRenderComponents();
-    fl::AppConfig config;  // the game's 540 × 960 window
+    fl::test::RegisterRenderTestStreet();
+    fl::EngineSettings config;
+    fl::WindowSettings settings;  // the game's 540 × 960 window
+    settings.title = "bench";
     std::string error;
-    auto window = fl::Window::Create(config, error, "bench");
+    auto window = fl::SdlPlatform::Create(settings, error);
     if (!window) {
         state.SkipWithError(("no GL context: " + error).c_str());
         return;
@@ -66,9 +69,9 @@ void BM_StreetGl(benchmark::State& state) {
     {
         fl::World world;
         fl::InstallRender(world, config, window.get());
-        fl::RenderTestStreet::BuildScene(world, 600, 1);
+        fl::test::RenderTestStreet::BuildScene(world, 600, 1);
         auto* renderer = world.GetSystem<fl::RenderSystem>();
-        auto& gl = static_cast<fl::GlBackend&>(renderer->backend());
+        auto& gl = renderer->backend();
         for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60);
         double renderMs = 0;
         int64_t frames = 0;

@@ -9,8 +9,8 @@
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/text/RichText.h"
 #include "engine/text/ShapeCache.h"

@@ -18,7 +18,7 @@ void RegisterAnimComponents() {
     ClipFile::RegisterLoaders();
 }
 
-void InstallAnimation(World& world, const AppConfig&) {
+void InstallAnimation(World& world, const EngineSettings&) {
     ClipFile::RegisterLoaders();
     if (!world.GetSystem<AnimationSystem>()) world.AddSystem(std::make_unique<AnimationSystem>());
 }

@@ -5,11 +5,11 @@
 namespace fl {
 
 class World;
-struct AppConfig;
+struct EngineSettings;
 
 // Animation, Animator, ParticleSystem by name; loaders for clips and animator controllers.
 void RegisterAnimComponents();
 // Adds the AnimationSystem (once) so players and emitters advance after LateUpdate.
-void InstallAnimation(World& world, const AppConfig& config);
+void InstallAnimation(World& world, const EngineSettings& settings);
 
 }  // namespace fl

@@ -4,29 +4,29 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "engine/anim/AnimModule.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/ErrorScreen.h"
-#include "engine/app/Input.h"
-#include "engine/app/InputScript.h"
 #include "engine/app/RunStats.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FolderLock.h"
-#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiSystem.h"
 
@@ -43,7 +43,8 @@ uint64_t SeedFromClock() {
 struct Loop {
     const AppConfig& config;
     World& world;
-    Window* window;
+    Platform& platform;
+    bool windowed;  // a window the player can close, as against a headless run
     RunStats stats;
     bool screenshotFailed = false;
     std::string screenshotError;
@@ -56,7 +57,7 @@ struct Loop {
     bool SceneFailed() {
         if (sceneFailed || world.lastSceneError().empty()) return sceneFailed;
         sceneFailed = true;
-        if (window)
+        if (windowed)
             ShowErrorScreen(world, title + " has stopped",
                             "A scene could not be loaded:\n\n" + world.lastSceneError());
         return true;
@@ -64,43 +65,36 @@ struct Loop {
 
     // One frame; false when the run should end.
     bool Frame(double frameSeconds) {
-        if (SceneFailed() && !window) return false;
+        if (SceneFailed() && !windowed) return false;
         const uint64_t allocBefore = AllocCounter::Count();
         const auto start = std::chrono::steady_clock::now();
         Input::BeginFrame();
-        const bool open = !window || window->PumpEvents();
+        const bool open = platform.PumpEvents(Input::Sink());
         world.Tick(frameSeconds);
         PlayerPrefs::SavePending();  // what another program's lock kept out of a Save
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto* render = world.GetSystem<RenderSystem>();
         const auto* ui = world.GetSystem<ui::UiSystem>();
-        const int drawCalls = (render ? render->lastFrameStats().drawCalls : 0) +
-                              (ui ? ui->lastFrameStats().render.drawCalls : 0);
+        // The renderer counts the UI it draws as its screen pass; a UI without a renderer counts itself.
+        const int drawCalls =
+            render ? render->lastFrameStats().drawCalls + render->lastFrameStats().screenPassDrawCalls
+                   : (ui ? ui->lastFrameStats().render.drawCalls : 0);
         stats.AddFrame(total - world.lastRenderSeconds(), AllocCounter::Count() - allocBefore, drawCalls);
         const bool last = config.frames >= 0 && stats.frames() >= config.frames;
         if (last && !config.screenshotFile.empty())
             screenshotFailed = !SaveScreenshot(config.screenshotFile, &screenshotError);
-        if (window) window->Swap();
+        platform.Swap();
         return open && !last && !Application::IsQuitRequested();
     }
 
-    void RunHeadless() {
-        while (Frame(config.fixedFrameSeconds)) {
-        }
-    }
-
-    // Real frame times, capped at the target frame rate (vertical sync stays off).
-    void RunWindowed() {
-        using Clock = std::chrono::steady_clock;
-        auto previous = Clock::now();
+    // Frames as long as the platform's clock says: real frame times capped at the target frame rate
+    // (vertical sync stays off) in a window, the fixed frame time headless.
+    void Run() {
         for (;;) {
-            const auto frameStart = Clock::now();
-            const double dt = std::chrono::duration<double>(frameStart - previous).count();
-            previous = frameStart;
-            Time::State().realtimeSinceStartup += dt;
+            const double dt = platform.NextFrameSeconds();
+            if (platform.realTime()) Time::State().realtimeSinceStartup += dt;
             if (!Frame(dt)) break;
-            const int fps = Time::targetFrameRate();
-            if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+            platform.WaitForFrameEnd(Time::targetFrameRate());
         }
     }
 };
@@ -116,21 +110,22 @@ void RegisterEngineComponents() {
 }
 
 // Systems run in the order they are added: input first, sound last.
-bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error) {
-    if (!InstallInputScript(world, config, error)) return false;
+bool InstallEngineSystems(World& world, const AppConfig& config, const Platform* platform,
+                          std::string& error) {
+    if (!InstallInputScript(world, config.scriptFile, error)) return false;
     InstallPhysics(world, config);
     InstallAnimation(world, config);
-    InstallRender(world, config, window);
+    InstallRender(world, config, platform);
     InstallUi(world, config);  // after the renderer: the UI draws on top
     InstallAudio(world, config);
     return true;
 }
 
 int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
-    CommandLineResult cli = ParseCommandLine(argc, argv);
+    CommandLineResult cli = ParseCommandLine(argc, argv, hooks.flags);
     const std::string program = argc > 0 ? argv[0] : "game";
     if (cli.showHelp) {
-        std::fputs(CommandLineHelp(program).c_str(), stdout);
+        std::fputs(CommandLineHelp(program, hooks.flags).c_str(), stdout);
         return 0;
     }
     if (!cli.error.empty()) {
@@ -162,17 +157,25 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
                      program.c_str(), why.c_str());
     }
     if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Platform> platform;
     if (!config.headless) {
         std::string error;
-        window = Window::Create(config, error, hooks.title);
-        if (!window) {
+        WindowSettings window;
+        window.title = hooks.title;
+        window.width = config.width;
+        window.height = config.height;
+        window.fullscreen = config.fullscreen;
+        window.vsync = Time::State().vSyncCount > 0;
+        platform = SdlPlatform::Create(window, error);
+        if (!platform) {
             std::fprintf(stderr, "%s: cannot open a window: %s (try --headless)\n", program.c_str(), error.c_str());
             return 1;
         }
     } else {
-        Screen::SetSize(config.virtualWidth, config.virtualHeight);
+        platform = std::make_unique<HeadlessPlatform>(config.virtualWidth, config.virtualHeight,
+                                                      config.fixedFrameSeconds);
     }
+    const bool windowed = !config.headless;
 
     int exitCode = 0;
     {
@@ -181,7 +184,7 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         RegisterEngineComponents();
         if (hooks.registerComponents) hooks.registerComponents();
         std::string error;
-        if (!InstallEngineSystems(world, config, window.get(), error)) {
+        if (!InstallEngineSystems(world, config, platform.get(), error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             PlayerPrefs::CloseAtExit();  // what the loading scene saved before it failed is kept
             return 2;
@@ -189,16 +192,14 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
         if (hooks.onWorldReady) hooks.onWorldReady(world, config);
         if (!hooks.firstScene.empty()) {
             error = world.LoadSceneNow(hooks.firstScene);
-            if (!error.empty() && !window) {  // the loader has said why; a window shows it too
-                PlayerPrefs::CloseAtExit();
-                return 1;
-            }
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/prefs/PlayerPrefs.h"
         }
-        Loop loop{config, world, window.get(), {}, false, {}, hooks.title};
-        if (window)
-            loop.RunWindowed();
-        else
-            loop.RunHeadless();
+        Loop loop{config, world, *platform, windowed, {}, false, {}, hooks.title};
+        loop.Run();
         if (loop.sceneFailed) exitCode = 1;
 
         // The picture asked for is the run's result: a run that could not write it failed.

@@ -5,8 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppConfig.h"
+#include "engine/app/CommandLine.h"
 
 namespace fl {
 
@@ -15,6 +17,8 @@ class World;
 struct GameHooks {
     std::string title = "Game";
     std::string firstScene;
+    // The game's own command-line flags (listed by --help after the engine's options).
+    std::vector<CommandLineFlag> flags;
     std::function<void()> registerComponents;
     // After the engine modules are installed, before the first scene loads.
     std::function<void(World&, const AppConfig&)> onWorldReady;
@@ -25,11 +29,13 @@ struct GameHooks {
 
 int RunApp(int argc, const char* const* argv, const GameHooks& hooks);
 
-class Window;
+class Platform;
 // The engine's components by name and its asset loaders (before any content loads).
 void RegisterEngineComponents();
-// The engine's systems in frame order: input script, animation, rendering (into `window`, or counting
-// only when null), sound. False and `error` when the input script cannot be read.
-bool InstallEngineSystems(World& world, const AppConfig& config, Window* window, std::string& error);
+// The engine's systems in frame order: input script, physics, animation, rendering (into the
+// platform's GL context, or counting only when it has none or `platform` is null), UI, sound. False
+// and `error` when the input script cannot be read.
+bool InstallEngineSystems(World& world, const AppConfig& config, const Platform* platform,
+                          std::string& error);
 
 }  // namespace fl

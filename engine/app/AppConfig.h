@@ -1,14 +1,16 @@
-// What the command line asks of a run; every engine module reads the parts it cares about.
+// What the command line asks of a run: the settings the engine's modules read, and what the app
+// itself does with the run (window, frames, files).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/core/EngineSettings.h"
+
 namespace fl {
 
-struct AppConfig {
-    bool headless = false;           // no window, no GPU, no sound device
+struct AppConfig : EngineSettings {
     int width = 540, height = 960;   // window size in screen points
     int virtualWidth = 480, virtualHeight = 800;  // headless screen
     bool fullscreen = false;
@@ -20,8 +22,6 @@ struct AppConfig {
     std::string statsFile;
     std::string screenshotFile;      // written after `frames` frames
     std::string scriptFile;          // timed input to replay
-    bool physicsDebug = false;
-    bool autopilot = false;
 };
 
 }  // namespace fl

@@ -1,6 +1,7 @@
 // Command-line parsing for the game.
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,7 +26,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+CommandLineResult ParseCommandLine(int argc, const char* const* argv,
+                                   std::span<const CommandLineFlag> gameFlags) {
     CommandLineResult r;
     AppConfig& c = r.config;
     for (int i = 1; i < argc; ++i) {
@@ -58,8 +60,6 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             c.fullscreen = true;
         } else if (arg == "--physics-debug") {
             c.physicsDebug = true;
-        } else if (arg == "--autopilot") {
-            c.autopilot = true;
         } else if (arg == "--frames") {
             if (!value(v)) break;
             if (!ParseNumber(v, c.frames) || c.frames < 1)
@@ -91,7 +91,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--script") {
             if (!value(c.scriptFile)) break;
         } else {
-            r.error = "unknown option " + arg + " (see --help)";
+            const auto flag = std::find_if(gameFlags.begin(), gameFlags.end(),
+                                           [&](const CommandLineFlag& f) { return f.name == arg; });
+            if (flag == gameFlags.end())
+                r.error = "unknown option " + arg + " (see --help)";
+            else if (flag->given)
+                flag->given();
         }
         if (!r.error.empty()) break;
     }
@@ -100,8 +105,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     return r;
 }
 
-std::string CommandLineHelp(const std::string& program) {
-    return "Usage: " + program + R"( [options]
+std::string CommandLineHelp(const std::string& program, std::span<const CommandLineFlag> gameFlags) {
+    std::string help = "Usage: " + program + R"( [options]
 
   --headless          run without window, GPU or sound device (virtual 480x800 screen,
                       fixed frame time); for tests, bots and benchmarks
@@ -115,10 +120,14 @@ std::string CommandLineHelp(const std::string& program) {
   --stats FILE        write run statistics (JSON) to FILE at exit
   --screenshot FILE   write a PNG of the screen after --frames N frames
   --script FILE       replay timed input from FILE
-  --autopilot         let the bot play
   --physics-debug     draw collider outlines
-  --help              this text
 )";
+    for (const CommandLineFlag& f : gameFlags) {
+        std::string line = "  " + f.name;
+        line.resize(std::max<size_t>(line.size() + 1, 22), ' ');
+        help += line + f.help + "\n";
+    }
+    return help + "  --help              this text\n";
 }
 
 }  // namespace fl

@@ -1,11 +1,22 @@
-// The game's command line: parsed into an AppConfig, with --help text and clear errors.
+// The program's command line: the engine's options parsed into an AppConfig, the game's own flags
+// handed back to it, with --help text and clear errors.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 
 #include "engine/app/AppConfig.h"
 
 namespace fl {
+
+// A flag the game adds to the command line ("--autopilot"): its help line, and what to do when it
+// is given. The game keeps the value; the engine only parses.
+struct CommandLineFlag {
+    std::string name;
+    std::string help;
+    std::function<void()> given;
+};
 
 struct CommandLineResult {
     AppConfig config;
@@ -13,7 +24,9 @@ struct CommandLineResult {
     std::string error;  // empty when the line was understood
 };
 
-CommandLineResult ParseCommandLine(int argc, const char* const* argv);
-std::string CommandLineHelp(const std::string& program);
+CommandLineResult ParseCommandLine(int argc, const char* const* argv,
+                                   std::span<const CommandLineFlag> gameFlags = {});
+// The engine's options, then the game's flags.
+std::string CommandLineHelp(const std::string& program, std::span<const CommandLineFlag> gameFlags = {});
 
 }  // namespace fl

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "engine/app/AppConfig.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Registration.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/core/World.h"
 
 namespace fl {
@@ -19,12 +19,12 @@ void RegisterAudioComponents() {
     Assets::RegisterLoader<AudioClip>(&AudioDecoder::LoadOrSilence);
 }
 
-void InstallAudio(World& world, const AppConfig& config) {
+void InstallAudio(World& world, const EngineSettings& settings) {
     Assets::RegisterLoader<AudioClip>(&AudioDecoder::LoadOrSilence);
     if (world.GetSystem<AudioSystem>()) return;
     auto& system = world.AddSystem(std::make_unique<AudioSystem>(
-        config.headless ? AudioSystem::Output::Silent : AudioSystem::Output::Device));
-    if (!config.headless && !system.hasDevice())
+        settings.headless ? AudioSystem::Output::Silent : AudioSystem::Output::Device));
+    if (!settings.headless && !system.hasDevice())
         std::fprintf(stderr, "audio: %s; running silent\n", system.openError().c_str());
 }
 

@@ -5,12 +5,12 @@
 namespace fl {
 
 class World;
-struct AppConfig;
+struct EngineSettings;
 
 // AudioSource and AudioListener by name; the loader for OGG and WAV clips.
 void RegisterAudioComponents();
 // Adds the AudioSystem (once): silent when headless, else on the default device, falling back to
 // silent with one line on stderr when no device opens.
-void InstallAudio(World& world, const AppConfig& config);
+void InstallAudio(World& world, const EngineSettings& settings);
 
 }  // namespace fl

@@ -452,10 +452,6 @@ void World::FlushDestroys() {
 
 // --- routines --------------------------------------------------------------------------------------
 
-namespace detail {
-double RoutineNow(bool unscaled) { return unscaled ? Time::State().unscaledTime : Time::State().time; }
-}  // namespace detail
-
 void World::StartRoutine(Component& owner, Routine routine) {
     if (!routine || owner.destroyed_) return;
     if (!owner.enabledHooksRan_) {

@@ -91,7 +91,7 @@ public:
     void Tick(double frameSeconds);
     double lastRenderSeconds() const { return lastRenderSeconds_; }
 
-    Scheduler& scheduler() { return scheduler_; }
+    Scheduler<Component>& scheduler() { return scheduler_; }
     size_t liveObjectCount() const;
 
     // Used by Component, GameObject and Transform; not for game code.
@@ -149,7 +149,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     HookList update_{0, {}, 0}, fixedUpdate_{1, {}, 0}, lateUpdate_{2, {}, 0};
     std::vector<Component*> pendingStart_;
-    Scheduler scheduler_;
+    Scheduler<Component> scheduler_;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> routinesAdded_;
     bool resumingRoutines_ = false;

@@ -15,15 +15,15 @@
 
 namespace fl {
 
-void InstallPhysics(World& world, const AppConfig& config) {
+void InstallPhysics(World& world, const EngineSettings& settings) {
     if (PhysicsWorld* existing = world.GetSystem<PhysicsWorld>()) {
-        existing->SetDebugDraw(config.physicsDebug);
+        existing->SetDebugDraw(settings.physicsDebug);
         return;
     }
     PhysicsLayers::Defaults defaults;
     const std::string error = PhysicsLayers::Load(Assets::ContentDir() / "physics" / "layers.json", defaults);
     if (!error.empty()) std::fprintf(stderr, "error: %s\n", error.c_str());
-    auto& physics = world.AddSystem(std::make_unique<PhysicsWorld>(config.physicsDebug));
+    auto& physics = world.AddSystem(std::make_unique<PhysicsWorld>(settings.physicsDebug));
     physics.SetDefaults(defaults.matrix, defaults.gravity);
     physics.RegisterExisting(world);
 }

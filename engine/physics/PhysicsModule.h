@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/app/AppConfig.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/physics/DebugLine.h"
 
 namespace fl {
@@ -13,7 +13,7 @@ class World;
 
 // Loads content/physics/layers.json and adds a PhysicsWorld to `world` (once), taking in the
 // colliders and bodies already there. A bad layer file is reported and its good entries are kept.
-void InstallPhysics(World& world, const AppConfig& config);
+void InstallPhysics(World& world, const EngineSettings& settings);
 void RegisterPhysicsComponents();
 // For the renderer under --physics-debug: fills `lines` with collider outlines and returns true,
 // or returns false when physics is not installed or the outlines are off.

@@ -26,6 +26,25 @@ void DrawList2D::AddTriangles(const TexturePtr& texture, const Vertex2D* vertice
     commands_.back().indexCount += static_cast<uint32_t>(indexCount);
 }
 
+uint32_t DrawList2D::AppendGeometry(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
+                                    size_t indexCount) {
+    const uint32_t base = static_cast<uint32_t>(vertices_.size());
+    const uint32_t first = static_cast<uint32_t>(indices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (base == 0) {
+        indices_.insert(indices_.end(), indices, indices + indexCount);
+    } else {
+        for (size_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+    }
+    return first;
+}
+
+void DrawList2D::AddCommand(const TexturePtr& texture, ClipRect clip, uint32_t firstIndex,
+                            uint32_t indexCount) {
+    if (indexCount == 0) return;
+    commands_.push_back({texture, clip, firstIndex, indexCount});
+}
+
 void DrawList2D::AddRect(Vec2 min, Vec2 max, Rgba8 color, const TexturePtr& texture, Vec2 uvMin, Vec2 uvMax) {
     // Texture coordinates start at the picture's bottom-left corner, like screen positions.
     const Vertex2D v[4] = {{{min.x, min.y}, {uvMin.x, uvMin.y}, color},

@@ -38,6 +38,12 @@ class DrawList2D {
     // Adds triangles (three indices each, counted from this call's first vertex).
     void AddTriangles(const TexturePtr& texture, const Vertex2D* vertices, size_t vertexCount,
                       const uint32_t* indices, size_t indexCount);
+    // A list built elsewhere in one go (the UI's): AppendGeometry adds vertices and indices (counted
+    // from the first of these vertices) and returns where its indices start; AddCommand then draws a
+    // run of indices as a command of its own (never merged with the one before).
+    uint32_t AppendGeometry(const Vertex2D* vertices, size_t vertexCount, const uint32_t* indices,
+                            size_t indexCount);
+    void AddCommand(const TexturePtr& texture, ClipRect clip, uint32_t firstIndex, uint32_t indexCount);
     void AddRect(Vec2 min, Vec2 max, Rgba8 color, const TexturePtr& texture = nullptr, Vec2 uvMin = {0, 0},
                  Vec2 uvMax = {1, 1});
     // Debug text in a small built-in line font; `top` is the text's top edge. Returns its width.

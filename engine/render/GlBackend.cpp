@@ -177,8 +177,44 @@ GlBackend::GpuTexture& GlBackend::TargetFor(const std::shared_ptr<const Texture>
             glGenRenderbuffers(1, &gpu.depthBuffer);
         }
     }
-    if (gpu.version != texture->version()) Upload(gpu, *texture);
+    if (!texture->isStreamed() && gpu.version != texture->version()) Upload(gpu, *texture);
     return gpu;
+}
+
+void GlBackend::WriteTexture(const TexturePtr& texture, const uint8_t* pixels, int firstRow, int rowCount) {
+    if (!texture || !texture->isStreamed() || !pixels) return;
+    GpuTexture& gpu = TargetFor(texture);
+    const int w = texture->width(), h = texture->height();
+    firstRow = std::clamp(firstRow, 0, h);
+    rowCount = std::clamp(rowCount, 0, h - firstRow);
+    const bool coverage = texture->format() == TextureFormat::Coverage8;
+    const GLenum format = coverage ? GL_RED : GL_RGBA;
+    const size_t rowBytes = static_cast<size_t>(w) * (coverage ? 1 : 4);
+    glBindTexture(GL_TEXTURE_2D, gpu.texture);
+    const bool whole = firstRow == 0 && rowCount == h;
+    if (whole || gpu.width != w || gpu.height != h) {
+        const GLint filter = texture->filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+        const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (coverage) {
+            // Coverage in the red channel, read as alpha over white.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE,
+                     whole ? pixels : nullptr);
+        gpu.width = w;
+        gpu.height = h;
+        if (whole) return;
+    }
+    if (rowCount > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, w, rowCount, format, GL_UNSIGNED_BYTE,
+                        pixels + rowBytes * static_cast<size_t>(firstRow));
 }
 
 GLuint GlBackend::TextureFor(const TexturePtr& texture) {

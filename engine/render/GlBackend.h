@@ -1,6 +1,8 @@
-// The GL back-end: OpenGL 3.3 core or OpenGL ES 3.0, through libepoxy, in the context the window made
-// current. Meshes and textures are uploaded on first use and freed once their last reference has gone;
-// each batch is one instanced draw. Destroy it while its context is still current.
+// The GL back-end: OpenGL 3.3 core or OpenGL ES 3.0, through libepoxy, in the context the platform
+// made current. The one place the engine calls GL: the 3D passes, and the screen passes (the stats
+// overlay, the UI). Meshes and textures are uploaded on first use and freed once their last
+// reference has gone; each batch is one instanced draw. Destroy it while its context is still
+// current. Internal to engine/render: other modules reach it through RenderBackend.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -29,13 +31,9 @@ class GlBackend : public RenderBackend {
     void Draw(const DrawBatch& batch) override;
     void DrawScreen(const DrawList2D& list) override;
     void EndFrame() override;
+    void WriteTexture(const TexturePtr& texture, const uint8_t* pixels, int firstRow, int rowCount) override;
+    void Finish() override { glFinish(); }
     Image ReadPixels(const Texture* target, int x, int y, int width, int height) override;
-
-    // Waits until the GPU has finished (benchmarks time frames with it).
-    void Finish() { glFinish(); }
-    // The GL name of a texture or render target's colour, uploaded if it changed: for other GL
-    // drawing in the same context (a UI renderer showing a render target). 0 for none.
-    GLuint TextureName(const TexturePtr& texture) { return texture ? TextureFor(texture) : 0; }
 
   private:
     struct GpuMesh {
@@ -48,6 +46,7 @@ class GlBackend : public RenderBackend {
         GLuint texture = 0;
         GLuint framebuffer = 0, depthBuffer = 0;  // render targets only
         uint32_t version = 0;
+        int width = 0, height = 0;  // streamed textures: the storage the GPU holds
     };
 
     GlBackend() = default;

@@ -19,6 +19,7 @@ class NullBackend : public RenderBackend {
     void Draw(const DrawBatch& batch) override;
     void DrawScreen(const DrawList2D& list) override;
     void EndFrame() override {}
+    void WriteTexture(const TexturePtr&, const uint8_t*, int, int) override {}
     Image ReadPixels(const Texture* target, int x, int y, int width, int height) override;
 
     // Calls received since the back-end was made.

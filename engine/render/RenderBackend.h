@@ -4,6 +4,7 @@
 // counts are the same with or without a GPU.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "engine/render/DrawList2D.h"
@@ -28,6 +29,14 @@ class RenderBackend {
     // Screen-space triangles over everything drawn so far on the screen.
     virtual void DrawScreen(const DrawList2D& list) = 0;
     virtual void EndFrame() = 0;
+
+    // Writes rows [firstRow, firstRow + rowCount) of a streamed texture to the GPU now. `pixels` is
+    // the whole picture, row 0 first, each row width × (4 or 1) bytes; it is not kept. Writing every
+    // row (re)defines the texture, which a first write must do.
+    virtual void WriteTexture(const TexturePtr& texture, const uint8_t* pixels, int firstRow,
+                              int rowCount) = 0;
+    // Waits until the GPU has finished what it was given (benchmarks time frames with it).
+    virtual void Finish() {}
 
     // Pixels of a render target (null: the screen) in a rectangle given from the bottom left; the
     // image's rows run from the top as always. Parts outside the target read as transparent black.

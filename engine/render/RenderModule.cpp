@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/app/InputScript.h"
 #include "engine/content/Registration.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CurvedWorld.h"
@@ -17,8 +18,6 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
 
 namespace fl {
 
@@ -65,7 +64,6 @@ void RegisterRenderComponents() {
     RegisterComponent<Light>("Light");
     RegisterComponent<BlobShadow>("BlobShadow");
     RegisterComponent<CurvedWorld>("CurvedWorld");
-    RegisterComponent<RenderTestStreet>("RenderTestStreet");
     // Loaders once: each registration also adds a cache-clearing hook to Assets.
     static bool loadersRegistered = false;
     if (loadersRegistered) return;
@@ -75,11 +73,11 @@ void RegisterRenderComponents() {
     Assets::RegisterLoader<Material>(LoadMaterial);
 }
 
-void InstallRender(World& world, const AppConfig&, Window* window) {
+void InstallRender(World& world, const EngineSettings&, const Platform* platform) {
     std::unique_ptr<RenderBackend> backend;
-    if (window) {
+    if (platform && platform->graphicsApi() != GraphicsApi::None) {
         std::string error;
-        backend = GlBackend::Create(window->isGles(), error);
+        backend = GlBackend::Create(platform->graphicsApi() == GraphicsApi::Gles30, error);
         if (!backend) std::fprintf(stderr, "renderer: %s; drawing nothing\n", error.c_str());
     }
     if (!backend) backend = std::make_unique<NullBackend>();

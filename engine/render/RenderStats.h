@@ -6,7 +6,8 @@
 namespace fl {
 
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;            // cameras (sky and batches) and the stats overlay
+    int screenPassDrawCalls = 0;  // the screen passes' (the UI's)
     int64_t triangles = 0;
     int objectsDrawn = 0;  // instances drawn, over every camera
     int cameras = 0;

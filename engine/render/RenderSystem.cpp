@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/app/Input.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/render/StatsOverlay.h"
@@ -104,9 +104,9 @@ void RenderSystem::RenderCamera(Camera& camera, const SceneConstants& scene) {
 void RenderSystem::DrawScreenPasses() {
     for (PassEntry& entry : screenPasses_) {
         screenList_.Clear();
-        entry.pass(screenList_);
+        entry.pass(screenList_, *backend_);
         backend_->DrawScreen(screenList_);
-        stats_.drawCalls += static_cast<int>(screenList_.commands().size());
+        stats_.screenPassDrawCalls += static_cast<int>(screenList_.commands().size());
     }
     if (overlay_) {
         screenList_.Clear();

@@ -1,5 +1,6 @@
 // RenderSystem: draws the frame in OnRender — every enabled camera in depth order, then the screen
-// passes (the UI canvases), then the stats overlay when F3 has switched it on. The same code runs
+// passes (the UI canvases), then the stats overlay when F3 has switched it on. One back-end draws
+// all of it. The same code runs
 // headless over the null back-end, so the counts in lastFrameStats() do not depend on a GPU.
 #pragma once
 
@@ -41,14 +42,15 @@ class RenderSystem : public System {
     bool statsOverlayVisible() const { return overlay_; }
     void SetStatsOverlayVisible(bool visible) { overlay_ = visible; }
 
-    // Screen passes fill a draw list after the cameras have drawn, lowest order first. Returns an id
-    // for RemoveScreenPass.
-    using ScreenPass = std::function<void(DrawList2D&)>;
+    // Screen passes fill a draw list after the cameras have drawn, lowest order first; the back-end
+    // is theirs for the textures they write themselves (a glyph atlas). Returns an id for
+    // RemoveScreenPass.
+    using ScreenPass = std::function<void(DrawList2D& list, RenderBackend& backend)>;
     int AddScreenPass(int order, ScreenPass pass);
     void RemoveScreenPass(int id);
 
     // Pixels of what was drawn last (target null: the screen), rectangle from the bottom left. On the
-    // screen this reads the frame not yet presented: call it after World::Tick, before Window::Swap.
+    // screen this reads the frame not yet presented: call it after World::Tick, before Platform::Swap.
     Image ReadPixels(const Texture* target, int x, int y, int width, int height);
     // Writes the screen as a PNG now (after Tick, before Swap).
     bool SaveScreenshot(const std::string& path, std::string& error);

@@ -24,8 +24,18 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::CreateStreamed(int width, int height, TextureFormat format) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->id_ = nextTextureId++;
+    t->streamed_ = true;
+    t->format_ = format;
+    t->width_ = std::max(width, 1);
+    t->height_ = std::max(height, 1);
+    return t;
+}
+
 void Texture::SetImage(Image image) {
-    if (renderTarget_) return;
+    if (renderTarget_ || streamed_) return;
     image_ = std::move(image);
     width_ = image_.width();
     height_ = image_.height();

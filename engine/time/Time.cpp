@@ -1,12 +1,18 @@
 // The loop's time values and the fixed-step accumulator.
 #include "engine/time/Time.h"
 
+#include "engine/time/Routine.h"
+
 namespace fl {
 
 TimeState& Time::State() {
     static TimeState state;
     return state;
 }
+
+namespace detail {
+double RoutineNow(bool unscaled) { return unscaled ? Time::State().unscaledTime : Time::State().time; }
+}  // namespace detail
 
 int FixedStepper::Advance(double scaledFrameTime, double step, int maxSteps) {
     if (step <= 0) return 0;

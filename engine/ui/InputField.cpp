@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/text/Utf8.h"
 #include "engine/time/Time.h"
 

@@ -76,10 +76,7 @@ void UiBatcher::Append(const UiMesh& mesh, const glm::mat3& m, const UiTextureRe
         UiDrawVertex d;
         d.position = TransformPoint(m, v.position);
         d.uv = v.uv;
-        d.color[0] = ToByte(v.color.r);
-        d.color[1] = ToByte(v.color.g);
-        d.color[2] = ToByte(v.color.b);
-        d.color[3] = ToByte(v.color.a);
+        d.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
         out.vertices.push_back(d);
     }
     // Glyph bitmaps are drawn 1:1; moving each quad (4 vertices) so its top-left corner sits on a

@@ -1,20 +1,18 @@
-// What the UI hands a renderer each frame: triangles in screen pixels (y up) in draw order, split
-// into batches that share a texture and a clip rectangle. One batch is one draw call.
+// What the UI builds each frame for the renderer: triangles in screen pixels (y up) in draw order,
+// split into batches that share a texture and a clip rectangle. One batch is one draw call. The
+// vertices are the renderer's own screen vertices, so the list goes to it as it is.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/ui/Graphic.h"
 
 namespace fl::ui {
 
-struct UiDrawVertex {
-    Vec2 position{0, 0};
-    Vec2 uv{0, 0};
-    uint8_t color[4] = {255, 255, 255, 255};
-};
+using UiDrawVertex = Vertex2D;
 
 struct UiScissor {
     int x = 0, y = 0, width = -1, height = -1;  // pixels from the bottom-left; width < 0: none

@@ -2,11 +2,12 @@
 #include "engine/ui/UiModule.h"
 
 #include "engine/anim/AnimProperty.h"
-#include "engine/app/AppConfig.h"
-#include "engine/app/InputScript.h"
-#include "engine/platform/Screen.h"
 #include "engine/content/Registration.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -125,8 +126,9 @@ const ui::RectTransform* FindVisible(const GameObject& object, std::string_view 
 
 }  // namespace
 
-void InstallUi(World& world, const AppConfig& config) {
-    world.AddSystem(std::make_unique<ui::UiSystem>(config.headless));
+void InstallUi(World& world, const EngineSettings&) {
+    auto& ui = world.AddSystem(std::make_unique<ui::UiSystem>());
+    if (RenderSystem* renderer = world.GetSystem<RenderSystem>()) ui.DrawThrough(*renderer);
     InputScript::SetTargetFinder([](std::string_view name, Vec2& point) {
         if (!World::HasCurrent()) return false;
         for (const auto& root : World::Current().roots())

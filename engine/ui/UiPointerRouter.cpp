@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiLayout.h"

@@ -1,19 +1,29 @@
 // The UI frame: layout and pointers first, drawing last.
 #include "engine/ui/UiSystem.h"
 
-#include <SDL.h>
-
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/time/Time.h"
-#include "engine/ui/GlUiRenderer.h"
 
 namespace fl::ui {
 
-UiSystem::UiSystem(bool headless) : headless_(headless), renderer_(std::make_unique<NullUiRenderer>()) {}
+namespace {
+// Among the renderer's screen passes (lowest first): the UI is the player's screen.
+constexpr int kUiPassOrder = 0;
+}  // namespace
+
+UiSystem::UiSystem() = default;
 
 UiSystem::~UiSystem() = default;
+
+void UiSystem::DrawThrough(RenderSystem& renderer) {
+    if (renderer_) return;
+    renderer_ = &renderer;
+    renderer.AddScreenPass(kUiPassOrder,
+                           [this](DrawList2D& list, RenderBackend& backend) { DrawInto(list, backend); });
+}
 
 UiSystem* UiSystem::Current() {
     return World::HasCurrent() ? World::Current().GetSystem<UiSystem>() : nullptr;
@@ -41,23 +51,25 @@ void UiSystem::OnFrameStart() {
     router_.Process(layout_, relayout, Time::unscaledDeltaTime());
 }
 
-void UiSystem::ChooseRenderer() {
-    // The window (another module) makes the GL context; use GL once one is current.
-    if (headless_ || glChosen_ || !SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) return;
-    renderer_ = std::make_unique<GlUiRenderer>();
-    glChosen_ = true;
-}
-
-void UiSystem::Render() {
-    ChooseRenderer();
+void UiSystem::Build() {
     Layout();
     batcher_.Build(layout_, Context(), Vec2(float(Screen::Width()), float(Screen::Height())), drawList_,
                    stats_.batch);
-    renderer_->Draw(drawList_, atlas_, stats_.render);
+}
+
+void UiSystem::DrawInto(DrawList2D& list, RenderBackend& backend) {
+    Build();
+    screenPass_.Submit(drawList_, atlas_, backend, list, stats_.render);
+}
+
+void UiSystem::Render() {
+    Build();
+    UiScreenPass::Count(drawList_, atlas_, stats_.render);
 }
 
 void UiSystem::OnRender() {
-    Render();
+    // With a renderer the UI is drawn inside the renderer's frame, by its screen pass.
+    if (!renderer_) Render();
 }
 
 }  // namespace fl::ui

@@ -1,7 +1,8 @@
-// UiSystem: runs the UI each frame. In OnFrameStart (after the window's input) it lays out every
-// canvas and routes the pointers; in OnRender it lays out again (game code may have changed things),
-// batches the graphics and draws them — with OpenGL when a GL context is current, else with the
-// counting back-end. Add it after the 3D renderer so the UI draws on top. It owns the glyph atlas.
+// UiSystem: runs the UI each frame. In OnFrameStart (after the platform's input) it lays out every
+// canvas and routes the pointers; when the frame is drawn it lays out again (game code may have
+// changed things), batches the graphics and hands them to the renderer as its screen pass, over the
+// 3D picture — the one back-end draws both, with GL or counting only. Without a renderer it only
+// counts what it would draw (UI tests, benchmarks). It owns the glyph atlas.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,11 @@
 #include "engine/ui/UiBatcher.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPointerRouter.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiScreenPass.h"
+
+namespace fl {
+class RenderSystem;
+}
 
 namespace fl::ui {
 
@@ -23,9 +28,13 @@ struct UiFrameStats {
 
 class UiSystem : public System {
   public:
-    // headless: never look for a GL context, always count.
-    explicit UiSystem(bool headless);
+    UiSystem();
     ~UiSystem() override;
+
+    // Draws through `renderer` from now on, as its screen pass (InstallUi does this when the world
+    // has a renderer). The renderer must outlive the UI's drawing: both belong to the world.
+    void DrawThrough(RenderSystem& renderer);
+    bool drawsThroughRenderer() const { return renderer_ != nullptr; }
 
     void OnFrameStart() override;
     void OnRender() override;
@@ -40,29 +49,27 @@ class UiSystem : public System {
 
     // Lays out now (tests; code that needs rectangles before the next frame).
     void Layout();
-    // Lays out, batches and draws now.
+    // Lays out and batches now, and counts what it would draw (the renderer's pass draws it).
     void Render();
 
     GlyphAtlas& glyphAtlas() { return atlas_; }
     const UiLayout& layout() const { return layout_; }
     const UiDrawList& drawList() const { return drawList_; }
     const UiFrameStats& lastFrameStats() const { return stats_; }
-    const char* rendererName() const { return renderer_ ? renderer_->name() : "none"; }
-    void SetRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
 
   private:
-    void ChooseRenderer();
     UiBuildContext Context();
+    void Build();
+    void DrawInto(DrawList2D& list, RenderBackend& backend);
 
-    bool headless_;
-    bool glChosen_ = false;
+    RenderSystem* renderer_ = nullptr;
     GlyphAtlas atlas_;
     UiLayout layout_;
     UiPointerRouter router_;
     UiBatcher batcher_;
     UiDrawList drawList_;
     UiFrameStats stats_;
-    std::unique_ptr<UiRenderer> renderer_;
+    UiScreenPass screenPass_;
 };
 
 }  // namespace fl::ui

@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/AppConfig.h"
-#include "engine/app/InputScript.h"
 #include "engine/core/World.h"
 #include "game/autopilot/Autopilot.h"
+#include "engine/input/InputScript.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
@@ -77,9 +76,13 @@ void RegisterConditions() {
 
 }  // namespace
 
-void InstallRunSystems(fl::World& world, const fl::AppConfig& config) {
+std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
+    return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}};
+}
+
+void InstallRunSystems(fl::World& world, const RunOptions& options) {
     RegisterConditions();
-    if (config.autopilot) world.AddSystem(std::make_unique<Autopilot>());
+    if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>());
 }
 
 }  // namespace game

@@ -1,14 +1,25 @@
 // The game's own systems and hooks in the app: the conditions input scripts wait on during a run
-// ("statusGame==2", "runnerLane==-1", ...) and, with --autopilot, the bot that plays.
+// ("statusGame==2", "runnerLane==-1", ...) and, with --autopilot, the bot that plays. The game's
+// command-line flags are its own: the app parses them and tells RunOptions.
 #pragma once
+
+#include <vector>
+
+#include "engine/app/CommandLine.h"
 
 namespace fl {
 class World;
-struct AppConfig;
 }  // namespace fl
 
 namespace game {
 
-void InstallRunSystems(fl::World& world, const fl::AppConfig& config);
+struct RunOptions {
+    bool autopilot = false;  // --autopilot: the bot plays
+};
+
+// The flags the game adds to the command line; each sets its field of `options` when given.
+std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options);
+
+void InstallRunSystems(fl::World& world, const RunOptions& options);
 
 }  // namespace game

@@ -3,13 +3,14 @@
 
 #include <array>
 
-#include "engine/app/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/core/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/track/TerrainController.h"
@@ -32,8 +33,7 @@ void MessagePauseGameHandler::UpdateLanguages() {
 }
 
 void MessagePauseGameHandler::Update() {
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && fl::Time::frameCount() != shownFrame_)
-        ButtonCloseClick();
+    if (CommandDown(InputCommand::Back) && fl::Time::frameCount() != shownFrame_) ButtonCloseClick();
 }
 
 void MessagePauseGameHandler::ButtonCloseClick() {

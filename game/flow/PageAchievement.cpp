@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/app/Input.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
@@ -12,6 +11,8 @@
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/core/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -67,7 +68,7 @@ void PageAchievement::ShowCharacter() {
 
 void PageAchievement::Update() {
     // After this frame: the back key of this frame must not also reach the menu it leads to.
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && !IsInvoking(&PageAchievement::ButtonGoHomeClick))
+    if (CommandDown(InputCommand::Back) && !IsInvoking(&PageAchievement::ButtonGoHomeClick))
         Invoke(&PageAchievement::ButtonGoHomeClick, 0.0f);
 }
 

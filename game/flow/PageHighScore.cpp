@@ -1,7 +1,6 @@
 // New-best-score page: captions, the count-up, the character's run-in and the way on.
 #include "game/flow/PageHighScore.h"
 
-#include "engine/app/Input.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
@@ -9,6 +8,8 @@
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/core/UiTexts.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
@@ -49,7 +50,7 @@ void PageHighScore::Update() {
             MoveTowards(t.position(), stage.Place(pointShowHero), speedMove * fl::Time::deltaTime()));
     }
     // After this frame: the back key of this frame must not reach the page that comes next.
-    if (fl::Input::GetCommand(fl::InputCommand::Back) && !IsInvoking(&PageHighScore::TapToContinue))
+    if (CommandDown(InputCommand::Back) && !IsInvoking(&PageHighScore::TapToContinue))
         Invoke(&PageHighScore::TapToContinue, 0.0f);
 }
 

@@ -4,13 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/ModulesControllerRun.h"
+#include "game/input/KeyBindings.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -113,7 +113,7 @@ void PageMainGameController::Update() {
 }
 
 void PageMainGameController::HandleBackKey() {
-    if (!fl::Input::GetCommand(fl::InputCommand::Back) || !CheckNoMessageShow()) return;
+    if (!CommandDown(InputCommand::Back) || !CheckNoMessageShow()) return;
     if (MC::statusGame == StatusGame::play)
         ButtonPauseGameClick();
     else if (MC::statusGame == StatusGame::menu)

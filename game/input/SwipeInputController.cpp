@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "engine/ui/PointerHandler.h"
 #include "game/core/ModulesController.h"
+#include "game/input/KeyBindings.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -158,16 +159,16 @@ void SwipeInputController::ReadPointers() {
 void SwipeInputController::ReadKeyCommands() {
     // A key stands for a whole swipe (press, move, release), so nothing is pending before it.
     struct KeySwipe {
-        fl::InputCommand key;
+        InputCommand key;
         SwipeCommand command;
     };
-    static constexpr KeySwipe kSwipes[] = {{fl::InputCommand::SwipeLeft, SwipeCommand::left},
-                                           {fl::InputCommand::SwipeRight, SwipeCommand::right},
-                                           {fl::InputCommand::SwipeUp, SwipeCommand::up},
-                                           {fl::InputCommand::SwipeDown, SwipeCommand::down}};
+    static constexpr KeySwipe kSwipes[] = {{InputCommand::SwipeLeft, SwipeCommand::left},
+                                           {InputCommand::SwipeRight, SwipeCommand::right},
+                                           {InputCommand::SwipeUp, SwipeCommand::up},
+                                           {InputCommand::SwipeDown, SwipeCommand::down}};
     for (const KeySwipe& k : kSwipes)
-        if (fl::Input::GetCommand(k.key)) Dispatch(k.command, true);
-    if (fl::Input::GetCommand(fl::InputCommand::DoubleTap)) Dispatch(SwipeCommand::hoverboard, false);
+        if (CommandDown(k.key)) Dispatch(k.command, true);
+    if (CommandDown(InputCommand::DoubleTap)) Dispatch(SwipeCommand::hoverboard, false);
 }
 
 }  // namespace game

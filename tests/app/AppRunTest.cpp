@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,19 @@ TEST_F(AppRunTest, AScreenshotIsWrittenOrTheRunFailsSayingSo) {
             EXPECT_NE(errors.find(shot.string()), std::string::npos) << errors;
         }
     }
+}
+
+// --autopilot is the game's flag, not the engine's: the binary lists it and takes it.
+TEST_F(AppRunTest, TheBinaryTakesTheGamesOwnFlags) {
+    std::string help;
+    if (FILE* out = popen((std::string(FL_GAME_BINARY) + " --help").c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) help.append(buffer, n);
+        EXPECT_EQ(pclose(out), 0);
+    }
+    EXPECT_NE(help.find("  --autopilot         let the bot play\n"), std::string::npos) << help;
+    EXPECT_EQ(RunGame({"--headless", "--autopilot", "--frames", "3", "--data-dir", (dir / "data").string()}),
+              0);
 }
 
 TEST_F(AppRunTest, BadCommandLinesAreRefusedWithStatusTwo) {

@@ -1,24 +1,31 @@
 // Command-line parsing: every option and the errors people actually make.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "engine/app/CommandLine.h"
 
 using fl::ParseCommandLine;
 
 namespace {
-fl::CommandLineResult Parse(std::vector<const char*> args) {
+fl::CommandLineResult Parse(std::vector<const char*> args,
+                            std::span<const fl::CommandLineFlag> gameFlags = {}) {
     args.insert(args.begin(), "ferrolane");
-    return ParseCommandLine(static_cast<int>(args.size()), args.data());
+    return ParseCommandLine(static_cast<int>(args.size()), args.data(), gameFlags);
 }
 }  // namespace
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    auto r = Parse({"--headless", "--frames", "600", "--seed", "7", "--size", "720x1280", "--fullscreen", "--data-dir",
-                    "/d", "--stats", "/s.json", "--screenshot", "/p.png", "--script", "/in.txt", "--frame-time", "0.02",
-                    "--physics-debug", "--autopilot", "--content-dir", "/c"});
+    auto r = Parse({"--headless", "--frames",     "600",          "--seed",          "7",
+                    "--size",     "720x1280",     "--fullscreen", "--data-dir",      "/d",
+                    "--stats",    "/s.json",      "--screenshot", "/p.png",          "--script",
+                    "/in.txt",    "--frame-time", "0.02",         "--physics-debug", "--content-dir",
+                    "/c"});
     ASSERT_EQ(r.error, "");
     const auto& c = r.config;
-    EXPECT_TRUE(c.headless && c.fullscreen && c.physicsDebug && c.autopilot);
+    EXPECT_TRUE(c.headless && c.fullscreen && c.physicsDebug);
     EXPECT_EQ(c.frames, 600);
     EXPECT_EQ(*c.seed, 7u);
     EXPECT_EQ(c.width, 720);
@@ -76,4 +83,28 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
         EXPECT_NE(r.error.find(c.error), std::string::npos)
             << c.args[0] << " '" << (c.args.size() > 1 ? c.args[1] : "") << "': got: " << r.error;
     }
+}
+
+// The game adds flags of its own: given, they call the game back; without the game's list they are
+// unknown like any other; --help lists them after the engine's options.
+TEST(CommandLineTest, TheGamesFlagsAreItsOwn) {
+    int autopilot = 0, other = 0;
+    const fl::CommandLineFlag flags[] = {{"--autopilot", "let the bot play", [&] { ++autopilot; }},
+                                         {"--other", "something else", [&] { ++other; }}};
+    auto r = Parse({"--headless", "--autopilot", "--frames", "3"}, flags);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(autopilot, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(r.config.headless);
+    EXPECT_EQ(r.config.frames, 3);
+
+    EXPECT_NE(Parse({"--autopilot"}).error.find("unknown option --autopilot"), std::string::npos);
+    EXPECT_NE(Parse({"--autopilot", "--what"}, flags).error.find("unknown option --what"), std::string::npos);
+
+    const std::string help = fl::CommandLineHelp("ferrolane", flags);
+    EXPECT_NE(help.find("\n  --autopilot         let the bot play\n"), std::string::npos) << help;
+    EXPECT_LT(help.find("--physics-debug"), help.find("--autopilot"));
+    EXPECT_LT(help.find("--autopilot"), help.find("--other"));
+    EXPECT_LT(help.find("--other"), help.find("--help"));
+    EXPECT_EQ(fl::CommandLineHelp("ferrolane").find("--autopilot"), std::string::npos);
 }

@@ -137,7 +137,7 @@ TEST_F(ModuleTest, InstallAddsOnePhysicsSystemAndDebugOutlinesFollowTheFlag) {
     Ball("Ball", {3, 0, 0}, 0.5f);
     std::vector<DebugLine> lines;
     EXPECT_FALSE(CollectPhysicsDebugLines(world, lines)) << "outlines are off without --physics-debug";
-    AppConfig config;
+    EngineSettings config;
     config.physicsDebug = true;
     InstallPhysics(world, config);
     EXPECT_EQ(world.GetSystem<PhysicsWorld>(), &physics) << "installing twice keeps the one system";
@@ -154,7 +154,7 @@ TEST(PhysicsInstallTest, InstallingLateTakesInWhatIsAlreadyInTheScene) {
     ball->transform().SetPosition({0, 3, 0});
     ball->AddComponent<SphereCollider>();
     ball->AddComponent<Rigidbody>();
-    InstallPhysics(world, AppConfig{});
+    InstallPhysics(world, EngineSettings{});
     for (int i = 0; i < 100; ++i) world.Tick(0.02);
     EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f) << "the ball fell and rests on the floor";
 }

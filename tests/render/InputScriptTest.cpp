@@ -2,9 +2,9 @@
 // their commands, waits on named conditions hold and time out, bad scripts are refused with the line.
 #include <gtest/gtest.h>
 
-#include "engine/app/Input.h"
-#include "engine/app/InputScript.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 
@@ -98,21 +98,20 @@ TEST_F(InputScriptTest, TapPressesAndReleasesOnSeparateFrames) {
     EXPECT_EQ(f7[1].phase, TouchPhase::Stationary);
 }
 
-TEST_F(InputScriptTest, KeysRaiseTheirCommandsForOneFrame) {
+TEST_F(InputScriptTest, KeysGoDownForOneFrame) {
     Load("key left\nkey space\nkeydown escape");
     Frame();
-    EXPECT_TRUE(Input::GetCommand(InputCommand::SwipeLeft));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Left));
     EXPECT_TRUE(Input::GetKey(Key::Left));
     Frame();
     EXPECT_FALSE(Input::GetKey(Key::Left));
-    EXPECT_FALSE(Input::GetCommand(InputCommand::SwipeLeft));
-    EXPECT_TRUE(Input::GetCommand(InputCommand::DoubleTap))
-        << "the next key goes down as the last one goes up";
+    EXPECT_FALSE(Input::GetKeyDown(Key::Left));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space)) << "the next key goes down as the last one goes up";
     Frame();
-    EXPECT_TRUE(Input::GetCommand(InputCommand::Back));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
     Frame();
     EXPECT_TRUE(Input::GetKey(Key::Escape)) << "keydown holds the key";
-    EXPECT_FALSE(Input::GetCommand(InputCommand::Back));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
 }
 
 TEST_F(InputScriptTest, WaitsHoldUntilTheirTimeOrCondition) {

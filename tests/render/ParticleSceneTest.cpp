@@ -11,11 +11,11 @@
 #include "engine/anim/AnimModule.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/app/AppConfig.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Window.h"
+#include "engine/platform/SdlPlatform.h"
 
 using namespace fl;
 
@@ -52,7 +52,7 @@ struct ParticleSceneTest : ::testing::Test {
         saved = Assets::ContentDir();
         Assets::SetContentDir(dir);
         RegisterAnimComponents();
-        InstallAnimation(scene.world, AppConfig{});
+        InstallAnimation(scene.world, EngineSettings{});
         ContentLoader::Install(scene.world);
         ASSERT_EQ(scene.world.LoadSceneNow("flight"), "");
         camera = scene.world.Find("Main Camera");

@@ -14,7 +14,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/CurvedWorld.h"
 #include "engine/render/NullBackend.h"
-#include "engine/render/RenderTestStreet.h"
+#include "tests/support/RenderTestStreet.h"
 
 using namespace fl;
 
@@ -28,7 +28,7 @@ struct CountTest : ::testing::Test {
 }  // namespace
 
 TEST_F(CountTest, StreetOfSixHundredBoxesTakesAFewInstancedDrawCalls) {
-    RenderTestStreet::BuildScene(scene.world, 600, 3);
+    test::RenderTestStreet::BuildScene(scene.world, 600, 3);
     scene.Frame();
     int boxes = 0;
     int64_t triangles = 0;
@@ -216,4 +216,25 @@ TEST_F(CountTest, SceneFilesSetTheLookAndBuildRenderers) {
     EXPECT_FALSE(scene.renderer->settings().fog) << "a bad render block leaves the defaults";
     Assets::SetContentDir(saved);
     std::filesystem::remove_all(dir);
+}
+
+// What a screen pass hands over is drawn as it is: a command per run, never merged, counted apart
+// from the cameras' draw calls.
+TEST_F(CountTest, ScreenPassCommandsAreDrawnAsGivenAndCountedApart) {
+    scene.AddCamera({0, 0, 0});
+    Vertex2D quad[4];
+    quad[1].position = {10, 0};
+    quad[2].position = {10, 10};
+    quad[3].position = {0, 10};
+    const uint32_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3};
+    scene.renderer->AddScreenPass(0, [&](DrawList2D& list, RenderBackend&) {
+        const uint32_t first = list.AppendGeometry(quad, 4, indices, 12);
+        list.AddCommand(nullptr, {}, first, 6);
+        list.AddCommand(nullptr, {}, first + 6, 6);  // the same texture and clip: still its own
+        list.AddCommand(nullptr, {}, first, 0);      // nothing to draw: no command
+    });
+    scene.Frame();
+    EXPECT_EQ(Stats().screenPassDrawCalls, 2);
+    EXPECT_EQ(Stats().drawCalls, 0) << "a camera clearing to a colour draws nothing itself";
+    EXPECT_EQ(static_cast<NullBackend&>(scene.renderer->backend()).drawCalls(), 2);
 }

@@ -8,36 +8,46 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/Input.h"
-#include "engine/app/InputScript.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
+#include "tests/support/RenderTestStreet.h"
 
 namespace {
 
-bool ParseArgs(int argc, char** argv, fl::AppConfig& c) {
+struct Options {
+    bool headless = false;
+    fl::WindowSettings window;
+    int64_t frames = -1;
+    std::string screenshotFile;
+    std::string scriptFile;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         if (a == "--headless")
-            c.headless = true;
+            o.headless = true;
         else if (a == "--fullscreen")
-            c.fullscreen = true;
-        else if (a == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &c.width, &c.height) == 2)
+            o.window.fullscreen = true;
+        else if (a == "--size" && hasValue &&
+                 std::sscanf(argv[++i], "%dx%d", &o.window.width, &o.window.height) == 2)
             continue;
         else if (a == "--frames" && hasValue)
-            c.frames = std::atoll(argv[++i]);
+            o.frames = std::atoll(argv[++i]);
         else if (a == "--screenshot" && hasValue)
-            c.screenshotFile = argv[++i];
+            o.screenshotFile = argv[++i];
         else if (a == "--script" && hasValue)
-            c.scriptFile = argv[++i];
+            o.scriptFile = argv[++i];
         else
             return false;
     }
@@ -47,8 +57,8 @@ bool ParseArgs(int argc, char** argv, fl::AppConfig& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fl::AppConfig config;
-    if (!ParseArgs(argc, argv, config)) {
+    Options options;
+    if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--headless] [--fullscreen] [--size WxH] [--frames N] [--screenshot FILE] "
                      "[--script FILE]\n",
@@ -56,61 +66,57 @@ int main(int argc, char** argv) {
         return 2;
     }
     fl::RegisterRenderComponents();
-    std::unique_ptr<fl::Window> window;
-    if (!config.headless) {
+    fl::test::RegisterRenderTestStreet();
+    std::unique_ptr<fl::Platform> platform;
+    if (!options.headless) {
         std::string error;
-        window = fl::Window::Create(config, error, "Ferrolane renderer");
+        options.window.title = "Ferrolane renderer";
+        auto window = fl::SdlPlatform::Create(options.window, error);
         if (!window) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         std::fprintf(stderr, "%s (%s)\n", window->contextDescription().c_str(), window->videoDriver());
+        platform = std::move(window);
     } else {
-        fl::Screen::SetSize(config.virtualWidth, config.virtualHeight);
+        platform = std::make_unique<fl::HeadlessPlatform>(480, 800, 1.0 / 60);
     }
     int exitCode = 0;
     {
         fl::World world;
-        fl::InstallRender(world, config, window.get());
+        fl::EngineSettings settings;
+        settings.headless = options.headless;
+        fl::InstallRender(world, settings, platform.get());
         std::string error;
-        if (!fl::InstallInputScript(world, config, error)) {
+        if (!fl::InstallInputScript(world, options.scriptFile, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
         // The test street as the content folder has it (a scene file), or built in code without one.
         const auto sceneFile = fl::Assets::ContentDir() / "render" / "street.json";
         std::vector<std::unique_ptr<fl::GameObject>> roots;
-        nlohmann::json settings;
-        error = fl::ContentLoader::LoadSceneFile(sceneFile, roots, &settings);
+        nlohmann::json settingsJson;
+        error = fl::ContentLoader::LoadSceneFile(sceneFile, roots, &settingsJson);
         if (error.empty()) {
             for (auto& root : roots) world.Adopt(std::move(root));
-            world.GetSystem<fl::RenderSystem>()->ApplySceneSettings(settings, "street");
+            world.GetSystem<fl::RenderSystem>()->ApplySceneSettings(settingsJson, "street");
         } else {
             std::fprintf(stderr, "%s; building the street in code\n", error.c_str());
-            fl::RenderTestStreet::BuildScene(world);
+            fl::test::RenderTestStreet::BuildScene(world);
         }
-        using Clock = std::chrono::steady_clock;
-        const auto frameBudget = std::chrono::duration<double>(1.0 / 60);
-        auto last = Clock::now();
-        for (int64_t frame = 1; config.frames < 0 || frame <= config.frames; ++frame) {
-            const auto start = Clock::now();
+        for (int64_t frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
+            const double dt = platform->NextFrameSeconds();
             fl::Input::BeginFrame();
-            if (window && !window->PumpEvents()) break;
-            const double dt =
-                window ? std::chrono::duration<double>(start - last).count() : config.fixedFrameSeconds;
-            last = start;
+            if (!platform->PumpEvents(fl::Input::Sink())) break;
             world.Tick(dt);
-            if (frame == config.frames && !config.screenshotFile.empty()) {
-                if (!fl::SaveScreenshot(config.screenshotFile, &error)) {
+            if (frame == options.frames && !options.screenshotFile.empty()) {
+                if (!fl::SaveScreenshot(options.screenshotFile, &error)) {
                     std::fprintf(stderr, "%s\n", error.c_str());
                     exitCode = 1;
                 }
             }
-            if (window) {
-                window->Swap();
-                std::this_thread::sleep_until(start +
-                                              std::chrono::duration_cast<Clock::duration>(frameBudget));
-            }
+            platform->Swap();
+            platform->WaitForFrameEnd(60);
             if (fl::Application::IsQuitRequested()) break;
         }
         const fl::RenderStats& s = world.GetSystem<fl::RenderSystem>()->lastFrameStats();

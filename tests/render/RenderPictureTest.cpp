@@ -13,15 +13,15 @@
 #include "RenderTestKit.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/app/Input.h"
 #include "engine/content/Assets.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/CurvedWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/RenderTestStreet.h"
-#include "engine/render/Window.h"
+#include "tests/support/RenderTestStreet.h"
 
 using namespace fl;
 using fltest::FindColor;
@@ -273,6 +273,43 @@ TEST_F(PictureTest, TexturesAppearUprightWithBottomLeftOrigin) {
     EXPECT_TRUE(Near(image.AtFromBottom(120, 60), kWhite, 2)) << "bottom right";
 }
 
+// Streamed textures (the UI's glyph atlas and pictures) hold what their owner wrote: a coverage
+// texture reads as white with that alpha, rows go up from row 0 at v = 0, and a write of some rows
+// changes only those. Drawn by a screen pass over a blue screen: the left half through a coverage
+// texture in red, the right half through an RGBA one.
+TEST_F(PictureTest, StreamedTexturesShowWhatTheirOwnerWrote) {
+    scene->AddCamera({0, 0, 0}, {0, 0, 0}, CameraClear::SolidColor, {0, 0, 1, 1});
+    auto coverage = Texture::CreateStreamed(1, 2, TextureFormat::Coverage8);
+    auto rgba = Texture::CreateStreamed(1, 2, TextureFormat::Rgba8);
+    coverage->filter = rgba->filter = TextureFilter::Nearest;
+    uint8_t cover[2] = {255, 0};                                      // row 0 covered, row 1 clear
+    const uint8_t colours[8] = {0, 255, 0, 255, 255, 255, 255, 255};  // row 0 green, row 1 white
+    int firstRow = 0, rowCount = 2;
+    scene->renderer->AddScreenPass(0, [&](DrawList2D& list, RenderBackend& backend) {
+        if (rowCount > 0) backend.WriteTexture(coverage, cover, firstRow, rowCount);
+        if (firstRow == 0) backend.WriteTexture(rgba, colours, 0, 2);
+        rowCount = 0;
+        list.AddRect({0, 0}, {80, 240}, kRed, coverage);
+        list.AddRect({80, 0}, {160, 240}, kWhite, rgba);
+    });
+    scene->Frame();
+    Image image = scene->Screen();
+    EXPECT_TRUE(Near(image.AtFromBottom(40, 60), kRed, 2)) << "covered: the colour of the vertices";
+    EXPECT_TRUE(Near(image.AtFromBottom(40, 180), kBlue, 2)) << "not covered: what was under it";
+    EXPECT_TRUE(Near(image.AtFromBottom(120, 60), kGreen, 2)) << "row 0 at the bottom";
+    EXPECT_TRUE(Near(image.AtFromBottom(120, 180), kWhite, 2));
+
+    cover[0] = 0;  // changed in memory, not written: the GPU keeps row 0 as it was
+    cover[1] = 255;
+    firstRow = 1;
+    rowCount = 1;
+    scene->Frame();
+    image = scene->Screen();
+    EXPECT_TRUE(Near(image.AtFromBottom(40, 180), kRed, 2)) << "the row written";
+    EXPECT_TRUE(Near(image.AtFromBottom(40, 60), kRed, 2)) << "the row not written stays";
+    EXPECT_TRUE(Near(image.AtFromBottom(120, 60), kGreen, 2));
+}
+
 TEST_F(PictureTest, BlobShadowDarkensTheGroundAndFadesWithHeight) {
     scene->AddCamera({0, 10, 0}, {90, 0, 0});  // looking straight down
     scene->AddMesh("builtin:plane", {0, 0, 0}, {30, 1, 30}, {1, 1, 1, 1});
@@ -301,7 +338,7 @@ TEST_F(PictureTest, TransparentMaterialsBlendOverWhatIsBehindThem) {
 }
 
 TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
-    InstallAnimation(scene->world, AppConfig{});
+    InstallAnimation(scene->world, EngineSettings{});
     scene->AddCamera({0, 0, 0}, {0, 30, 0});  // turned: billboards still face the camera
     scene->AddMesh("builtin:box", Vec3(QuatFromEuler({0, 30, 0}) * Vec3{0, 0, 12}), {20, 20, 1}, {0, 0, 1, 1})
         ->gameObject()
@@ -333,7 +370,7 @@ TEST_F(PictureTest, ParticlesAreCameraFacingSoftDotsAndCanAdd) {
 }
 
 TEST_F(PictureTest, StreakedParticlesDrawOutBehindTheirMotion) {
-    InstallAnimation(scene->world, AppConfig{});
+    InstallAnimation(scene->world, EngineSettings{});
     scene->AddCamera({0, 0, 0});
     GameObject* g = scene->world.CreateGameObject("Streak");
     g->transform().SetPosition({0, 0, 8});
@@ -398,12 +435,12 @@ TEST_F(PictureTest, F3TogglesTheStatsOverlay) {
 }
 
 TEST_F(PictureTest, GlAndHeadlessCountTheSameDrawCallsAndTriangles) {
-    RenderTestStreet::BuildScene(scene->world, 600, 7);
+    test::RenderTestStreet::BuildScene(scene->world, 600, 7);
     scene->Frame();
     const RenderStats gl = scene->renderer->lastFrameStats();
     scene.reset();
     fltest::RenderWorld headless(false);
-    RenderTestStreet::BuildScene(headless.world, 600, 7);
+    test::RenderTestStreet::BuildScene(headless.world, 600, 7);
     headless.Frame();
     const RenderStats null = headless.renderer->lastFrameStats();
     EXPECT_EQ(gl.drawCalls, null.drawCalls);

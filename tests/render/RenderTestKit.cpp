@@ -3,17 +3,18 @@
 
 #include <cstdlib>
 
-#include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/content/Assets.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
+#include "tests/support/RenderTestStreet.h"
 
 namespace fltest {
 
-fl::Window* TestWindow(std::string* why) {
-    static std::unique_ptr<fl::Window> window;
+fl::SdlPlatform* TestWindow(std::string* why) {
+    static std::unique_ptr<fl::SdlPlatform> window;
     static std::string error;
     static bool tried = false;
     if (!tried) {
@@ -29,10 +30,11 @@ fl::Window* TestWindow(std::string* why) {
         // llvmpipe's worker threads are still winding down when LeakSanitizer stops the process to
         // scan it, and its tracer can crash on them; a 160 × 240 picture needs no helpers.
         setenv("LP_NUM_THREADS", "0", 0);
-        fl::AppConfig config;
-        config.width = 160;
-        config.height = 240;
-        window = fl::Window::Create(config, error, "render tests");
+        fl::WindowSettings settings;
+        settings.title = "render tests";
+        settings.width = 160;
+        settings.height = 240;
+        window = fl::SdlPlatform::Create(settings, error);
     }
     if (!window && why) *why = error;
     return window.get();
@@ -40,11 +42,12 @@ fl::Window* TestWindow(std::string* why) {
 
 RenderWorld::RenderWorld(bool gl) {
     fl::RegisterRenderComponents();
+    fl::test::RegisterRenderTestStreet();
     fl::Input::Reset();
-    fl::Window* window = gl ? TestWindow(nullptr) : nullptr;
-    fl::AppConfig config;
-    config.headless = !window;
-    fl::InstallRender(world, config, window);
+    fl::SdlPlatform* window = gl ? TestWindow(nullptr) : nullptr;
+    fl::EngineSettings settings;
+    settings.headless = !window;
+    fl::InstallRender(world, settings, window);
     renderer = world.GetSystem<fl::RenderSystem>();
 }
 

@@ -14,14 +14,14 @@
 #include "engine/render/RenderSystem.h"
 
 namespace fl {
-class Window;
+class SdlPlatform;
 }
 
 namespace fltest {
 
 // The program's window (160 × 240 pixels), made on first use; null when no GL context can be had,
 // with the reason in `why`. Draws offscreen unless FL_TEST_VIDEO_DRIVER names another SDL driver.
-fl::Window* TestWindow(std::string* why = nullptr);
+fl::SdlPlatform* TestWindow(std::string* why = nullptr);
 
 // Skips the current test, saying why, when there is no GL context.
 #define FL_REQUIRE_GL()                                                                  \

@@ -14,11 +14,11 @@
 
 #include "engine/app/App.h"
 #include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -45,6 +45,7 @@ class ShippedGame {
 
     fl::test::TempDir dir;
     fl::AppConfig config;
+    RunOptions options;  // the game's own command-line flags
     std::unique_ptr<fl::World> world;
 
     ShippedGame() {
@@ -87,7 +88,7 @@ class ShippedGame {
         (void)registered;
         std::string error;
         EXPECT_TRUE(fl::InstallEngineSystems(*world, config, nullptr, error)) << error;
-        InstallRunSystems(*world, config);
+        InstallRunSystems(*world, options);
         error = world->LoadSceneNow("Loading");
         EXPECT_EQ(error, "") << "the loading scene does not load";
         if (!error.empty()) return false;
@@ -164,8 +165,13 @@ class ShippedGame {
     }
     // The device back key, seen in the next frame.
     void Back() {
-        fl::Input::Command(fl::InputCommand::Back);
+        PressKey(fl::Key::Escape);
         Frame();
+    }
+    // A key pressed and let go before the next frame, which sees it go down.
+    static void PressKey(fl::Key key) {
+        fl::Input::KeyDown(key);
+        fl::Input::KeyUp(key);
     }
     SwipeInputController* Swipes() const {
         PageMainGameController* page = Page();

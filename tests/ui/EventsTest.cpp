@@ -1,14 +1,14 @@
 // Pointer events: the topmost raycast target gets the press, disabled buttons swallow it, a touch
 // area under the buttons only sees presses no button took, and bound operations get their arguments.
-#include "engine/app/InputScript.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/platform/Application.h"
 #include "engine/content/Registration.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchArea.h"
-#include "tests/ui/UiFixture.h"
 #include "tests/support/UnreceivedCalls.h"
+#include "tests/ui/UiFixture.h"
 
 namespace fl {
 namespace {

@@ -1,4 +1,7 @@
-// Image meshes (filled, radial, sliced), masks and batching.
+// Image meshes (filled, radial, sliced), masks and batching, and the batches reaching the renderer.
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -136,6 +139,37 @@ TEST_F(ImageTest, NeighboursWithOneTextureShareADrawCall) {
     hidden->color.a = 0;
     Frame();
     EXPECT_EQ(ui->lastFrameStats().render.drawCalls, 3);  // transparent: skipped
+}
+
+// With a renderer in the world the UI is its screen pass: each batch is one of the back-end's screen
+// draw calls, counted apart from the cameras'.
+TEST(UiRendererTest, TheUiDrawsAsTheRenderersScreenPass) {
+    RegisterUiComponents();
+    Screen::SetSize(480, 800);
+    World world;
+    EngineSettings settings;
+    settings.headless = true;
+    InstallRender(world, settings, nullptr);
+    InstallUi(world, settings);
+    auto* ui = world.GetSystem<ui::UiSystem>();
+    auto* renderer = world.GetSystem<RenderSystem>();
+    ASSERT_TRUE(ui->drawsThroughRenderer());
+    GameObject* canvas = world.CreateGameObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    for (const char* name : {"A", "B"}) {
+        GameObject* o = world.CreateGameObject(name, canvas);
+        o->AddComponent<ui::RectTransform>()->sizeDelta = {100, 100};
+        o->AddComponent<ui::Image>();
+    }
+    GameObject* label = world.CreateGameObject("Label", canvas);
+    label->AddComponent<ui::RectTransform>()->sizeDelta = {100, 100};
+    label->AddComponent<ui::Text>()->text = "x";
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(ui->lastFrameStats().render.drawCalls, 2);  // the images | the text
+    EXPECT_EQ(renderer->lastFrameStats().screenPassDrawCalls, 2);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 0) << "no camera drew";
+    EXPECT_EQ(static_cast<NullBackend&>(renderer->backend()).drawCalls(), 2);
+    EXPECT_GT(ui->lastFrameStats().render.textureUploads, 0) << "the glyph atlas went to the back-end";
 }
 
 TEST_F(ImageTest, RawImageShowsItsPartOfTheTexture) {

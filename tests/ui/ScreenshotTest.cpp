@@ -1,20 +1,20 @@
-// Screenshots of the settings dialog in every language, drawn by the GL back-end into the game's
-// window (offscreen when there is no display) and read back. The PNGs land in the build tree
+// Screenshots of the settings dialog in every language, drawn by the renderer's GL back-end into the
+// game's window (offscreen when there is no display) and read back. The PNGs land in the build tree
 // (tests/screenshots) for people to look at; the test checks what can be checked in pixels: every
 // caption left ink in its box, aligned to the side its language reads from.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/app/AppConfig.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -30,7 +30,7 @@ constexpr int kWidth = 480, kHeight = 800;
 
 class GlScreenshotTest : public ::testing::Test {
   protected:
-    std::unique_ptr<Window> window;
+    std::unique_ptr<SdlPlatform> window;
     std::vector<uint8_t> pixels;  // RGBA, top row first
 
     void SetUp() override {
@@ -39,24 +39,21 @@ class GlScreenshotTest : public ::testing::Test {
         // (its writer thread confuses the leak check at exit).
         ::setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 0);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        AppConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
+        WindowSettings settings;
+        settings.title = "ui screenshots";
+        settings.width = kWidth;
+        settings.height = kHeight;
         std::string error;
-        window = Window::Create(config, error, "ui screenshots");
+        window = SdlPlatform::Create(settings, error);
         if (!window) GTEST_SKIP() << error;
         ASSERT_EQ(Screen::Width(), kWidth);
         ASSERT_EQ(Screen::Height(), kHeight);
     }
 
+    // The screen as the renderer drew it, top row first.
     void Grab() {
-        glFinish();
-        std::vector<uint8_t> raw(size_t(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        pixels.resize(raw.size());
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&raw[size_t(kHeight - 1 - y) * kWidth * 4], kWidth * 4,
-                        &pixels[size_t(y) * kWidth * 4]);
+        const Image shot = RenderSystem::Current()->ReadPixels(nullptr, 0, 0, kWidth, kHeight);
+        pixels = shot.pixels();
     }
     // Pixel (x, y) counted from the bottom-left, as screen rectangles are.
     const uint8_t* At(int x, int y) const {
@@ -95,18 +92,21 @@ TEST_F(GlScreenshotTest, SettingsDialogInEveryLanguage) {
     RegisterUiComponents();
     const auto& data = testing::LanguageData::Get();
     World world;
-    AppConfig config;
-    config.headless = false;
-    InstallUi(world, config);
+    EngineSettings settings;
+    InstallRender(world, settings, window.get());
+    InstallUi(world, settings);
     auto* ui = world.GetSystem<ui::UiSystem>();
+    ASSERT_TRUE(ui->drawsThroughRenderer());
+    ASSERT_STREQ(RenderSystem::Current()->backend().name(), "gl");
+    // A sky-blue screen under the dialog.
+    auto* camera = world.CreateGameObject("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0.35f, 0.7f, 0.95f, 1};
     auto dialog = testing::SettingsDialog::Build(world);
     for (int lang = 0; lang < testing::kLanguageCount; ++lang) {
         SCOPED_TRACE(data.languages[size_t(lang)]);
         dialog.Fill(lang);
-        glClearColor(0.35f, 0.7f, 0.95f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
         world.Tick(1.0 / 60);
-        ASSERT_STREQ(ui->rendererName(), "gl");
         Grab();
         Save("settings_" + data.languages[size_t(lang)] + ".png");
         const bool rtl = data.languages[size_t(lang)] == "SA";
@@ -137,10 +137,9 @@ TEST_F(GlScreenshotTest, SettingsDialogInEveryLanguage) {
 TEST_F(GlScreenshotTest, AScreenshotHoldsTheInterfaceDrawnOverTheScene) {
     RegisterUiComponents();
     World world;
-    AppConfig config;
-    config.headless = false;
-    InstallRender(world, config, window.get());
-    InstallUi(world, config);
+    EngineSettings settings;
+    InstallRender(world, settings, window.get());
+    InstallUi(world, settings);
     GameObject* root = world.CreateGameObject("Screen");
     root->AddComponent<ui::Canvas>();
     GameObject* band = world.CreateGameObject("Band", root);

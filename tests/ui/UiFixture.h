@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/ShippedGame.h"
 

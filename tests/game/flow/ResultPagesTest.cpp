@@ -65,7 +65,7 @@ TEST_P(NewBestTest, CountsUpWhileTheRunnerComesInThenMovesOn) {
     EXPECT_LT(glm::length(hero->transform().position() - end), 1e-4f);
 
     if (c.backKey)
-        fl::Input::Command(fl::InputCommand::Back);
+        ShippedGame::PressKey(fl::Key::Escape);
     else
         game.Press("Pages/HighScore/Screen/TapArea");
     game.Run(0.5);
@@ -121,7 +121,7 @@ TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
     ASSERT_TRUE(game.Shown("Pages/Results"));
     if (way == Way::Play) game.Press("Pages/Results/Screen/Play");
     if (way == Way::Home) game.Press("Pages/Results/Screen/Home");
-    if (way == Way::BackKey) fl::Input::Command(fl::InputCommand::Back);
+    if (way == Way::BackKey) ShippedGame::PressKey(fl::Key::Escape);
     game.Frame();
     game.Frame();
     EXPECT_FALSE(game.Shown("Pages/Results"));

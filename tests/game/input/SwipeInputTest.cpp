@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
@@ -53,6 +53,11 @@ struct SwipeInputTest : ::testing::Test {
     void Frame(double seconds = 1.0 / 60) {
         world.Tick(seconds);
         fl::Input::BeginFrame();
+    }
+    // A key pressed and let go before the next frame, which sees it go down.
+    static void PressKey(fl::Key key) {
+        fl::Input::KeyDown(key);
+        fl::Input::KeyUp(key);
     }
     void Wait(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.01) Frame(0.01);
@@ -202,10 +207,10 @@ TEST_F(SwipeInputTest, AFingerHeldThroughAPauseDoesNotSwipeAfterIt) {
 }
 
 TEST_F(SwipeInputTest, KeyCommandsAreWholeSwipes) {
-    fl::Input::Command(fl::InputCommand::SwipeLeft);
-    fl::Input::Command(fl::InputCommand::SwipeUp);
+    PressKey(fl::Key::Left);
+    PressKey(fl::Key::W);
     Frame();
-    fl::Input::Command(fl::InputCommand::DoubleTap);
+    PressKey(fl::Key::Space);
     Frame();
     EXPECT_EQ(log->calls, (std::vector<std::string>{"left:1", "up:1", "skis"}));
 }

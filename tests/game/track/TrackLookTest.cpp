@@ -8,10 +8,10 @@
 #include "engine/app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "game/GameModule.h"
 #include "game/core/ModulesController.h"
 #include "game/track/TerrainController.h"
@@ -25,7 +25,10 @@ TEST(TrackLookTest, StreamingTrackFromTheGameCamera) {
     config.width = 270;
     config.height = 480;
     std::string error;
-    auto window = fl::Window::Create(config, error);
+    fl::WindowSettings settings;
+    settings.width = config.width;
+    settings.height = config.height;
+    auto window = fl::SdlPlatform::Create(settings, error);
     if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
     {
         fl::World world;

@@ -1,5 +1,5 @@
 // Parsing and replaying input scripts.
-#include "engine/app/InputScript.h"
+#include "engine/input/InputScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,9 +407,9 @@ bool InputScript::RunCommand(Command& c, double now) {
     return true;
 }
 
-bool InstallInputScript(World& world, const AppConfig& config, std::string& error) {
-    if (config.scriptFile.empty()) return true;
-    std::unique_ptr<InputScript> script = InputScript::LoadFile(config.scriptFile, error);
+bool InstallInputScript(World& world, const std::string& scriptFile, std::string& error) {
+    if (scriptFile.empty()) return true;
+    std::unique_ptr<InputScript> script = InputScript::LoadFile(scriptFile, error);
     if (!script) return false;
     world.AddSystem(std::move(script));
     return true;

@@ -29,9 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/AppConfig.h"
-#include "engine/app/Input.h"
 #include "engine/core/System.h"
+#include "engine/input/Input.h"
 
 namespace fl {
 
@@ -114,8 +113,8 @@ class InputScript : public System {
     std::string label_;
 };
 
-// Adds the script named by config.scriptFile to the world; true when there is none. False and
-// `error` when the file cannot be read or is not a valid script.
-bool InstallInputScript(World& world, const AppConfig& config, std::string& error);
+// Adds the script in `scriptFile` to the world; true when none is named (empty). False and `error`
+// when the file cannot be read or is not a valid script.
+bool InstallInputScript(World& world, const std::string& scriptFile, std::string& error);
 
 }  // namespace fl

@@ -1,52 +1,68 @@
-// The window's input: SDL keys, mouse and touch become game keys, commands and touches with their
-// phases, in pixels with y up.
+// The SDL platform: keys, mouse and touch become the engine's keys and touches with their phases,
+// in pixels with y up, through the whole path from SDL's queue; and the headless platform's screen
+// and clock.
 #include <gtest/gtest.h>
 
-#include "RenderTestKit.h"
-#include "engine/app/Input.h"
-#include "engine/render/SdlInput.h"
-#include "engine/render/Window.h"
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlPlatform.h"
 
 using namespace fl;
 
 namespace {
 
 struct WindowInputTest : ::testing::Test {
-    SdlInput sdl;
+    SdlInput sdl{Input::Sink()};
     void SetUp() override {
         Input::Reset();
         sdl.SetSizes(100, 200, 200, 400);  // a high-DPI screen: two pixels per point
     }
-    static int CommandCount() {
+    static int KeysDown() {
         int n = 0;
-        for (int c = 0; c < static_cast<int>(InputCommand::Count); ++c)
-            n += Input::GetCommand(static_cast<InputCommand>(c));
+        for (int k = 0; k < static_cast<int>(Key::Count); ++k) n += Input::GetKeyDown(static_cast<Key>(k));
         return n;
     }
 };
 
+// One offscreen window for the program (null, and the reason, when no GL context can be had).
+SdlPlatform* TestWindow(std::string* why) {
+    static std::unique_ptr<SdlPlatform> window;
+    static std::string error;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const char* driver = std::getenv("FL_TEST_VIDEO_DRIVER");
+        setenv("SDL_VIDEODRIVER", driver ? driver : "offscreen", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);  // its writer thread upsets the leak check
+        setenv("LP_NUM_THREADS", "0", 0);
+        WindowSettings settings;
+        settings.title = "platform tests";
+        settings.width = 160;
+        settings.height = 240;
+        window = SdlPlatform::Create(settings, error);
+    }
+    if (!window && why) *why = error;
+    return window.get();
+}
+
 }  // namespace
 
-TEST_F(WindowInputTest, KeysMapToTheirCommands) {
+TEST_F(WindowInputTest, KeysMapToTheEnginesKeys) {
     struct Case {
         const char* sdlName;
         Key key;
-        int command;  // -1: none
     };
     const Case cases[] = {
-        {"Left", Key::Left, int(InputCommand::SwipeLeft)},
-        {"A", Key::A, int(InputCommand::SwipeLeft)},
-        {"Right", Key::Right, int(InputCommand::SwipeRight)},
-        {"D", Key::D, int(InputCommand::SwipeRight)},
-        {"Up", Key::Up, int(InputCommand::SwipeUp)},
-        {"W", Key::W, int(InputCommand::SwipeUp)},
-        {"Down", Key::Down, int(InputCommand::SwipeDown)},
-        {"S", Key::S, int(InputCommand::SwipeDown)},
-        {"Space", Key::Space, int(InputCommand::DoubleTap)},
-        {"Escape", Key::Escape, int(InputCommand::Back)},
-        {"AC Back", Key::Escape, int(InputCommand::Back)},
-        {"F3", Key::F3, -1},
-        {"Return", Key::Return, -1},
+        {"Left", Key::Left}, {"A", Key::A},   {"Right", Key::Right}, {"D", Key::D},
+        {"Up", Key::Up},     {"W", Key::W},   {"Down", Key::Down},   {"S", Key::S},
+        {"Space", Key::Space}, {"Escape", Key::Escape}, {"AC Back", Key::Escape},
+        {"F3", Key::F3},     {"Return", Key::Return},
     };
     for (const Case& c : cases) {
         Input::Reset();
@@ -54,20 +70,17 @@ TEST_F(WindowInputTest, KeysMapToTheirCommands) {
         sdl.FeedKey(c.sdlName, true);
         EXPECT_TRUE(Input::GetKeyDown(c.key)) << c.sdlName;
         EXPECT_TRUE(Input::GetKey(c.key)) << c.sdlName;
-        EXPECT_EQ(CommandCount(), c.command < 0 ? 0 : 1) << c.sdlName;
-        if (c.command >= 0) {
-            EXPECT_TRUE(Input::GetCommand(static_cast<InputCommand>(c.command))) << c.sdlName;
-        }
+        EXPECT_EQ(KeysDown(), 1) << c.sdlName;
         Input::BeginFrame();
         sdl.FeedKey(c.sdlName, true, /*repeat=*/true);
         EXPECT_FALSE(Input::GetKeyDown(c.key)) << c.sdlName << ": a held key's repeats are not new presses";
-        EXPECT_EQ(CommandCount(), 0) << c.sdlName;
+        EXPECT_EQ(KeysDown(), 0) << c.sdlName;
         sdl.FeedKey(c.sdlName, false);
         EXPECT_FALSE(Input::GetKey(c.key)) << c.sdlName;
     }
     Input::BeginFrame();
     sdl.FeedKey("Q", true);
-    EXPECT_EQ(CommandCount(), 0) << "keys the game does not use do nothing";
+    EXPECT_EQ(KeysDown(), 0) << "keys the engine does not report do nothing";
 }
 
 TEST_F(WindowInputTest, MouseIsFingerZeroInPixelsWithYUp) {
@@ -140,14 +153,28 @@ TEST_F(WindowInputTest, TypedTextReachesOnlyAFieldThatWantsIt) {
 }
 
 TEST_F(WindowInputTest, WindowPassesQueuedKeysThroughPumpEvents) {
-    FL_REQUIRE_GL();
-    Window* window = fltest::TestWindow();
-    ASSERT_TRUE(window->PumpEvents());  // drain what the window's creation queued
+    std::string whyNoWindow;
+    SdlPlatform* window = TestWindow(&whyNoWindow);
+    if (!window) GTEST_SKIP() << "no window: " << whyNoWindow;
+    ASSERT_TRUE(window->PumpEvents(Input::Sink()));  // drain what the window's creation queued
     Input::BeginFrame();
     window->PushKeyEvent("Space", true);
-    EXPECT_TRUE(window->PumpEvents());
-    EXPECT_TRUE(Input::GetCommand(InputCommand::DoubleTap));
+    EXPECT_TRUE(window->PumpEvents(Input::Sink()));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
     window->PushKeyEvent("Space", false);
-    window->PumpEvents();
+    window->PumpEvents(Input::Sink());
     EXPECT_FALSE(Input::GetKey(Key::Space));
+}
+
+TEST(HeadlessPlatformTest, AVirtualScreenAndAFixedFrameTime) {
+    HeadlessPlatform platform(480, 800, 0.02);
+    EXPECT_EQ(Screen::Width(), 480);
+    EXPECT_EQ(Screen::Height(), 800);
+    EXPECT_EQ(platform.drawableWidth(), 480);
+    EXPECT_EQ(platform.graphicsApi(), GraphicsApi::None) << "no GPU headless";
+    EXPECT_FALSE(platform.realTime());
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(platform.NextFrameSeconds(), 0.02);
+    Input::Reset();
+    EXPECT_TRUE(platform.PumpEvents(Input::Sink())) << "nothing ever closes a headless run";
+    EXPECT_EQ(Input::touchCount(), 0);
 }

@@ -1,5 +1,5 @@
-// SDL events to game input.
-#include "engine/render/SdlInput.h"
+// SDL events to input events.
+#include "engine/platform/SdlInput.h"
 
 #include <SDL.h>
 
@@ -15,11 +15,11 @@ void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, in
     scaleY_ = static_cast<float>(drawableHeight_) / static_cast<float>(std::max(windowHeight, 1));
 }
 
-Vec2 SdlInput::MousePixels(float x, float y) const {
+SdlInput::Point SdlInput::MousePixels(float x, float y) const {
     return {x * scaleX_, static_cast<float>(drawableHeight_ - 1) - y * scaleY_};
 }
 
-Vec2 SdlInput::FingerPixels(float x, float y) const {
+SdlInput::Point SdlInput::FingerPixels(float x, float y) const {
     return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_ - 1)};
 }
 
@@ -79,33 +79,33 @@ int SdlInput::FingerFor(int64_t sdlFinger, bool create) {
     return id;
 }
 
-void SdlInput::EndFinger(int64_t sdlFinger, Vec2 position) {
+void SdlInput::EndFinger(int64_t sdlFinger, Point position) {
     const int id = FingerFor(sdlFinger, false);
     if (id < 0) return;
-    Input::PointerUp(id, position);
+    sink_->PointerUp(id, position.x, position.y);
     std::erase_if(fingers_, [sdlFinger](const Finger& f) { return f.sdlId == sdlFinger; });
 }
 
 void SdlInput::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_TEXTINPUT:
-            if (Input::textInputWanted()) Input::TextTyped(e.text.text);
+            if (sink_->TextInputWanted()) sink_->TextTyped(e.text.text);
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             // While a text field has focus, backspace and Return edit it (held backspace repeats).
-            if (e.type == SDL_KEYDOWN && Input::textInputWanted()) {
-                if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) Input::TextTyped("\b");
-                if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && !e.key.repeat) Input::TextTyped("\n");
+            if (e.type == SDL_KEYDOWN && sink_->TextInputWanted()) {
+                if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) sink_->TextTyped("\b");
+                if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && !e.key.repeat) sink_->TextTyped("\n");
             }
             Key key;
             if (e.key.repeat || !KeyForScancode(e.key.keysym.scancode, key)) return;
             if (e.type == SDL_KEYDOWN) {
-                Input::KeyDown(key);
+                sink_->KeyDown(key);
                 if (std::find(heldKeys_.begin(), heldKeys_.end(), key) == heldKeys_.end())
                     heldKeys_.push_back(key);
             } else {
-                Input::KeyUp(key);
+                sink_->KeyUp(key);
                 std::erase(heldKeys_, key);
             }
             return;
@@ -117,27 +117,27 @@ void SdlInput::Handle(const SDL_Event& e) {
             mousePosition_ = MousePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
             if (mouseDown_)
-                Input::PointerDown(0, mousePosition_);
+                sink_->PointerDown(0, mousePosition_.x, mousePosition_.y);
             else
-                Input::PointerUp(0, mousePosition_);
+                sink_->PointerUp(0, mousePosition_.x, mousePosition_.y);
             return;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             mousePosition_ = MousePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            Input::PointerMove(0, mousePosition_);
+            sink_->PointerMove(0, mousePosition_.x, mousePosition_.y);
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION: {
-            const Vec2 p = FingerPixels(e.tfinger.x, e.tfinger.y);
+            const Point p = FingerPixels(e.tfinger.x, e.tfinger.y);
             const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) return;
             for (Finger& f : fingers_)
                 if (f.id == id) f.position = p;
             if (e.type == SDL_FINGERDOWN)
-                Input::PointerDown(id, p);
+                sink_->PointerDown(id, p.x, p.y);
             else
-                Input::PointerMove(id, p);
+                sink_->PointerMove(id, p.x, p.y);
             return;
         }
         case SDL_FINGERUP:
@@ -149,11 +149,11 @@ void SdlInput::Handle(const SDL_Event& e) {
 }
 
 void SdlInput::ReleaseAll() {
-    if (mouseDown_) Input::PointerUp(0, mousePosition_);
+    if (mouseDown_) sink_->PointerUp(0, mousePosition_.x, mousePosition_.y);
     mouseDown_ = false;
-    for (const Finger& f : fingers_) Input::PointerUp(f.id, f.position);
+    for (const Finger& f : fingers_) sink_->PointerUp(f.id, f.position.x, f.position.y);
     fingers_.clear();
-    for (Key k : heldKeys_) Input::KeyUp(k);
+    for (Key k : heldKeys_) sink_->KeyUp(k);
     heldKeys_.clear();
 }
 

@@ -1,9 +1,10 @@
 // Building the test street.
-#include "engine/render/RenderTestStreet.h"
+#include "tests/support/RenderTestStreet.h"
 
 #include <array>
 
 #include "engine/content/Assets.h"
+#include "engine/content/Registration.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CurvedWorld.h"
@@ -11,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
-namespace fl {
+namespace fl::test {
 
 namespace {
 
@@ -122,4 +123,8 @@ void RenderTestStreet::BuildScene(World& world, int boxes, uint32_t seed) {
     }
 }
 
-}  // namespace fl
+void RegisterRenderTestStreet() {
+    RegisterComponent<RenderTestStreet>("RenderTestStreet");
+}
+
+}  // namespace fl::test

@@ -1,6 +1,6 @@
-// Input as game code reads it: pointers (mouse or fingers) with their phase, keys, and the
-// commands keys stand for. The window back-end or the input script feeds it once per frame.
-// Positions are in window pixels with y up (0 at the bottom edge).
+// Input as game code reads it: pointers (mouse or fingers) with their phase, and keys. The
+// platform's events (through Sink()) or the input script feed it once per frame. Positions are in
+// window pixels with y up (0 at the bottom edge). What a key stands for is the game's to say.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/InputEvents.h"
 
 namespace fl {
 
@@ -22,12 +23,6 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : uint8_t { Left, Right, Up, Down, W, A, S, D, Space, Escape, Return, F3, Count };
-
-// What a key stands for in the game: arrows and WASD are swipes, Space a double tap, Escape the
-// device back key.
-enum class InputCommand : uint8_t { SwipeLeft, SwipeRight, SwipeUp, SwipeDown, DoubleTap, Back, Count };
-
 class Input {
 public:
     // Reading (game side).
@@ -36,7 +31,6 @@ public:
     static const std::vector<Touch>& touches() { return State().touches; }
     static bool GetKey(Key k) { return State().keyHeld[Index(k)]; }
     static bool GetKeyDown(Key k) { return State().keyDown[Index(k)]; }
-    static bool GetCommand(InputCommand c) { return State().commands[static_cast<size_t>(c)]; }
     static Vec2 pointerPosition() { return State().pointer; }
     // Text typed this frame (UTF-8) for text fields: '\b' stands for a backspace, '\n' for Return.
     static const std::string& inputString() { return State().typed; }
@@ -49,25 +43,22 @@ public:
     static void PointerDown(int fingerId, Vec2 position);
     static void PointerMove(int fingerId, Vec2 position);
     static void PointerUp(int fingerId, Vec2 position);
-    // A key going down also raises the command it stands for (CommandForKey), so the window and
-    // the input script map keys the same way.
+    // A key going down is "down" for the frame (GetKeyDown) unless it was held already.
     static void KeyDown(Key k);
     static void KeyUp(Key k);
-    static void Command(InputCommand c) { State().commands[static_cast<size_t>(c)] = true; }
-    // SDL_TEXTINPUT text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
+    // Typed text, or "\b" / "\n" for the backspace and Return keys while a field has focus.
     static void TextTyped(std::string_view utf8) { State().typed.append(utf8); }
     static void SetTextInputWanted(bool wanted) { State().textInputWanted = wanted; }
     static void Reset() { State() = InputState{}; }
 
-    // Arrows and WASD: the four swipes; Space: double tap; Escape: back. False for other keys.
-    static bool CommandForKey(Key k, InputCommand& command);
+    // The platform's events, delivered to this state (Platform::PumpEvents(Input::Sink())).
+    static InputSink& Sink();
 
 private:
     struct InputState {
         std::vector<Touch> touches;
         std::array<bool, size_t(Key::Count)> keyHeld{};
         std::array<bool, size_t(Key::Count)> keyDown{};
-        std::array<bool, size_t(InputCommand::Count)> commands{};
         Vec2 pointer{0, 0};
         std::string typed;
         bool textInputWanted = false;

@@ -1,14 +1,14 @@
-// SdlInput: turns SDL's mouse, touch and keyboard events into fl::Input calls. The mouse is finger
-// 0 and each touch finger gets the lowest free number from 1; positions become window pixels with
-// y up (row 0 at the bottom). Key repeats are ignored; losing focus lifts every finger and key.
-// While a text field wants typing, typed text, backspace ("\b") and Return ("\n") go to its queue.
+// SdlInput: turns SDL's mouse, touch and keyboard events into input events for a sink. The mouse
+// is finger 0 and each touch finger gets the lowest free number from 1; positions become drawable
+// pixels with y up (row 0 at the bottom). Key repeats are ignored; losing focus lifts every finger
+// and key. While the sink wants typing, typed text, backspace ("\b") and Return ("\n") go to it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/platform/InputEvents.h"
 
 union SDL_Event;
 
@@ -16,6 +16,11 @@ namespace fl {
 
 class SdlInput {
   public:
+    SdlInput() = default;
+    explicit SdlInput(InputSink& sink) : sink_(&sink) {}
+    // Where the events go from now on (the window sets it on each PumpEvents).
+    void SetSink(InputSink& sink) { sink_ = &sink; }
+
     // The window's size in screen points and its drawable size in pixels (they differ on high-DPI
     // screens).
     void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
@@ -37,19 +42,23 @@ class SdlInput {
     void FeedFinger(FingerEvent type, int64_t sdlFingerId, float x, float y);
 
   private:
-    Vec2 MousePixels(float x, float y) const;
-    Vec2 FingerPixels(float x, float y) const;
+    struct Point {
+        float x = 0, y = 0;
+    };
+    Point MousePixels(float x, float y) const;
+    Point FingerPixels(float x, float y) const;
     int FingerFor(int64_t sdlFinger, bool create);
-    void EndFinger(int64_t sdlFinger, Vec2 position);
+    void EndFinger(int64_t sdlFinger, Point position);
 
+    InputSink* sink_ = nullptr;
     float scaleX_ = 1, scaleY_ = 1;
     int drawableWidth_ = 1, drawableHeight_ = 1;
     bool mouseDown_ = false;
-    Vec2 mousePosition_{0, 0};
+    Point mousePosition_;
     struct Finger {
         int64_t sdlId;
         int id;
-        Vec2 position;
+        Point position;
     };
     std::vector<Finger> fingers_;
     std::vector<Key> heldKeys_;

@@ -1,9 +1,30 @@
 // The per-frame input state.
-#include "engine/app/Input.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 
 namespace fl {
+
+namespace {
+
+// The platform's events, straight into the state.
+class StateSink final : public InputSink {
+  public:
+    void PointerDown(int fingerId, float x, float y) override { Input::PointerDown(fingerId, {x, y}); }
+    void PointerMove(int fingerId, float x, float y) override { Input::PointerMove(fingerId, {x, y}); }
+    void PointerUp(int fingerId, float x, float y) override { Input::PointerUp(fingerId, {x, y}); }
+    void KeyDown(Key key) override { Input::KeyDown(key); }
+    void KeyUp(Key key) override { Input::KeyUp(key); }
+    void TextTyped(std::string_view utf8) override { Input::TextTyped(utf8); }
+    bool TextInputWanted() const override { return Input::textInputWanted(); }
+};
+
+}  // namespace
+
+InputSink& Input::Sink() {
+    static StateSink sink;
+    return sink;
+}
 
 Input::InputState& Input::State() {
     static InputState state;
@@ -24,7 +45,6 @@ void Input::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
     s.keyDown.fill(false);
-    s.commands.fill(false);
     s.typed.clear();
 }
 
@@ -58,28 +78,8 @@ void Input::PointerUp(int fingerId, Vec2 position) {
 
 void Input::KeyDown(Key k) {
     auto& s = State();
-    if (!s.keyHeld[Index(k)]) {
-        s.keyDown[Index(k)] = true;
-        InputCommand c;
-        if (CommandForKey(k, c)) Command(c);
-    }
+    if (!s.keyHeld[Index(k)]) s.keyDown[Index(k)] = true;
     s.keyHeld[Index(k)] = true;
-}
-
-bool Input::CommandForKey(Key k, InputCommand& command) {
-    switch (k) {
-        case Key::Left:
-        case Key::A: command = InputCommand::SwipeLeft; return true;
-        case Key::Right:
-        case Key::D: command = InputCommand::SwipeRight; return true;
-        case Key::Up:
-        case Key::W: command = InputCommand::SwipeUp; return true;
-        case Key::Down:
-        case Key::S: command = InputCommand::SwipeDown; return true;
-        case Key::Space: command = InputCommand::DoubleTap; return true;
-        case Key::Escape: command = InputCommand::Back; return true;
-        default: return false;
-    }
 }
 
 void Input::KeyUp(Key k) { State().keyHeld[Index(k)] = false; }

@@ -1,6 +1,7 @@
 // RenderTestStreet: the renderer's test picture — a three-lane street running along +z with blocks of
-// houses on both sides and obstacles in the lanes, all boxes in a small bright palette. The tests, the
-// benchmark and the look check build it; a scene can too (it builds its children when it awakes).
+// houses on both sides and obstacles in the lanes, all boxes in a small bright palette. The renderer's
+// tests, its benchmark and its demo build it (support code, not part of the engine); a scene file can
+// too once the component is registered (it builds its children when it awakes).
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include "engine/core/Component.h"
 
 namespace fl {
-
 class GameObject;
 class World;
+}  // namespace fl
+
+namespace fl::test {
 
 class RenderTestStreet : public Component {
   public:
@@ -34,4 +37,7 @@ class RenderTestStreet : public Component {
     }
 };
 
-}  // namespace fl
+// Registers the component by name, for scene files that name it (content/render/street.json).
+void RegisterRenderTestStreet();
+
+}  // namespace fl::test
