@@ -262,5 +262,23 @@ TEST(ServerOptions, CommandLineAndRedaction) {
     EXPECT_EQ(RedactLocation("/var/lib/scores.db"), "/var/lib/scores.db");
 }
 
+TEST(ServerOptions, AnOptionMissingItsValueIsAnError) {
+    // "--db --help" once started a server over a database file named "--help".
+    const std::vector<std::vector<std::string>> missing = {
+        {"--db", "--help"}, {"--db", "--listen", "127.0.0.1:0"}, {"--offers", "--db=x"}, {"--port-file"}};
+    for (const auto& args : missing) {
+        try {
+            ParseCommandLine(args);
+            ADD_FAILURE() << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("needs a value"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(args[0], 0), 0u) << e.what();  // names the option
+        }
+    }
+    // A value that really starts with "--" can still be given in the joined form.
+    EXPECT_EQ(ParseCommandLine({"--db=--odd-name.db"}).options.database, "--odd-name.db");
+    EXPECT_TRUE(ParseCommandLine({"--db", "scores.db", "--help"}).help);
+}
+
 }  // namespace
 }  // namespace fl::server
