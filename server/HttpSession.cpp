@@ -125,7 +125,7 @@ void HttpSession::Handle() {
     const Request& request = parser_->get();
     version_ = request.version();
     keepAlive_ = request.keep_alive() && !shared_.stopping.load(std::memory_order_relaxed);
-    if (!shared_.service.Limiter().AllowRequest(ClientAddress(request))) {
+    if (!IsHealthPath(request.target()) && !shared_.service.Limiter().AllowRequest(ClientAddress(request))) {
         shared_.log.Counters().rateLimited.fetch_add(1, std::memory_order_relaxed);
         return Refuse(429, "rate limited", false);
     }

@@ -75,4 +75,8 @@ struct RequestParts {
 // basePath starts and ends with "/" ("/" or "/scores/").
 Call ClassifyRequest(const RequestParts& request, std::string_view basePath);
 
+// The health check's path (any method): balancers probe it often, so it is outside the players'
+// request limits.
+bool IsHealthPath(std::string_view target);
+
 }  // namespace fl::server

@@ -81,6 +81,25 @@ TEST_F(LimitsTest, RequestsPerAddressAreRateLimited) {
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
 }
 
+TEST_F(LimitsTest, HealthProbesAreNotRateLimitedAndCostPlayersNothing) {
+    Start([](ServerOptions& o) {
+        o.limits.requestsPerSecond = 0.0001;
+        o.limits.requestBurst = 3;
+    });
+    TestClient probe(Port());  // a balancer probes far more often than a player posts
+    for (int i = 0; i < 100; ++i) {
+        const auto reply = probe.Get("/healthz");
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200) << "probe " << i;
+        EXPECT_EQ(reply->body, "ok");
+    }
+    TestClient player(Port());  // same address: the probes took none of its requests
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i)
+        statuses.push_back(player.Post("/GetScoreFL.php", "table=useFerrolane&limit=30")->status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
+}
+
 TEST_F(LimitsTest, ConnectionsPerAddressAreCapped) {
     Start([](ServerOptions& o) { o.limits.maxConnectionsPerAddress = 2; });
     TestClient first(Port());
