@@ -17,6 +17,10 @@ namespace {
 
 using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
+// How long a stopping server still waits for a request that has begun to arrive: a client that
+// never finishes its request must not hold up the shutdown for the whole request timeout.
+constexpr std::chrono::seconds kUnfinishedRequestDeadline{1};
+
 asio::ip::address ParseAddress(const std::string& text, const char* what) {
     boost::system::error_code error;
     const auto address = asio::ip::make_address(text, error);
@@ -119,7 +123,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
         asio::post(worker->ioc, [&w = *worker] {
             boost::system::error_code ignored;
             w.acceptor.close(ignored);
-            CloseIdleSessions(w);
+            CloseSessionsForStop(w, kUnfinishedRequestDeadline);
         });
     }
     {

@@ -53,11 +53,26 @@ void StartHttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShar
     std::make_shared<HttpSession>(std::move(socket), worker, shared, peer)->Start();
 }
 
-void CloseIdleSessions(HttpWorker& worker) {
+namespace {
+
+template <class Close>
+void ForEachSession(HttpWorker& worker, Close close) {
     // Closing can end a session and so change the set: work on a copy of it.
     const std::vector<HttpSession*> sessions(worker.sessions.begin(), worker.sessions.end());
     for (HttpSession* session : sessions)
-        if (worker.sessions.count(session)) session->CloseIfIdle();
+        if (worker.sessions.count(session)) close(*session);
+}
+
+}  // namespace
+
+void CloseSessionsForStop(HttpWorker& worker, std::chrono::milliseconds deadline) {
+    ForEachSession(worker, [](HttpSession& s) { s.CloseIfIdle(); });
+    if (worker.sessions.empty()) return;
+    auto timer = std::make_shared<asio::steady_timer>(worker.ioc, deadline);
+    worker.stopDeadline = timer;
+    timer->async_wait([&worker, timer](beast::error_code error) {
+        if (!error) ForEachSession(worker, [](HttpSession& s) { s.CloseIfUnanswered(); });
+    });
 }
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared,
@@ -73,6 +88,8 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpS
 
 HttpSession::~HttpSession() {
     worker_.sessions.erase(this);
+    if (worker_.sessions.empty())  // the last one is gone: a stopping thread need not wait any longer
+        if (const auto deadline = worker_.stopDeadline.lock()) deadline->cancel();
     shared_.service.Limiter().CloseConnection(peer_);
     shared_.connections.fetch_sub(1, std::memory_order_relaxed);
     shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
@@ -86,6 +103,13 @@ void HttpSession::Start() {
 
 void HttpSession::CloseIfIdle() {
     if (busy_ || (parser_ && parser_->got_some())) return;
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.close();
+}
+
+void HttpSession::CloseIfUnanswered() {
+    if (busy_) return;
     beast::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.close();

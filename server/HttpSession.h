@@ -24,6 +24,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Start();
     // Closes the connection unless a request is being received or answered.
     void CloseIfIdle();
+    // Closes the connection unless a request is being answered.
+    void CloseIfUnanswered();
 
   private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;

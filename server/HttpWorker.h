@@ -4,6 +4,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
 #include <memory>
@@ -38,6 +39,8 @@ struct HttpWorker {
     // Declared before the io_context: handlers still queued when it is destroyed end sessions,
     // which then take themselves out of this set.
     std::unordered_set<HttpSession*> sessions;
+    // While stopping: drops the requests still arriving when it fires (owned by its own handler).
+    std::weak_ptr<boost::asio::steady_timer> stopDeadline;
     TopListCache::Reader reader;
     boost::asio::io_context ioc{1};  // run by one thread only
     boost::asio::ip::tcp::acceptor acceptor{ioc};
@@ -48,7 +51,8 @@ AddressKey ToAddressKey(const boost::asio::ip::address& address);
 
 // Takes over an accepted connection (defined beside the session, the only place that sees Beast).
 void StartHttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared);
-// Shutdown: closes every session of the worker that is not in the middle of a request.
-void CloseIdleSessions(HttpWorker& worker);
+// Shutdown: closes every session of the worker that is not in the middle of a request, and after
+// `deadline` every session whose request has still not arrived whole. Requests being answered finish.
+void CloseSessionsForStop(HttpWorker& worker, std::chrono::milliseconds deadline);
 
 }  // namespace fl::server

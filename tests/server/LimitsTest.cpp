@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "server/Storage.h"
@@ -109,6 +110,31 @@ TEST_F(LimitsTest, ConnectionsPerAddressAreCapped) {
     TestClient third(Port());
     EXPECT_TRUE(third.WaitForClose(kPatience));
     EXPECT_EQ(first.Post("/GetScoreFL.php", "table=useFerrolane&limit=1")->body, "null");
+}
+
+TEST_F(LimitsTest, StopDropsRequestsThatNeverFinishArriving) {
+    // Nothing but the shutdown itself may end these connections: no request timeout, no grace limit.
+    Start([](ServerOptions& o) {
+        o.limits.timeout = std::chrono::hours(1);
+        o.shutdownGrace = std::chrono::hours(1);
+    });
+    const std::string head = "POST /GetScoreFL.php HTTP/1.1\r\nHost: x\r\nContent-Length: 27\r\n\r\n";
+    auto stalled = std::make_unique<TestClient>(Port());
+    TestClient finishing(Port());
+    TestClient idle(Port());
+    ASSERT_TRUE(stalled->Send(head + "table=useF"));
+    ASSERT_TRUE(finishing.Send(head + "table=useF"));
+    ASSERT_TRUE(idle.Post("/GetScoreFL.php", "table=useFerrolane&limit=1"));
+    auto stopped = std::async(std::launch::async, [&] { server_->Server().Stop(); });
+    ASSERT_TRUE(finishing.Send("errolane&limit=30"));  // a request in flight is still answered
+    const auto answer = finishing.ReadReply(kPatience);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "null");
+    EXPECT_TRUE(idle.WaitForClose(kPatience));
+    EXPECT_TRUE(stalled->WaitForClose(kPatience));
+    const bool finished = stopped.wait_for(kPatience) == std::future_status::ready;
+    EXPECT_TRUE(finished) << "Stop waits for a request that never finishes arriving";
+    stalled.reset();  // lets a server that waits for it stop, so the test ends either way
 }
 
 TEST_F(LimitsTest, StopAnswersPostsInFlightAndKeepsEveryDone) {
