@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/HttpWorker.h"
@@ -43,6 +44,25 @@ void CheckPortFree(const tcp::endpoint& endpoint) {
 
 }  // namespace
 
+bool HttpShared::IsTrustedProxy(const AddressKey& peer) const {
+    return std::find(trustedProxies.begin(), trustedProxies.end(), peer) != trustedProxies.end();
+}
+
+int HttpShared::SheddingFrom() const {
+    const int cap = options.limits.maxConnections;
+    return cap - cap / 10;
+}
+
+int HttpShared::PerAddressCap(int open) const {
+    const int configured = options.limits.maxConnectionsPerAddress;
+    const int total = options.limits.maxConnections;
+    const int half = total / 2;
+    if (configured <= 0 || open <= half) return configured;
+    const int floor = std::max(1, configured / 16);
+    const long long over = std::min(open, total) - half;
+    return configured - static_cast<int>((configured - floor) * over / std::max(1, total - half));
+}
+
 HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options)
     : shared_(std::make_unique<HttpShared>(service, log, options)) {
     for (const std::string& proxy : options.trustedProxies)
@@ -52,6 +72,7 @@ HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOption
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<HttpWorker>(service.Cache()));
         Bind(*workers_.back(), i == 0);
+        shared_->workers.push_back(workers_.back().get());
     }
 }
 

@@ -79,11 +79,12 @@ void ServerLog::Summary() {
     const std::uint64_t newBatches = batches - lastBatches_;
     const double perBatch =
         newBatches ? static_cast<double>(done - lastDone_) / static_cast<double>(newBatches) : 0.0;
-    char text[320];
+    char text[400];
     std::snprintf(
         text, sizeof text,
         "summary since last: requests=%llu posts_done=%llu posts_per_commit=%.1f bad=%llu unlogged=%llu; "
-        "totals: denied=%llu failed=%llu rate_limited=%llu refused_connections=%llu timeouts=%llu; "
+        "totals: denied=%llu failed=%llu rate_limited=%llu refused_connections=%llu shed_connections=%llu "
+        "timeouts=%llu; "
         "open_connections=%lld",
         static_cast<unsigned long long>(requests - lastRequests_),
         static_cast<unsigned long long>(done - lastDone_), perBatch,
@@ -92,6 +93,7 @@ void ServerLog::Summary() {
         static_cast<unsigned long long>(load(counters_.postsFailed)),
         static_cast<unsigned long long>(load(counters_.rateLimited)),
         static_cast<unsigned long long>(load(counters_.refusedConnections)),
+        static_cast<unsigned long long>(load(counters_.shedConnections)),
         static_cast<unsigned long long>(load(counters_.timeouts)),
         static_cast<long long>(counters_.openConnections.load(std::memory_order_relaxed)));
     lastRequests_ = requests;

@@ -22,6 +22,7 @@ struct ServerCounters {
     alignas(64) std::atomic<std::uint64_t> badRequests{0};
     alignas(64) std::atomic<std::uint64_t> rateLimited{0};
     alignas(64) std::atomic<std::uint64_t> refusedConnections{0};
+    alignas(64) std::atomic<std::uint64_t> shedConnections{0};
     alignas(64) std::atomic<std::uint64_t> timeouts{0};
     alignas(64) std::atomic<std::uint64_t> errors{0};
     alignas(64) std::atomic<std::int64_t> openConnections{0};

@@ -292,6 +292,10 @@ TEST(RateLimiter, BucketsAndConnectionSlotsPerAddress) {
     EXPECT_FALSE(limiter.OpenConnection(a));
     limiter.CloseConnection(a);
     EXPECT_TRUE(limiter.OpenConnection(a));
+    RateLimiter roomy(0, 1, 8);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(roomy.OpenConnection(b, 3));
+    EXPECT_FALSE(roomy.OpenConnection(b, 3));  // a tightened cap counts the slots already taken
+    EXPECT_TRUE(roomy.OpenConnection(b));
     AddressKey v6a{0x20, 0x01, 0x0d, 0xb8};
     AddressKey v6b = v6a;
     v6b[15] = 9;  // same /64
