@@ -63,6 +63,20 @@ int HttpShared::PerAddressCap(int open) const {
     return configured - static_cast<int>((configured - floor) * over / std::max(1, total - half));
 }
 
+void HttpWorker::Deliver(std::vector<Answer> answers) {
+    asio::post(ioc, [answers = std::move(answers)]() mutable {
+        for (Answer& answer : answers) answer.done(answer.outcome);
+    });
+}
+
+void HttpWorker::PostSent() {
+    if (postsOut++ == 0) postsWork.emplace(ioc.get_executor());
+}
+
+void HttpWorker::PostAnswered() {
+    if (--postsOut == 0) postsWork.reset();
+}
+
 HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options)
     : shared_(std::make_unique<HttpShared>(service, log, options)) {
     for (const std::string& proxy : options.trustedProxies)
@@ -122,7 +136,7 @@ void HttpServer::Start() {
         }
         worker->thread = std::thread([this, &w = *worker] {
             NameThisThread("fl-http");
-            YieldToWriter(1);
+            YieldToWriter(4);
             for (;;) {
                 try {
                     w.ioc.run();

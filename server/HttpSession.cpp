@@ -236,17 +236,18 @@ void HttpSession::Handle() {
 }
 
 void HttpSession::SubmitPost(ScorePost post) {
-    // The tracked executor keeps this thread's io_context running until the writer has answered.
-    auto executor = asio::require(worker_.ioc.get_executor(), asio::execution::outstanding_work.tracked);
-    auto done = [self = shared_from_this(), executor](PostOutcome outcome) {
-        asio::post(executor, [self, outcome] {
-            if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
-            if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
-            self->Respond(503, std::string(kNullAnswer));
-        });
+    // Answered on this thread, through the worker's answer queue, once the post is durable.
+    auto done = [self = shared_from_this()](PostOutcome outcome) {
+        self->worker_.PostAnswered();
+        if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
+        if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
+        self->Respond(503, std::string(kNullAnswer));
     };
-    if (!shared_.service.SubmitPost(std::move(post), std::move(done)))
+    worker_.PostSent();
+    if (!shared_.service.SubmitPost(std::move(post), std::move(done), &worker_)) {
+        worker_.PostAnswered();
         Refuse(503, "score writer busy", false);
+    }
 }
 
 void HttpSession::Refuse(int status, std::string_view reason, bool close) {

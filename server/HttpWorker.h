@@ -2,6 +2,7 @@
 // Each thread runs only its own io_context, so a session never needs a lock for its own state.
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -9,10 +10,12 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "server/PostWriter.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreService.h"
 #include "server/ServerLog.h"
@@ -47,8 +50,15 @@ struct HttpShared {
     std::atomic<unsigned> shedTurn{0};
 };
 
-struct HttpWorker {
+struct HttpWorker final : AnswerQueue {
     explicit HttpWorker(const TopListCache& cache) : reader(cache) {}
+
+    // The writer's answers for this thread's sessions, run on this thread in one go.
+    void Deliver(std::vector<Answer> answers) override;
+    // On this thread: a post went to the writer, or its answer came back. While any is out, the
+    // io_context keeps running (a stopping thread waits for the answers).
+    void PostSent();
+    void PostAnswered();
 
     // Declared before the io_context: handlers still queued when it is destroyed end sessions,
     // which then take themselves out of this set.
@@ -61,6 +71,8 @@ struct HttpWorker {
     TopListCache::Reader reader;
     boost::asio::io_context ioc{1};  // run by one thread only
     boost::asio::ip::tcp::acceptor acceptor{ioc};
+    int postsOut = 0;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> postsWork;
     std::thread thread;
 };
 

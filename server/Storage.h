@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/Requests.h"
+
 namespace fl::server {
 
 class StorageError : public std::runtime_error {
@@ -70,6 +72,19 @@ class Storage {
     virtual bool InsertPlayer(const PlayerRecord& player) = 0;
     // `before` is the row as found: a back end may skip work for columns that did not change.
     virtual void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) = 0;
+
+    // Applies the posts, in this order, inside the open transaction: the claim rule, the best score
+    // and the race totals of MergePost for each, a repeated post for one id seeing the one before.
+    // Element i is false when post i was denied (its id is claimed by another key). The default
+    // looks each player up and writes it back; a back end may do it all in fewer round trips.
+    virtual std::vector<bool> ApplyPosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs);
+
+    // Asks Commit() to leave making the transaction durable to SyncCommits(), which another thread
+    // may call while this connection applies its next transaction. False when the back end cannot,
+    // and every Commit() is durable when it returns.
+    virtual bool DeferSyncs() { return false; }
+    // Makes every transaction committed before the call durable (after DeferSyncs() returned true).
+    virtual void SyncCommits() {}
 
     virtual TopLists ReadTopLists(int limit) = 0;
 
