@@ -193,11 +193,8 @@ bool PostWriter::WriteTogether(const std::vector<Job>& jobs, const std::vector<s
     posts.reserve(order.size());
     for (std::size_t i : order) posts.push_back(&jobs[i].post);
     try {
-        storage_->Begin();
-        const std::vector<bool> applied = storage_->ApplyPosts(posts, NowMs());
-        storage_->Commit();
-        for (std::size_t k = 0; k < order.size(); ++k)
-            outcomes[order[k]] = applied[k] ? PostOutcome::Done : PostOutcome::Denied;
+        const std::vector<PostOutcome> written = storage_->WritePosts(posts, NowMs());
+        for (std::size_t k = 0; k < order.size(); ++k) outcomes[order[k]] = written[k];
         return true;
     } catch (const std::exception& e) {  // storage errors, and a failed salt draw
         storage_->Rollback();
@@ -209,11 +206,7 @@ bool PostWriter::WriteTogether(const std::vector<Job>& jobs, const std::vector<s
 
 PostOutcome PostWriter::WriteAlone(const Job& job) {
     try {
-        storage_->Begin();
-        const std::vector<const ScorePost*> one{&job.post};
-        const bool applied = storage_->ApplyPosts(one, NowMs()).front();
-        storage_->Commit();
-        return applied ? PostOutcome::Done : PostOutcome::Denied;
+        return storage_->WritePosts({&job.post}, NowMs()).front();
     } catch (const std::exception& e) {  // storage errors, and a failed salt draw
         storage_->Rollback();
         log_.Error("post for " + job.post.idUser + " failed: " + e.what());

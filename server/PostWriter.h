@@ -21,8 +21,6 @@
 
 namespace fl::server {
 
-enum class PostOutcome { Done, Denied, Failed };
-
 // Where the answers for one request thread go: a durable batch hands each queue its answers in one
 // call, so a commit wakes each request thread once rather than once per post.
 class AnswerQueue {

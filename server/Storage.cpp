@@ -49,6 +49,21 @@ std::vector<bool> Storage::ApplyPosts(const std::vector<const ScorePost*>& posts
     return applied;
 }
 
+std::vector<PostOutcome> Storage::WritePosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs) {
+    Begin();
+    try {
+        const std::vector<bool> applied = ApplyPosts(posts, nowMs);
+        Commit();
+        std::vector<PostOutcome> outcomes;
+        outcomes.reserve(applied.size());
+        for (bool ok : applied) outcomes.push_back(ok ? PostOutcome::Done : PostOutcome::Denied);
+        return outcomes;
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& location) {
     if (IsPostgres(location)) return std::make_unique<PostgresStorage>(location);
     std::string path = StartsWith(location, "sqlite:") ? location.substr(7) : location;

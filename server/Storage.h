@@ -16,6 +16,8 @@
 
 namespace fl::server {
 
+enum class PostOutcome { Done, Denied, Failed };
+
 class StorageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -75,9 +77,16 @@ class Storage {
 
     // Applies the posts, in this order, inside the open transaction: the claim rule, the best score
     // and the race totals of MergePost for each, a repeated post for one id seeing the one before.
-    // Element i is false when post i was denied (its id is claimed by another key). The default
-    // looks each player up and writes it back; a back end may do it all in fewer round trips.
+    // Element i is false when post i was denied (its id is claimed by another key). Looks each
+    // player up and writes it back.
     virtual std::vector<bool> ApplyPosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs);
+
+    // Applies the posts (sorted by id) as ApplyPosts does and commits them, with the outcome of
+    // each. Throws StorageError with nothing committed when the posts cannot be written together;
+    // a post that fails on its own after the others were committed reads Failed. The default is
+    // Begin, ApplyPosts, Commit; a back end may do it in fewer round trips.
+    virtual std::vector<PostOutcome> WritePosts(const std::vector<const ScorePost*>& posts,
+                                                std::int64_t nowMs);
 
     // Asks Commit() to leave making the transaction durable to SyncCommits(), which another thread
     // may call while this connection applies its next transaction. False when the back end cannot,
