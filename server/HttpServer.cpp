@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/HttpWorker.h"
@@ -16,6 +17,10 @@ using tcp = asio::ip::tcp;
 namespace {
 
 using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
+// How long a stopping server still waits for a request that has begun to arrive: a client that
+// never finishes its request must not hold up the shutdown for the whole request timeout.
+constexpr std::chrono::seconds kUnfinishedRequestDeadline{1};
 
 asio::ip::address ParseAddress(const std::string& text, const char* what) {
     boost::system::error_code error;
@@ -39,6 +44,39 @@ void CheckPortFree(const tcp::endpoint& endpoint) {
 
 }  // namespace
 
+bool HttpShared::IsTrustedProxy(const AddressKey& peer) const {
+    return std::find(trustedProxies.begin(), trustedProxies.end(), peer) != trustedProxies.end();
+}
+
+int HttpShared::SheddingFrom() const {
+    const int cap = options.limits.maxConnections;
+    return cap - cap / 10;
+}
+
+int HttpShared::PerAddressCap(int open) const {
+    const int configured = options.limits.maxConnectionsPerAddress;
+    const int total = options.limits.maxConnections;
+    const int half = total / 2;
+    if (configured <= 0 || open <= half) return configured;
+    const int floor = std::max(1, configured / 16);
+    const long long over = std::min(open, total) - half;
+    return configured - static_cast<int>((configured - floor) * over / std::max(1, total - half));
+}
+
+void HttpWorker::Deliver(std::vector<Answer> answers) {
+    asio::post(ioc, [answers = std::move(answers)]() mutable {
+        for (Answer& answer : answers) answer.done(answer.outcome);
+    });
+}
+
+void HttpWorker::PostSent() {
+    if (postsOut++ == 0) postsWork.emplace(ioc.get_executor());
+}
+
+void HttpWorker::PostAnswered() {
+    if (--postsOut == 0) postsWork.reset();
+}
+
 HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options)
     : shared_(std::make_unique<HttpShared>(service, log, options)) {
     for (const std::string& proxy : options.trustedProxies)
@@ -48,6 +86,7 @@ HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOption
     for (int i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<HttpWorker>(service.Cache()));
         Bind(*workers_.back(), i == 0);
+        shared_->workers.push_back(workers_.back().get());
     }
 }
 
@@ -97,7 +136,7 @@ void HttpServer::Start() {
         }
         worker->thread = std::thread([this, &w = *worker] {
             NameThisThread("fl-http");
-            YieldToWriter(1);
+            YieldToWriter(4);
             for (;;) {
                 try {
                     w.ioc.run();
@@ -119,7 +158,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
         asio::post(worker->ioc, [&w = *worker] {
             boost::system::error_code ignored;
             w.acceptor.close(ignored);
-            CloseIdleSessions(w);
+            CloseSessionsForStop(w, kUnfinishedRequestDeadline);
         });
     }
     {

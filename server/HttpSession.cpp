@@ -42,40 +42,113 @@ void StartHttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShar
     const auto endpoint = socket.remote_endpoint(error);
     if (error) return;  // the client is gone already
     const AddressKey peer = ToAddressKey(endpoint.address());
-    const bool full =
-        shared.connections.fetch_add(1, std::memory_order_relaxed) >= shared.options.limits.maxConnections;
-    if (full || !shared.service.Limiter().OpenConnection(peer)) {
+    const bool viaProxy = shared.IsTrustedProxy(peer);
+    RateLimiter& limiter = shared.service.Limiter();
+    const int open = shared.connections.fetch_add(1, std::memory_order_relaxed) + 1;
+    const auto refuse = [&] {
         shared.connections.fetch_sub(1, std::memory_order_relaxed);
         shared.log.Counters().refusedConnections.fetch_add(1, std::memory_order_relaxed);
-        return;  // the socket closes as it goes out of scope
+    };  // the socket closes as it goes out of scope
+    // The address's cap comes first: a connection that would be refused anyway costs nobody theirs.
+    if (!viaProxy && !limiter.OpenConnection(peer, shared.PerAddressCap(open))) return refuse();
+    if (open > shared.SheddingFrom() && !ShedLongestWaiting(worker)) {
+        // This thread has nobody waiting; another one has (connections are spread evenly).
+        if (shared.workers.size() > 1) {
+            const unsigned turn = shared.shedTurn.fetch_add(1, std::memory_order_relaxed);
+            HttpWorker* other = shared.workers[turn % shared.workers.size()];
+            if (other == &worker) other = shared.workers[(turn + 1) % shared.workers.size()];
+            asio::post(other->ioc, [other] { ShedLongestWaiting(*other); });
+        }
+        if (open > shared.options.limits.maxConnections) {
+            if (!viaProxy) limiter.CloseConnection(peer);
+            return refuse();
+        }
     }
-    // From here the session owns the connection count and the address's connection slot.
-    std::make_shared<HttpSession>(std::move(socket), worker, shared, peer)->Start();
+    // From here the session owns the connection's place in the count and the address's slot.
+    std::make_shared<HttpSession>(std::move(socket), worker, shared, peer, viaProxy)->Start();
 }
 
-void CloseIdleSessions(HttpWorker& worker) {
+bool ShedLongestWaiting(HttpWorker& worker) {
+    if (worker.waiting.empty()) return false;
+    HttpSession* longest = worker.waiting.front();
+    longest->Shed();
+    return true;
+}
+
+namespace {
+
+template <class Close>
+void ForEachSession(HttpWorker& worker, Close close) {
     // Closing can end a session and so change the set: work on a copy of it.
     const std::vector<HttpSession*> sessions(worker.sessions.begin(), worker.sessions.end());
     for (HttpSession* session : sessions)
-        if (worker.sessions.count(session)) session->CloseIfIdle();
+        if (worker.sessions.count(session)) close(*session);
+}
+
+}  // namespace
+
+void CloseSessionsForStop(HttpWorker& worker, std::chrono::milliseconds deadline) {
+    ForEachSession(worker, [](HttpSession& s) { s.CloseIfIdle(); });
+    if (worker.sessions.empty()) return;
+    auto timer = std::make_shared<asio::steady_timer>(worker.ioc, deadline);
+    worker.stopDeadline = timer;
+    timer->async_wait([&worker, timer](beast::error_code error) {
+        if (!error) ForEachSession(worker, [](HttpSession& s) { s.CloseIfUnanswered(); });
+    });
 }
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared,
-                         AddressKey peer)
+                         AddressKey peer, bool viaProxy)
     : stream_(std::move(socket)),
       buffer_(shared.options.limits.maxHeaderBytes + shared.options.limits.maxBodyBytes + 1024),
       worker_(worker),
       shared_(shared),
-      peer_(peer) {
+      peer_(peer),
+      viaProxy_(viaProxy) {
     worker_.sessions.insert(this);
     shared_.log.Counters().openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
 HttpSession::~HttpSession() {
+    StopWaiting();
     worker_.sessions.erase(this);
-    shared_.service.Limiter().CloseConnection(peer_);
-    shared_.connections.fetch_sub(1, std::memory_order_relaxed);
+    if (worker_.sessions.empty())  // the last one is gone: a stopping thread need not wait any longer
+        if (const auto deadline = worker_.stopDeadline.lock()) deadline->cancel();
+    ReleaseRequestSlot();
+    ReleasePlace();
     shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void HttpSession::ReleasePlace() {
+    if (!holdsPlace_) return;
+    holdsPlace_ = false;
+    if (!viaProxy_) shared_.service.Limiter().CloseConnection(peer_);
+    shared_.connections.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void HttpSession::ReleaseRequestSlot() {
+    if (!requestSlot_) return;
+    shared_.service.Limiter().CloseConnection(*requestSlot_);
+    requestSlot_.reset();
+}
+
+void HttpSession::StartWaiting() {
+    if (!waitingAt_) waitingAt_ = worker_.waiting.insert(worker_.waiting.end(), this);
+}
+
+void HttpSession::StopWaiting() {
+    if (!waitingAt_) return;
+    worker_.waiting.erase(*waitingAt_);
+    waitingAt_.reset();
+}
+
+void HttpSession::Shed() {
+    StopWaiting();
+    ReleasePlace();  // the connection that asked for room takes this place now, not when this one ends
+    shared_.log.Counters().shedConnections.fetch_add(1, std::memory_order_relaxed);
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.close();
 }
 
 void HttpSession::Start() {
@@ -91,18 +164,27 @@ void HttpSession::CloseIfIdle() {
     stream_.close();
 }
 
+void HttpSession::CloseIfUnanswered() {
+    if (busy_) return;
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    stream_.close();
+}
+
 void HttpSession::ReadRequest() {
     if (shared_.stopping.load(std::memory_order_relaxed)) return stream_.close();
     const ServerLimits& limits = shared_.options.limits;
     parser_.emplace();
     ApplyRequestLimits(*parser_, limits);
     stream_.expires_after(limits.timeout);  // the whole request, not each read, must fit in it
+    StartWaiting();
     http::async_read(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
 }
 
 void HttpSession::OnRead(beast::error_code error) {
+    StopWaiting();
     if (!error) return Handle();
     const bool started = parser_ && parser_->got_some();
     if (error == http::error::end_of_stream || error == asio::error::operation_aborted ||
@@ -125,9 +207,23 @@ void HttpSession::Handle() {
     const Request& request = parser_->get();
     version_ = request.version();
     keepAlive_ = request.keep_alive() && !shared_.stopping.load(std::memory_order_relaxed);
-    if (!shared_.service.Limiter().AllowRequest(ClientAddress(request))) {
-        shared_.log.Counters().rateLimited.fetch_add(1, std::memory_order_relaxed);
-        return Refuse(429, "rate limited", false);
+    if (!IsHealthPath(request.target())) {
+        RateLimiter& limiter = shared_.service.Limiter();
+        const AddressKey client = ClientAddress(request);
+        if (!limiter.AllowRequest(client)) {
+            shared_.log.Counters().rateLimited.fetch_add(1, std::memory_order_relaxed);
+            return Refuse(429, "rate limited", false);
+        }
+        // A balancer carries many players on each connection: each player's cap is on the requests
+        // it has open at once instead.
+        if (viaProxy_) {
+            const int open = shared_.connections.load(std::memory_order_relaxed);
+            if (!limiter.OpenConnection(client, shared_.PerAddressCap(open))) {
+                shared_.log.Counters().rateLimited.fetch_add(1, std::memory_order_relaxed);
+                return Refuse(429, "too many requests in flight", false);
+            }
+            requestSlot_ = client;
+        }
     }
     const RequestParts parts{request.method_string(), request.target(), request[http::field::content_type],
                              request.body()};
@@ -140,17 +236,18 @@ void HttpSession::Handle() {
 }
 
 void HttpSession::SubmitPost(ScorePost post) {
-    // The tracked executor keeps this thread's io_context running until the writer has answered.
-    auto executor = asio::require(worker_.ioc.get_executor(), asio::execution::outstanding_work.tracked);
-    auto done = [self = shared_from_this(), executor](PostOutcome outcome) {
-        asio::post(executor, [self, outcome] {
-            if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
-            if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
-            self->Respond(503, std::string(kNullAnswer));
-        });
+    // Answered on this thread, through the worker's answer queue, once the post is durable.
+    auto done = [self = shared_from_this()](PostOutcome outcome) {
+        self->worker_.PostAnswered();
+        if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
+        if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
+        self->Respond(503, std::string(kNullAnswer));
     };
-    if (!shared_.service.SubmitPost(std::move(post), std::move(done)))
+    worker_.PostSent();
+    if (!shared_.service.SubmitPost(std::move(post), std::move(done), &worker_)) {
+        worker_.PostAnswered();
         Refuse(503, "score writer busy", false);
+    }
 }
 
 void HttpSession::Refuse(int status, std::string_view reason, bool close) {
@@ -161,6 +258,7 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
 }
 
 void HttpSession::Respond(int status, std::string body) {
+    ReleaseRequestSlot();
     response_ = {};
     response_.version(version_);
     response_.result(static_cast<unsigned>(status));
@@ -198,16 +296,27 @@ void HttpSession::Linger() {
 }
 
 AddressKey HttpSession::ClientAddress(const Request& request) const {
-    const auto& trusted = shared_.trustedProxies;
-    if (trusted.empty() || std::find(trusted.begin(), trusted.end(), peer_) == trusted.end()) return peer_;
-    // The proxy appends the address it received the request from: the last entry is the one to trust.
-    const std::string_view forwarded = request["X-Forwarded-For"];
-    const std::size_t comma = forwarded.rfind(',');
-    const std::string_view last =
-        Trim(comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1));
-    beast::error_code error;
-    const auto address = asio::ip::make_address(std::string(last), error);
-    return error ? peer_ : ToAddressKey(address);
+    if (!viaProxy_) return peer_;
+    // Each proxy appends the address it received the request from. Read from the end, passing over
+    // the trusted proxies of a chain: the first other address is the client. A later header line
+    // was added later, so its entries come after the earlier line's.
+    std::vector<std::string_view> entries;
+    for (auto [it, end] = request.equal_range("X-Forwarded-For"); it != end; ++it) {
+        std::string_view list = it->value();
+        while (!list.empty()) {
+            const std::size_t comma = list.find(',');
+            entries.push_back(Trim(list.substr(0, comma)));
+            list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        }
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        beast::error_code error;
+        const auto address = asio::ip::make_address(std::string(*entry), error);
+        if (error) return peer_;  // not an address: nothing before it can be trusted
+        const AddressKey key = ToAddressKey(address);
+        if (!shared_.IsTrustedProxy(key)) return key;
+    }
+    return peer_;
 }
 
 std::string HttpSession::PeerText() const {

@@ -16,7 +16,10 @@ namespace fl::server {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared, AddressKey peer);
+    // The session takes over the connection's place in the count and, unless `viaProxy` (the peer
+    // is a trusted balancer, never capped by address), its address's connection slot.
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpWorker& worker, HttpShared& shared, AddressKey peer,
+                bool viaProxy);
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
@@ -24,6 +27,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Start();
     // Closes the connection unless a request is being received or answered.
     void CloseIfIdle();
+    // Closes the connection unless a request is being answered.
+    void CloseIfUnanswered();
+    // Closes a waiting connection to make room, giving up its place in the count at once.
+    void Shed();
 
   private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
@@ -35,6 +42,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Respond(int status, std::string body);
     void OnWrite(boost::beast::error_code error);
     void Linger();
+    void StartWaiting();
+    void StopWaiting();
+    void ReleasePlace();
+    void ReleaseRequestSlot();
     void Refuse(int status, std::string_view reason, bool close);
     AddressKey ClientAddress(const Request& request) const;
     std::string PeerText() const;
@@ -46,6 +57,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     HttpWorker& worker_;
     HttpShared& shared_;
     AddressKey peer_;
+    bool viaProxy_;
+    bool holdsPlace_ = true;                 // counted in the open connections (and the address's slots)
+    std::optional<AddressKey> requestSlot_;  // a balancer's player's request slot, held until answered
+    std::optional<std::list<HttpSession*>::iterator> waitingAt_;  // in the worker's waiting list
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool busy_ = false;  // a request has been received and is not answered yet

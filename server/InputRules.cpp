@@ -1,8 +1,12 @@
 // Input checks and cleaning for everything a client posts.
 #include "server/InputRules.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 namespace fl::server {
 namespace {
@@ -59,16 +63,62 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 bool IsSpaceLike(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x85 ||
-           c == 0xA0 || c == 0x2028 || c == 0x2029 || c == 0x3000;
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
-// Characters that must never reach a ranking line: controls, the field separator, direction
-// overrides (they can make one name appear as another), zero-width spaces and the byte-order mark.
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+bool IsJoiner(char32_t c) {
+    return c == kZeroWidthNonJoiner || c == kZeroWidthJoiner;
+}
+
+// Characters that must never reach a ranking line: invalid UTF-8, controls, the field separator, the
+// replacement characters and noncharacters, and every format or default-ignorable character
+// (direction controls, zero-width spaces, soft hyphens, fillers, variation selectors, tags): they
+// are invisible, so with them one name can look like another or like nothing. The two joiners are
+// judged by their neighbours instead (KeepJoiner).
 bool IsDropped(char32_t c) {
-    return c == kInvalid || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == ';' || c == 0x200B || c == 0x200E ||
-           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF ||
-           (c >= 0xFFF9 && c <= 0xFFFF);
+    if (c == kInvalid || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == ';' || (c >= 0xFFF9 && c <= 0xFFFF))
+        return true;
+    if (IsJoiner(c)) return false;
+    const auto u = static_cast<UChar32>(c);
+    return u_charType(u) == U_FORMAT_CHAR || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+int JoiningType(char32_t c) {
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_JOINING_TYPE);
+}
+
+// A letter of a script whose letters join (Arabic, Syriac, Mongolian, N'Ko...), where the joiners
+// choose between joined and separate forms.
+bool IsJoiningLetter(char32_t c) {
+    const int type = JoiningType(c);
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0 &&
+           (type == U_JT_DUAL_JOINING || type == U_JT_LEFT_JOINING || type == U_JT_RIGHT_JOINING ||
+            type == U_JT_JOIN_CAUSING);
+}
+
+bool IsPictographic(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// The last character of one element of an emoji sequence: a pictograph, or its skin-tone modifier.
+bool EndsEmojiElement(char32_t c) {
+    return IsPictographic(c) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_MODIFIER);
+}
+
+// A joiner stays only where it changes what is drawn: between two letters of a joining script (marks
+// on the letter before it do not count), or a zero-width joiner between two elements of an emoji
+// sequence. `kept` is the name so far, `rest` what follows the joiner.
+bool KeepJoiner(char32_t joiner, const std::vector<char32_t>& kept, std::span<const char32_t> rest) {
+    if (kept.empty()) return false;
+    const auto next = std::find_if(rest.begin(), rest.end(), [](char32_t c) { return !IsJoiner(c); });
+    if (next == rest.end()) return false;
+    if (joiner == kZeroWidthJoiner && EndsEmojiElement(kept.back()) && IsPictographic(*next)) return true;
+    auto before = kept.rbegin();
+    while (before != kept.rend() && JoiningType(*before) == U_JT_TRANSPARENT) ++before;
+    return before != kept.rend() && IsJoiningLetter(*before) && IsJoiningLetter(*next);
 }
 
 bool IsAsciiAlpha(char c) {
@@ -134,26 +184,41 @@ bool IsSafeUrlTail(std::string_view tail) {
 }  // namespace
 
 std::string CleanName(std::string_view raw) {
-    std::string out;
-    out.reserve(std::min(raw.size(), kMaxNameCodePoints * 4));
-    std::size_t count = 0;
-    bool pendingSpace = false;
-    for (std::size_t pos = 0; pos < raw.size() && count < kMaxNameCodePoints;) {
+    // First every character that never stays goes and every space becomes ' ', so that a joiner's
+    // neighbours are the characters that will be shown beside it.
+    std::vector<char32_t> visible;
+    visible.reserve(std::min(raw.size(), kMaxNameCodePoints * 8));
+    for (std::size_t pos = 0; pos < raw.size();) {
         const char32_t c = NextCodePoint(raw, pos);
         if (IsSpaceLike(c)) {
-            pendingSpace = count > 0;
+            visible.push_back(' ');
+        } else if (!IsDropped(c)) {
+            visible.push_back(c);
+        }
+    }
+    std::vector<char32_t> kept;
+    kept.reserve(kMaxNameCodePoints);
+    bool pendingSpace = false;
+    for (std::size_t i = 0; i < visible.size() && kept.size() < kMaxNameCodePoints; ++i) {
+        const char32_t c = visible[i];
+        if (c == ' ') {
+            pendingSpace = !kept.empty();
             continue;
         }
-        if (IsDropped(c)) continue;
         if (pendingSpace) {
-            if (count + 2 > kMaxNameCodePoints) break;  // a word cut to nothing leaves no trailing space
-            out += ' ';
-            ++count;
+            if (kept.size() + 2 > kMaxNameCodePoints)
+                break;  // a word cut to nothing leaves no trailing space
+            kept.push_back(' ');
+            pendingSpace = false;
         }
-        pendingSpace = false;
-        AppendUtf8(out, c);
-        ++count;
+        if (IsJoiner(c) && !KeepJoiner(c, kept, std::span(visible).subspan(i + 1))) continue;
+        kept.push_back(c);
     }
+    // The cut may have taken what a joiner joined to: a joiner at the end would join nothing.
+    while (!kept.empty() && IsJoiner(kept.back())) kept.pop_back();
+    std::string out;
+    out.reserve(kept.size() * 4);
+    for (char32_t c : kept) AppendUtf8(out, c);
     return out.empty() ? std::string(kNoName) : out;
 }
 

@@ -18,8 +18,12 @@ inline constexpr std::size_t kMaxKeyBytes = 128;
 inline constexpr std::string_view kNoName = "No name";
 inline constexpr std::string_view kNull = "Null";
 
-// A display name without ";", line breaks, control or direction-override characters and invalid
-// UTF-8, spaces collapsed, at most kMaxNameCodePoints code points; "No name" when nothing is left.
+// A display name without ";", line breaks, controls, invalid UTF-8 and invisible characters (format
+// and default-ignorable ones: direction controls, zero-width spaces, soft hyphens, fillers, variation
+// selectors, tags; a zero-width joiner or non-joiner stays only between two letters of a joining
+// script or, the joiner, inside an emoji sequence), spaces collapsed, at most kMaxNameCodePoints code
+// points; "No name" when nothing is left. The server cleans every name it stores and shows with it,
+// and the game cleans the name it sends with it, so both agree on what a name is.
 std::string CleanName(std::string_view raw);
 
 // "Null", or an https address of a named host (no IP literals, no "localhost") using only URL

@@ -1,9 +1,12 @@
 // The single writer: posts from every request thread queue here, and one thread applies whatever
-// has queued up in one transaction, so one commit (one fsync) covers many posts. A post is answered
-// only after the transaction holding it has committed.
+// has queued up in one transaction, so one commit covers many posts. A post is answered only once
+// the transaction holding it is durable. Where storage leaves a commit in the operating system's
+// cache (SQLite), a second thread makes it durable (fdatasync) while the writer already applies the
+// next transaction, and one sync covers every commit made before it began.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,23 +21,35 @@
 
 namespace fl::server {
 
-enum class PostOutcome { Done, Denied, Failed };
+// Where the answers for one request thread go: a durable batch hands each queue its answers in one
+// call, so a commit wakes each request thread once rather than once per post.
+class AnswerQueue {
+  public:
+    struct Answer {
+        std::function<void(PostOutcome)> done;
+        PostOutcome outcome;
+    };
+    virtual ~AnswerQueue() = default;
+    // Called from the writer's threads; must not block.
+    virtual void Deliver(std::vector<Answer> answers) = 0;
+};
 
 class PostWriter {
   public:
-    // Runs on the writer thread after the post's transaction committed (or failed).
+    // Without an AnswerQueue: runs on a writer thread once the post is durable (or failed).
     using Completion = std::function<void(PostOutcome)>;
 
-    // afterCommit runs on the writer thread after every commit that changed something.
+    // afterCommit runs on a writer thread after every commit that is durable.
     PostWriter(std::unique_ptr<Storage> storage, ServerLog& log, std::size_t maxQueued,
                std::function<void()> afterCommit);
     ~PostWriter();
     PostWriter(const PostWriter&) = delete;
     PostWriter& operator=(const PostWriter&) = delete;
 
-    // False when the queue is full or the writer has stopped; done is then never called.
-    bool Submit(ScorePost post, Completion done);
-    // Applies and answers everything already queued, then ends the writer thread.
+    // False when the queue is full or the writer has stopped; done is then never called. With a
+    // queue, done goes to the queue with its outcome instead of being called on the writer's thread.
+    bool Submit(ScorePost post, Completion done, AnswerQueue* queue = nullptr);
+    // Applies, makes durable and answers everything already queued, then ends the writer's threads.
     void Stop();
     // False once the writer has stopped, or while its last batch could not be stored at all.
     bool Healthy() const;
@@ -43,28 +58,45 @@ class PostWriter {
     struct Job {
         ScorePost post;
         Completion done;
+        AnswerQueue* queue;
+        std::chrono::steady_clock::time_point submitted;
+    };
+    // A committed batch waiting for its sync: its jobs with their outcomes, and when the writer took
+    // it up and when its commit returned (for the summary's account of where a post's time goes).
+    struct Committed {
+        std::vector<Job> jobs;
+        std::vector<PostOutcome> outcomes;
+        std::chrono::steady_clock::time_point taken;
+        std::chrono::steady_clock::time_point committed;
     };
 
     void Run();
-    void WriteBatch(std::vector<Job>& jobs);
+    void Sync();
+    void WriteBatch(std::vector<Job>& jobs, std::vector<PostOutcome>& outcomes);
     bool WriteTogether(const std::vector<Job>& jobs, const std::vector<std::size_t>& order,
                        std::vector<PostOutcome>& outcomes);
     PostOutcome WriteAlone(const Job& job);
-    PostOutcome Apply(const ScorePost& post, std::int64_t nowMs);
+    void Answer(std::vector<Committed>& batches);
+    void Fail(const std::string& why);
 
-    std::unique_ptr<Storage> storage_;  // used only by the writer thread
+    std::unique_ptr<Storage> storage_;  // statements on the writer thread, SyncCommits on the sync thread
+    const bool syncApart_;              // storage->DefersSync()
     ServerLog& log_;
     std::size_t maxQueued_;
     std::function<void()> afterCommit_;
 
     mutable std::mutex mutex_;  // guards the fields below
     std::condition_variable wake_;
+    std::condition_variable wakeSync_;
     std::vector<Job> queue_;
+    std::vector<Committed> unsynced_;
     bool stopping_ = false;
+    bool writerDone_ = false;  // the writer thread has ended: nothing more will be committed
     bool alive_ = true;
     std::atomic<bool> lastBatchFailed_{false};
 
-    std::thread thread_;  // last: starts after everything above exists
+    std::thread syncer_;  // last: start after everything above exists
+    std::thread thread_;
 };
 
 }  // namespace fl::server

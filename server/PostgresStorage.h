@@ -27,6 +27,9 @@ class PostgresStorage final : public Storage {
     std::optional<PlayerRecord> FindPlayer(std::string_view id) override;
     bool InsertPlayer(const PlayerRecord& player) override;
     void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) override;
+    // One round trip per batch: see kWriteBatchSql.
+    std::vector<PostOutcome> WritePosts(const std::vector<const ScorePost*>& posts,
+                                        std::int64_t nowMs) override;
     TopLists ReadTopLists(int limit) override;
     std::uint64_t DataVersion() override;
 

@@ -55,13 +55,13 @@ bool RateLimiter::AllowRequest(const AddressKey& address) {
     return true;
 }
 
-bool RateLimiter::OpenConnection(const AddressKey& address) {
+bool RateLimiter::OpenConnection(const AddressKey& address, int cap) {
     if (maxConnections_ <= 0) return true;
     const AddressKey key = Normalize(address);
     Shard& shard = ShardFor(key);
     std::lock_guard lock(shard.mutex);
     Entry* entry = Find(shard, key, std::chrono::steady_clock::now());
-    if (!entry || entry->connections >= maxConnections_) return false;
+    if (!entry || entry->connections >= std::min(maxConnections_, cap)) return false;
     ++entry->connections;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -19,7 +20,9 @@ class RateLimiter {
                 std::size_t maxAddresses = 100000);
 
     bool AllowRequest(const AddressKey& address);
-    bool OpenConnection(const AddressKey& address);
+    // Takes one of the address's connection slots; `cap` lowers the cap below its configured value
+    // for this call (the server tightens it while it is nearly full).
+    bool OpenConnection(const AddressKey& address, int cap = std::numeric_limits<int>::max());
     void CloseConnection(const AddressKey& address);
     // Forgets addresses with no open connection and a full bucket.
     void Sweep();

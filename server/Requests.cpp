@@ -98,9 +98,13 @@ bool IsScript(std::string_view name) {
 
 }  // namespace
 
+bool IsHealthPath(std::string_view target) {
+    return target.substr(0, target.find('?')) == "/healthz";
+}
+
 Call ClassifyRequest(const RequestParts& request, std::string_view basePath) {
     const std::string_view path = request.target.substr(0, request.target.find('?'));
-    if (path == "/healthz") {
+    if (IsHealthPath(path)) {
         if (request.method != "GET") return Refuse(405, "healthz needs GET");
         return HealthQuery{};
     }

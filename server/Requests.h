@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "server/KeyHash.h"
+
 namespace fl::server {
 
 inline constexpr std::string_view kPostScoreScript = "PostScoreFL.php";
@@ -39,6 +41,9 @@ struct ScorePost {
     std::int64_t lose = 0;
     std::int64_t fail = 0;
     std::optional<std::string> key;  // the per-install secret, when the client sent one
+    // A fresh salt and hash for the key, drawn on the request thread (PrepareClaim) so the writer
+    // need not when the post claims its id; unused when the id is claimed already.
+    std::optional<SaltedHash> claim;
 };
 
 enum class ListKind { World, Country, Wins };
@@ -74,5 +79,9 @@ struct RequestParts {
 
 // basePath starts and ends with "/" ("/" or "/scores/").
 Call ClassifyRequest(const RequestParts& request, std::string_view basePath);
+
+// The health check's path (any method): balancers probe it often, so it is outside the players'
+// request limits.
+bool IsHealthPath(std::string_view target);
 
 }  // namespace fl::server

@@ -14,14 +14,18 @@ std::int64_t AddCapped(std::int64_t total, std::int64_t more) {
     return std::min(total + more, kMaxTotal);
 }
 
-void Claim(PlayerRecord& player, const std::optional<std::string>& key) {
-    if (!key || !player.keyHash.empty()) return;
-    SaltedHash hashed = HashNewKey(*key);
+void Claim(PlayerRecord& player, const ScorePost& post) {
+    if (!post.key || !player.keyHash.empty()) return;
+    SaltedHash hashed = post.claim ? *post.claim : HashNewKey(*post.key);
     player.keySalt = std::move(hashed.salt);
     player.keyHash = std::move(hashed.hash);
 }
 
 }  // namespace
+
+void PrepareClaim(ScorePost& post) {
+    if (post.key && !post.claim) post.claim = HashNewKey(*post.key);
+}
 
 std::optional<PlayerRecord> MergePost(const std::optional<PlayerRecord>& stored, const ScorePost& post,
                                       std::int64_t nowMs) {
@@ -45,7 +49,7 @@ std::optional<PlayerRecord> MergePost(const std::optional<PlayerRecord>& stored,
     player.wins = AddCapped(player.wins, post.win);
     player.losses = AddCapped(player.losses, post.lose);
     player.fails = AddCapped(player.fails, post.fail);
-    Claim(player, post.key);
+    Claim(player, post);
     return player;
 }
 

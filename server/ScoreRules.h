@@ -13,6 +13,10 @@ namespace fl::server {
 // The row after the post, or nullopt when the post must be denied: the id is claimed and the post
 // does not carry the claiming key. A post with a key claims an unclaimed id (only a salted hash is
 // kept); a post without one leaves an unclaimed id open.
+// Draws the salt and hash a post with a key claims its id with, if it turns out to be unclaimed.
+// Throws std::runtime_error when no random bytes can be had.
+void PrepareClaim(ScorePost& post);
+
 std::optional<PlayerRecord> MergePost(const std::optional<PlayerRecord>& stored, const ScorePost& post,
                                       std::int64_t nowMs);
 

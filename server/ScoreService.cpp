@@ -1,6 +1,7 @@
 // Wiring of storage, writer, cache and offers, and the answers that need no storage access.
 #include "server/ScoreService.h"
 
+#include "server/ScoreRules.h"
 #include "server/ThreadName.h"
 
 namespace fl::server {
@@ -27,7 +28,7 @@ ScoreService::ScoreService(const ServerOptions& options, ServerLog& log)
                                            [cache = cache_.get()] { cache->Invalidate(); });
     housekeeping_ = std::thread([this] {
         NameThisThread("fl-housekeeping");
-        YieldToWriter(5);
+        YieldToWriter(8);
         Housekeeping();
     });
 }
@@ -50,8 +51,14 @@ ServiceAnswer ScoreService::Answer(const Call& call, TopListCache::Reader& reade
     return {500, std::string(kNullAnswer)};  // posts go through SubmitPost
 }
 
-bool ScoreService::SubmitPost(ScorePost post, PostWriter::Completion done) {
-    return writer_->Submit(std::move(post), std::move(done));
+bool ScoreService::SubmitPost(ScorePost post, PostWriter::Completion done, AnswerQueue* queue) {
+    try {
+        PrepareClaim(post);  // here, on the request thread, so the single writer has less to do
+    } catch (const std::exception& e) {
+        log_.Error(std::string("post for ") + post.idUser + " refused: " + e.what());
+        return false;
+    }
+    return writer_->Submit(std::move(post), std::move(done), queue);
 }
 
 bool ScoreService::Healthy() const {

@@ -33,8 +33,9 @@ class ScoreService {
 
     // Answers every call but a score post, at once and without touching storage.
     ServiceAnswer Answer(const Call& call, TopListCache::Reader& reader) const;
-    // Queues a post; done runs on the writer thread once it is committed. False: refused (busy).
-    bool SubmitPost(ScorePost post, PostWriter::Completion done);
+    // Queues a post; done runs once it is durable, on the writer's threads or through `queue`.
+    // False: refused (busy, or the writer has stopped).
+    bool SubmitPost(ScorePost post, PostWriter::Completion done, AnswerQueue* queue = nullptr);
 
     const TopListCache& Cache() const { return *cache_; }
     RateLimiter& Limiter() { return limiter_; }

@@ -76,28 +76,43 @@ void ServerLog::Summary() {
         suppressed = suppressed_;
         suppressed_ = 0;
     }
+    const std::uint64_t answered = done + load(counters_.postsDenied) + load(counters_.postsFailed);
+    const std::uint64_t waitNs = load(counters_.postWaitNs), applyNs = load(counters_.postApplyNs);
+    const std::uint64_t syncNs = load(counters_.postSyncNs);
+    const double perPost =
+        answered > lastAnswered_ ? 1e-6 / static_cast<double>(answered - lastAnswered_) : 0.0;
     const std::uint64_t newBatches = batches - lastBatches_;
     const double perBatch =
         newBatches ? static_cast<double>(done - lastDone_) / static_cast<double>(newBatches) : 0.0;
-    char text[320];
+    char text[512];
     std::snprintf(
         text, sizeof text,
-        "summary since last: requests=%llu posts_done=%llu posts_per_commit=%.1f bad=%llu unlogged=%llu; "
-        "totals: denied=%llu failed=%llu rate_limited=%llu refused_connections=%llu timeouts=%llu; "
+        "summary since last: requests=%llu posts_done=%llu posts_per_commit=%.1f post_ms_waiting=%.2f "
+        "post_ms_writing=%.2f post_ms_syncing=%.2f bad=%llu unlogged=%llu; "
+        "totals: denied=%llu failed=%llu rate_limited=%llu refused_connections=%llu shed_connections=%llu "
+        "timeouts=%llu; "
         "open_connections=%lld",
         static_cast<unsigned long long>(requests - lastRequests_),
         static_cast<unsigned long long>(done - lastDone_), perBatch,
-        static_cast<unsigned long long>(bad - lastBad_), static_cast<unsigned long long>(suppressed),
+        static_cast<double>(waitNs - lastWaitNs_) * perPost,
+        static_cast<double>(applyNs - lastApplyNs_) * perPost,
+        static_cast<double>(syncNs - lastSyncNs_) * perPost, static_cast<unsigned long long>(bad - lastBad_),
+        static_cast<unsigned long long>(suppressed),
         static_cast<unsigned long long>(load(counters_.postsDenied)),
         static_cast<unsigned long long>(load(counters_.postsFailed)),
         static_cast<unsigned long long>(load(counters_.rateLimited)),
         static_cast<unsigned long long>(load(counters_.refusedConnections)),
+        static_cast<unsigned long long>(load(counters_.shedConnections)),
         static_cast<unsigned long long>(load(counters_.timeouts)),
         static_cast<long long>(counters_.openConnections.load(std::memory_order_relaxed)));
     lastRequests_ = requests;
     lastDone_ = done;
     lastBatches_ = batches;
     lastBad_ = bad;
+    lastAnswered_ = answered;
+    lastWaitNs_ = waitNs;
+    lastApplyNs_ = applyNs;
+    lastSyncNs_ = syncNs;
     Write("info", text);
 }
 

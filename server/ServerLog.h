@@ -19,9 +19,15 @@ struct ServerCounters {
     alignas(64) std::atomic<std::uint64_t> postsDenied{0};
     alignas(64) std::atomic<std::uint64_t> postsFailed{0};
     alignas(64) std::atomic<std::uint64_t> batches{0};
+    // Summed over answered posts: waiting for the writer, in the writer's transaction, from the
+    // commit until durable.
+    alignas(64) std::atomic<std::uint64_t> postWaitNs{0};
+    alignas(64) std::atomic<std::uint64_t> postApplyNs{0};
+    alignas(64) std::atomic<std::uint64_t> postSyncNs{0};
     alignas(64) std::atomic<std::uint64_t> badRequests{0};
     alignas(64) std::atomic<std::uint64_t> rateLimited{0};
     alignas(64) std::atomic<std::uint64_t> refusedConnections{0};
+    alignas(64) std::atomic<std::uint64_t> shedConnections{0};
     alignas(64) std::atomic<std::uint64_t> timeouts{0};
     alignas(64) std::atomic<std::uint64_t> errors{0};
     alignas(64) std::atomic<std::int64_t> openConnections{0};
@@ -61,6 +67,7 @@ class ServerLog {
     Window errorWindow_;
     std::uint64_t suppressed_ = 0;
     std::uint64_t lastRequests_ = 0, lastDone_ = 0, lastBatches_ = 0, lastBad_ = 0;
+    std::uint64_t lastAnswered_ = 0, lastWaitNs_ = 0, lastApplyNs_ = 0, lastSyncNs_ = 0;
 };
 
 }  // namespace fl::server

@@ -98,7 +98,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (eq != std::string_view::npos) {
             Apply(arg.substr(0, eq), arg.substr(eq + 1), line);
         } else {
-            if (i + 1 >= args.size()) Bad(arg, "needs a value");
+            // The next word is an option, not a value: "--db --help" must not name a file "--help".
+            // A value that starts with "--" can be given as --name=value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) Bad(arg, "needs a value");
             Apply(arg, args[++i], line);
         }
     }

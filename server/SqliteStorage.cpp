@@ -1,13 +1,18 @@
 // SQLite back end: one connection per Storage, prepared statements kept for the connection's life.
 #include "server/SqliteStorage.h"
-
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+
+#include "server/SqliteLogVfs.h"
 
 namespace fl::server {
 namespace {
@@ -46,16 +51,25 @@ std::string Text(sqlite3_stmt* s, int column) {
                 : std::string();
 }
 
+// Bound text and bytes are not copied: every caller steps and resets the statement while the
+// values it bound are still alive.
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void BindBlobOrNull(sqlite3_stmt* s, int index, std::string_view bytes) {
     if (bytes.empty()) {
         sqlite3_bind_null(s, index);
     } else {
-        sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
     }
+}
+
+// SQLite keeps allocation statistics under a global lock by default; nothing here reads them. Only
+// possible before SQLite is first used in the process (otherwise it stays as it is).
+void TurnOffMemoryStatistics() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 // Binds the player's columns in kPlayerColumns order starting at parameter 1.
@@ -120,9 +134,11 @@ void SqliteStorage::ConnectionDeleter::operator()(sqlite3* db) const {
 
 SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     : path_(path), restartLogFrames_(restartLogFrames) {
+    TurnOffMemoryStatistics();
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        GatheringVfsName());
     db_.reset(raw);
     if (rc != SQLITE_OK) Throw("cannot open");
     turn_ = WriteTurn::For(path);
@@ -145,7 +161,9 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+    if (const int file = logFile_.load(); file >= 0) ::close(file);
+}
 
 void SqliteStorage::Throw(const std::string& what) const {
     throw StorageError("sqlite " + path_ + ": " + what + ": " +
@@ -204,6 +222,37 @@ void SqliteStorage::Begin() {
 void SqliteStorage::Commit() {
     Execute("COMMIT");  // a failed commit stays open for Rollback, which ends the turn
     writing_.unlock();
+    if (deferSyncs_ && logFile_.load(std::memory_order_relaxed) < 0) {
+        // The log exists from the first commit on, and stays while this connection is open.
+        const int file = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            throw StorageError("sqlite " + path_ +
+                               ": cannot open the log to sync it: " + std::strerror(errno));
+        logFile_.store(file, std::memory_order_release);
+    }
+}
+
+bool SqliteStorage::DeferSyncs() {
+    // SQLite still asks to sync the log at each commit (synchronous=FULL), which is when the file
+    // layer writes out the commit's gathered pages; the layer leaves the sync itself to
+    // SyncCommits. Any read opens the log.
+    Execute("SELECT count(*) FROM sqlite_master");
+    deferSyncs_ = DeferLogSyncs(db_.get());
+    return deferSyncs_;
+}
+
+void SqliteStorage::SyncCommits() {
+    const int file = logFile_.load(std::memory_order_acquire);
+    if (file < 0) return;  // nothing committed yet
+    // The log file this connection writes is the one opened: SQLite removes it only when the
+    // last connection closes. Were it ever another, syncing this one would prove nothing.
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(file, &opened) != 0 || ::stat((path_ + "-wal").c_str(), &named) != 0 ||
+        opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+        throw StorageError("sqlite " + path_ + ": the log file was replaced under the server");
+    if (::fdatasync(file) != 0)
+        throw StorageError("sqlite " + path_ + ": cannot sync the log: " + std::strerror(errno));
 }
 void SqliteStorage::Rollback() noexcept {
     if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,10 +1,12 @@
-// Players in one SQLite file in WAL mode: commits are durable (synchronous=FULL), readers never wait
-// for the writer, and checkpoints run from Maintain() on a connection of their own instead of inside
-// a commit. When the log has grown large, Maintain() copies the frames written during its own copy
+// Players in one SQLite file in WAL mode: commits are durable (synchronous=FULL, or with DeferSyncs()
+// synchronous=NORMAL and an fdatasync of the log from SyncCommits() on another thread), readers never
+// wait for the writer, and checkpoints run from Maintain() on a connection of their own instead of
+// inside a commit. When the log has grown large, Maintain() copies the frames written during its own copy
 // between two write transactions (the connections to one file share a turn for that), so the log
 // starts over from its beginning instead of growing without end.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,8 @@ class SqliteStorage final : public Storage {
     std::optional<PlayerRecord> FindPlayer(std::string_view id) override;
     bool InsertPlayer(const PlayerRecord& player) override;
     void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) override;
+    bool DeferSyncs() override;
+    void SyncCommits() override;
     TopLists ReadTopLists(int limit) override;
     std::uint64_t DataVersion() override;
     bool NeedsMaintenance() const override { return true; }
@@ -54,6 +58,8 @@ class SqliteStorage final : public Storage {
 
     std::string path_;
     int restartLogFrames_;
+    bool deferSyncs_ = false;
+    std::atomic<int> logFile_{-1};  // the log, opened by the first deferred commit, synced by SyncCommits
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
     std::shared_ptr<WriteTurn> turn_;                 // shared by every connection to this file
     std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback

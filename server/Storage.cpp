@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "server/PostgresStorage.h"
+#include "server/ScoreRules.h"
 #include "server/SqliteStorage.h"
 
 namespace fl::server {
@@ -18,6 +19,50 @@ bool IsPostgres(std::string_view location) {
 }
 
 }  // namespace
+
+std::vector<bool> Storage::ApplyPosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs) {
+    std::vector<bool> applied;
+    applied.reserve(posts.size());
+    for (const ScorePost* post : posts) {
+        bool stored = false;
+        for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
+            const auto found = FindPlayer(post->idUser);
+            const auto merged = MergePost(found, *post, nowMs);
+            if (!merged) {
+                applied.push_back(false);
+                stored = true;
+            } else if (found) {
+                // A repeated post (the game re-sends its best score each time the results page
+                // opens) changes nothing: no write, and no page for the commit to sync.
+                if (*merged != *found) UpdatePlayer(*found, *merged);
+                applied.push_back(true);
+                stored = true;
+            } else if (InsertPlayer(*merged)) {
+                applied.push_back(true);
+                stored = true;
+            }
+            // Otherwise another process inserted this id between the look-up and the insert: look
+            // again, now locked.
+        }
+        if (!stored) throw StorageError("player " + post->idUser + " kept changing under the writer");
+    }
+    return applied;
+}
+
+std::vector<PostOutcome> Storage::WritePosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs) {
+    Begin();
+    try {
+        const std::vector<bool> applied = ApplyPosts(posts, nowMs);
+        Commit();
+        std::vector<PostOutcome> outcomes;
+        outcomes.reserve(applied.size());
+        for (bool ok : applied) outcomes.push_back(ok ? PostOutcome::Done : PostOutcome::Denied);
+        return outcomes;
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
 
 std::unique_ptr<Storage> OpenStorage(const std::string& location) {
     if (IsPostgres(location)) return std::make_unique<PostgresStorage>(location);

@@ -12,7 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/Requests.h"
+
 namespace fl::server {
+
+enum class PostOutcome { Done, Denied, Failed };
 
 class StorageError : public std::runtime_error {
   public:
@@ -70,6 +74,26 @@ class Storage {
     virtual bool InsertPlayer(const PlayerRecord& player) = 0;
     // `before` is the row as found: a back end may skip work for columns that did not change.
     virtual void UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) = 0;
+
+    // Applies the posts, in this order, inside the open transaction: the claim rule, the best score
+    // and the race totals of MergePost for each, a repeated post for one id seeing the one before.
+    // Element i is false when post i was denied (its id is claimed by another key). Looks each
+    // player up and writes it back.
+    virtual std::vector<bool> ApplyPosts(const std::vector<const ScorePost*>& posts, std::int64_t nowMs);
+
+    // Applies the posts (sorted by id) as ApplyPosts does and commits them, with the outcome of
+    // each. Throws StorageError with nothing committed when the posts cannot be written together;
+    // a post that fails on its own after the others were committed reads Failed. The default is
+    // Begin, ApplyPosts, Commit; a back end may do it in fewer round trips.
+    virtual std::vector<PostOutcome> WritePosts(const std::vector<const ScorePost*>& posts,
+                                                std::int64_t nowMs);
+
+    // Asks Commit() to leave making the transaction durable to SyncCommits(), which another thread
+    // may call while this connection applies its next transaction. False when the back end cannot,
+    // and every Commit() is durable when it returns.
+    virtual bool DeferSyncs() { return false; }
+    // Makes every transaction committed before the call durable (after DeferSyncs() returned true).
+    virtual void SyncCommits() {}
 
     virtual TopLists ReadTopLists(int limit) = 0;
 

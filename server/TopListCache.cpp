@@ -40,7 +40,7 @@ TopListCache::TopListCache(std::unique_ptr<Storage> storage, ServerLog& log, std
     Refresh(true);
     thread_ = std::thread([this] {
         NameThisThread("fl-rankings");
-        YieldToWriter(3);
+        YieldToWriter(6);
         Run();
     });
 }

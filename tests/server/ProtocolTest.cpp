@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <thread>
 
@@ -158,6 +159,45 @@ TEST_P(ProtocolTest, TwoServersOnOneDatabaseLetExactlyOneKeyClaimAnId) {
     EXPECT_TRUE(all(winner, "Done"));
     EXPECT_TRUE(all(1 - winner, "Denied"));
     EXPECT_EQ(Stored("contested")->name, "Side" + std::to_string(winner));
+}
+
+TEST_P(ProtocolTest, TwoServersOnOneDatabaseLoseNoUpdateAndNeverDeadlock) {
+    // Many clients on two processes post race wins for a few shared players in shuffled orders, so
+    // batches hold several posts for one player and lock overlapping rows.
+    TestServer second(database_->Location());
+    const std::uint16_t ports[] = {Port(), second.Port()};
+    constexpr int kPlayers = 12, kClients = 8, kPosts = 60;
+    const auto playerOf = [&](int c, int n) { return (n * 7 + c * 5) % kPlayers; };
+    std::vector<int> best(kPlayers, -1);
+    for (int c = 0; c < kClients; ++c)
+        for (int n = 0; n < kPosts; ++n) best[playerOf(c, n)] = std::max(best[playerOf(c, n)], n);
+    std::vector<std::thread> clients;
+    std::atomic<int> done{0};
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            TestClient client(ports[c % 2]);
+            for (int n = 0; n < kPosts; ++n) {
+                PlayerPost post =
+                    Player("shared-" + std::to_string(playerOf(c, n)), "P", std::to_string(n), "DE");
+                post.win = "1";
+                const auto reply = client.Post("/PostScoreFL.php", post.Form());
+                if (reply && reply->body == "Done") ++done;
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    EXPECT_EQ(done, kClients * kPosts);
+    std::int64_t wins = 0;
+    for (int p = 0; p < kPlayers; ++p) {
+        const auto stored = Stored("shared-" + std::to_string(p));
+        ASSERT_TRUE(stored) << p;
+        wins += stored->wins;
+        EXPECT_EQ(stored->score, best[static_cast<std::size_t>(p)]) << p;
+    }
+    EXPECT_EQ(wins, kClients * kPosts);
+    for (const auto* server : {server_.get(), &second})
+        for (const std::string& line : server->LogLines())
+            EXPECT_EQ(line.find("deadlock"), std::string::npos) << line;
 }
 
 TEST_P(ProtocolTest, HostileNamesCannotBreakTheLineFormat) {

@@ -36,6 +36,57 @@ TEST(InputRules, NamesLoseSeparatorsControlsAndOverrides) {
     for (const auto& [raw, clean] : cases) EXPECT_EQ(CleanName(raw), clean) << raw;
 }
 
+// Invisible characters make one name look like another ("Ann" and "An\u00ADn") or look empty: format
+// and default-ignorable characters go, but the joiners a script or an emoji needs stay.
+TEST(InputRules, NamesLoseInvisibleCharactersButKeepTheJoinersScriptsAndEmojiNeed) {
+    struct Case {
+        const char* why;
+        std::string raw;
+        std::string clean;
+    };
+    const Case cases[] = {
+        {"soft hyphen", "An\u00ADn", "Ann"},
+        {"Arabic letter mark", "\u061CAnn", "Ann"},
+        {"Hangul choseong filler", "\u115FAnn", "Ann"},
+        {"Hangul filler alone", "\u3164\u3164", "No name"},
+        {"Mongolian vowel separator", "A\u180Enn", "Ann"},
+        {"zero-width space", "A\u200Bnn", "Ann"},
+        {"word joiner and invisible operators", "A\u2060\u2061\u2062\u2063\u2064nn", "Ann"},
+        {"byte-order mark", "\uFEFFAnn", "Ann"},
+        {"bidi marks, embeddings, overrides and isolates",
+         "\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069Ann", "Ann"},
+        {"Arabic number sign (format)", "\u0600Ann", "Ann"},
+        {"combining grapheme joiner", "A\u034Fnn", "Ann"},
+        {"variation selector", "Ann\uFE0F", "Ann"},
+        {"tag characters", "Ann\U000E0041\U000E007F", "Ann"},
+        {"only invisible characters", "\u200B\u200D\u2060\u00AD", "No name"},
+        {"Persian zero-width non-joiner between letters", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",
+         "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"},
+        {"zero-width joiner between Arabic letters", "\u0628\u200D\u0628", "\u0628\u200D\u0628"},
+        {"joiner after a mark on an Arabic letter", "\u0628\u064E\u200C\u0628", "\u0628\u064E\u200C\u0628"},
+        {"Syriac", "\u0710\u200C\u0712", "\u0710\u200C\u0712"},
+        {"Mongolian", "\u1820\u200D\u1821", "\u1820\u200D\u1821"},
+        {"non-joiner between Latin letters", "A\u200Cnn", "Ann"},
+        {"non-joiner at a word's start and end", "\u200C\u0628 \u0628\u200C", "\u0628 \u0628"},
+        {"non-joiner beside a space", "\u0628\u200C \u0628", "\u0628 \u0628"},
+        {"two joiners in a row keep one", "\u0628\u200C\u200C\u0628", "\u0628\u200C\u0628"},
+        {"family emoji", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"emoji with a skin tone", "\U0001F469\U0001F3FD\u200D\U0001F4BB",
+         "\U0001F469\U0001F3FD\u200D\U0001F4BB"},
+        {"emoji presentation selector goes, the joiner stays", "\u2764\uFE0F\u200D\U0001F525",
+         "\u2764\u200D\U0001F525"},
+        {"joiner between a letter and an emoji", "A\u200D\U0001F600", "A\U0001F600"},
+        {"joiner between an emoji and a letter", "\U0001F600\u200DA", "\U0001F600A"},
+        {"non-joiner between emoji", "\U0001F468\u200C\U0001F469", "\U0001F468\U0001F469"},
+        {"two joiners between emoji", "\U0001F468\u200D\u200D\U0001F469", "\U0001F468\u200D\U0001F469"},
+        {"the length cut leaves no joiner at the end", std::string(22, 'a') + "\U0001F468\u200D\U0001F469",
+         std::string(22, 'a') + "\U0001F468"},
+        {"other spaces collapse too", "A\u2003\u2009B\u00A0\u205FC", "A B C"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CleanName(c.raw), c.clean) << c.why;
+}
+
 TEST(InputRules, AvatarsAreNullOrCheckedHttpsAddresses) {
     const std::pair<std::string, std::string> cases[] = {
         {"Null", "Null"},
@@ -241,6 +292,10 @@ TEST(RateLimiter, BucketsAndConnectionSlotsPerAddress) {
     EXPECT_FALSE(limiter.OpenConnection(a));
     limiter.CloseConnection(a);
     EXPECT_TRUE(limiter.OpenConnection(a));
+    RateLimiter roomy(0, 1, 8);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(roomy.OpenConnection(b, 3));
+    EXPECT_FALSE(roomy.OpenConnection(b, 3));  // a tightened cap counts the slots already taken
+    EXPECT_TRUE(roomy.OpenConnection(b));
     AddressKey v6a{0x20, 0x01, 0x0d, 0xb8};
     AddressKey v6b = v6a;
     v6b[15] = 9;  // same /64
@@ -260,6 +315,24 @@ TEST(ServerOptions, CommandLineAndRedaction) {
     EXPECT_EQ(RedactLocation("postgresql://u:pw@h/db?password=x&sslmode=require"),
               "postgresql://u:***@h/db?password=***&sslmode=require");
     EXPECT_EQ(RedactLocation("/var/lib/scores.db"), "/var/lib/scores.db");
+}
+
+TEST(ServerOptions, AnOptionMissingItsValueIsAnError) {
+    // "--db --help" once started a server over a database file named "--help".
+    const std::vector<std::vector<std::string>> missing = {
+        {"--db", "--help"}, {"--db", "--listen", "127.0.0.1:0"}, {"--offers", "--db=x"}, {"--port-file"}};
+    for (const auto& args : missing) {
+        try {
+            ParseCommandLine(args);
+            ADD_FAILURE() << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("needs a value"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(args[0], 0), 0u) << e.what();  // names the option
+        }
+    }
+    // A value that really starts with "--" can still be given in the joined form.
+    EXPECT_EQ(ParseCommandLine({"--db=--odd-name.db"}).options.database, "--odd-name.db");
+    EXPECT_TRUE(ParseCommandLine({"--db", "scores.db", "--help"}).help);
 }
 
 }  // namespace

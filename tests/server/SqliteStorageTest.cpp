@@ -65,5 +65,48 @@ TEST(SqliteStorage, LogStartsOverPastItsRestartSizeWithoutBreakingATransaction) 
     for (int n : {0, 1999, 2000, 2099, 3000}) EXPECT_TRUE(writer.FindPlayer("p" + std::to_string(n))) << n;
 }
 
+int CountPlayers(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM players", -1, &s, nullptr);
+    const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return count;
+}
+
+// The writer's log writes are gathered and written out at the commit; its syncs are left to
+// SyncCommits. Other connections (here a plain one) must see each commit as soon as it returns, a
+// rolled-back transaction must leave nothing, and the file must be whole when opened again.
+TEST(SqliteStorage, GatheredLogWritesAreSeenAtOnceAndLeaveASoundFile) {
+    test::TestDatabase database(test::Backend::Sqlite);
+    const std::string path = database.Location();
+    sqlite3* reader = nullptr;
+    {
+        SqliteStorage writer(path);
+        writer.Migrate();
+        ASSERT_TRUE(writer.DeferSyncs());
+        ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+        Write(writer, 0, 30000);  // far more log than is gathered before it is written anyway
+        EXPECT_EQ(CountPlayers(reader), 30000);
+        writer.Begin();
+        for (int n = 30000; n < 31000; ++n) ASSERT_TRUE(writer.InsertPlayer(Player(n)));
+        writer.Rollback();
+        Write(writer, 40000, 10);
+        EXPECT_EQ(CountPlayers(reader), 30010);
+        writer.SyncCommits();
+        for (int n : {0, 29999, 40009}) EXPECT_TRUE(writer.FindPlayer("p" + std::to_string(n))) << n;
+        EXPECT_FALSE(writer.FindPlayer("p30000"));
+    }
+    sqlite3_close(reader);
+    sqlite3* reopened = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reopened), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(reopened, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    EXPECT_EQ(CountPlayers(reopened), 30010);
+    sqlite3_close(reopened);
+}
+
 }  // namespace
 }  // namespace fl::server

@@ -29,14 +29,23 @@ bool SaysClose(std::string_view head) {
 
 }  // namespace
 
-TestClient::TestClient(std::uint16_t port) {
+TestClient::TestClient(std::uint16_t port, const std::string& from) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (socket_ < 0 || ::inet_pton(AF_INET, from.c_str(), &source.sin_addr) != 1 ||
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        if (socket_ >= 0) ::close(socket_);
+        throw std::runtime_error("cannot use " + from + " as a source address");
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket_ < 0 || ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket_);
+        throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port) + " from " + from);
+    }
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
@@ -88,9 +97,10 @@ std::optional<HttpReply> TestClient::Exchange(std::string_view raw) {
     return ReadReply();
 }
 
-std::optional<HttpReply> TestClient::Post(std::string_view path, std::string_view form) {
+std::optional<HttpReply> TestClient::Post(std::string_view path, std::string_view form,
+                                          std::string_view headers) {
     std::string request =
-        "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+        "POST " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(headers) +
         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) +
         "\r\n\r\n" + std::string(form);
     return Exchange(request);

@@ -20,13 +20,17 @@ struct HttpReply {
 
 class TestClient {
   public:
-    explicit TestClient(std::uint16_t port);  // connects to 127.0.0.1; aborts the test on failure
+    // Connects to 127.0.0.1 from `from` (any 127.x.y.z: the whole of 127/8 is this machine, so one
+    // test can be many clients); throws when it cannot.
+    explicit TestClient(std::uint16_t port, const std::string& from = "127.0.0.1");
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
-    // A form post on this connection; nullopt when the server closed it without an answer.
-    std::optional<HttpReply> Post(std::string_view path, std::string_view form);
+    // A form post on this connection; nullopt when the server closed it without an answer. Extra
+    // header lines ("Name: value\r\n" each) go with the request.
+    std::optional<HttpReply> Post(std::string_view path, std::string_view form,
+                                  std::string_view headers = {});
     std::optional<HttpReply> Get(std::string_view path);
     // Sends raw bytes and reads one answer.
     std::optional<HttpReply> Exchange(std::string_view raw);

@@ -4,6 +4,8 @@
 # nothing: without PostgreSQL's programs the command runs without the variable and the PostgreSQL
 # tests skip, saying so.
 #   tests/server/with-postgres.sh ctest --preset dev
+# For measurements (bench_server): FL_POSTGRES_DURABLE=1 keeps PostgreSQL's own durability settings
+# (every commit flushed, as in production) and FL_POSTGRES_CORES=LIST pins the cluster to those cores.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -48,12 +50,16 @@ if ! "${as_owner[@]}" "$bin/initdb" -D "$dir/data" -U fltest --pwfile="$dir/pass
 fi
 rm -f "$dir/password"
 
-# Durability settings off: these clusters hold test data for a few minutes only.
+# Durability settings off unless asked for: these clusters hold test data for a few minutes only.
+settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+[ "${FL_POSTGRES_DURABLE:-0}" = 1 ] && settings="-c shared_buffers=512MB -c max_wal_size=8GB -c checkpoint_timeout=30min"
+pin=()
+[ -n "${FL_POSTGRES_CORES:-}" ] && pin=(taskset -c "$FL_POSTGRES_CORES")
 started=
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     port=$((20000 + RANDOM % 40000))
-    if "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o \
-            "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    if "${pin[@]}" "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o \
+            "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir $settings -c max_connections=200" \
             start >/dev/null 2>&1; then
         started=1
         break
