@@ -158,7 +158,7 @@ void PostWriter::Answer(std::vector<Committed>& batches) {
             changed = changed || outcome == PostOutcome::Done;
             Job& job = batch.jobs[i];
             if (job.queue) {
-                byQueue[job.queue].push_back({std::move(job.done), outcome});
+                byQueue[job.queue].push_back({std::move(job.done), outcome, std::move(job.post)});
                 continue;
             }
             try {

@@ -28,6 +28,9 @@ class AnswerQueue {
     struct Answer {
         std::function<void(PostOutcome)> done;
         PostOutcome outcome;
+        // The post itself comes back with its answer, so that its memory is freed by the thread
+        // that allocated it (memory freed by another thread is much dearer to allocate again).
+        ScorePost post;
     };
     virtual ~AnswerQueue() = default;
     // Called from the writer's threads; must not block.

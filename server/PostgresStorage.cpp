@@ -48,8 +48,9 @@ struct NamedStatement {
     const char* sql;
 };
 
-// A batch of posts, one per id, in one statement: the rows that exist are locked in id order and
-// their claims checked; then every allowed post is inserted or merged into its row (the best score
+// A batch of posts, one per id, in one statement: the rows that exist are locked in id order (the
+// posts come sorted by id, and each is looked up by its key in turn: a plan made while the table
+// was empty must not scan it whole once it is large) and their claims checked; then every allowed post is inserted or merged into its row (the best score
 // kept, the totals added, an unclaimed id claimed with the salt and hash drawn for the post), again
 // in id order. Answers each post's place in the batch and whether it was allowed (else denied).
 // Parameters: ids, names, avatars, countries, scores, wins, losses, fails, keys (NULL: none), claim
@@ -62,8 +63,8 @@ WITH input AS (
                        $7::bigint[], $8::bigint[], $9::text[], $10::text[], $11::text[])
     WITH ORDINALITY AS t(id, name, avatar, country, score, win, lose, fail, key, salt, hash, ord)),
 locked AS (
-  SELECT p.id, p.key_salt, p.key_hash FROM players p JOIN input i ON p.id = i.id
-  ORDER BY p.id FOR UPDATE OF p),
+  SELECT l.* FROM input i CROSS JOIN LATERAL (
+    SELECT p.id, p.key_salt, p.key_hash FROM players p WHERE p.id = i.id FOR UPDATE) l),
 judged AS (
   SELECT i.*, l.id IS NOT NULL AS found,
          (l.id IS NULL OR l.key_hash IS NULL OR
