@@ -24,8 +24,12 @@ ScoreService::ScoreService(const ServerOptions& options, ServerLog& log)
     writerStorage->Migrate();
     if (writerStorage->NeedsMaintenance()) maintenance_ = OpenStorage(options.database);
     cache_ = std::make_unique<TopListCache>(OpenStorage(options.database), log_, options.cacheRefresh);
-    writer_ = std::make_unique<PostWriter>(std::move(writerStorage), log_, options.limits.maxQueuedPosts,
-                                           [cache = cache_.get()] { cache->Invalidate(); });
+    std::function<void()> betweenBatches;
+    if (maintenance_)
+        betweenBatches = [maintenance = maintenance_.get()] { maintenance->MaintainBetweenWrites(); };
+    writer_ = std::make_unique<PostWriter>(
+        std::move(writerStorage), log_, options.limits.maxQueuedPosts,
+        [cache = cache_.get()] { cache->Invalidate(); }, std::move(betweenBatches));
     housekeeping_ = std::thread([this] {
         NameThisThread("fl-housekeeping");
         YieldToWriter(8);
