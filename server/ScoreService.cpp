@@ -87,9 +87,9 @@ void ScoreService::Housekeeping() {
     auto nextSweep = Clock::now() + std::chrono::seconds(10);
     auto nextSummary = Clock::now() + summaryInterval_;
     std::unique_lock lock(mutex_);
-    // Checkpoints every tenth of a second keep each one small, so its flush of the database file
-    // never holds up a commit for long.
-    while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; })) {
+    // Checkpoints run beside the commits; every half second, a page written many times in between
+    // (random players land all over the indexes) is copied into the database file only once.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
         lock.unlock();
         try {
             if (maintenance_) maintenance_->Maintain();
