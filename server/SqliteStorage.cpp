@@ -151,10 +151,11 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
     Execute("PRAGMA journal_size_limit=2147483648");
-    // Pages stay in the connection's own cache across transactions, and the rest of the file is read
-    // through a mapping instead of a read call per page.
+    // Pages stay in the connection's own cache across transactions. The file is not mapped: it
+    // grows all the time under new players, and every connection then maps it again and faults its
+    // pages back in, which cost more than the reads the mapping saves.
     Execute("PRAGMA cache_size=-32768");
-    Execute("PRAGMA mmap_size=4294967296");
+    Execute("PRAGMA mmap_size=0");
     // The file grows in large steps: checkpoints then mostly write into space already allocated,
     // so their flushes need no file-system journal commit that a commit's flush would wait behind.
     int chunk = kFileChunkBytes;
