@@ -1,9 +1,10 @@
-// Salted key hashes on OpenSSL's SHA-256 and random generator.
+// Salted key hashes on OpenSSL's SHA-256 and the kernel's random generator.
 #include "server/KeyHash.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
+#include <sys/random.h>
 
 #include <stdexcept>
 
@@ -12,14 +13,23 @@ namespace {
 
 constexpr std::size_t kSaltBytes = 16;
 
+// Fetched once: looking the digest up by name on every call costs more than the digest itself.
+const EVP_MD* Sha256() {
+    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!md) throw std::runtime_error("no SHA-256 in OpenSSL");
+    return md;
+}
+
 std::string Digest(std::string_view salt, std::string_view key) {
     std::string input;
     input.reserve(salt.size() + key.size());
     input.append(salt).append(key);
     std::string out(SHA256_DIGEST_LENGTH, '\0');
-    SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(),
-           reinterpret_cast<unsigned char*>(out.data()));
+    unsigned int length = 0;
+    const int ok = EVP_Digest(input.data(), input.size(), reinterpret_cast<unsigned char*>(out.data()),
+                              &length, Sha256(), nullptr);
     OPENSSL_cleanse(input.data(), input.size());
+    if (ok != 1 || length != out.size()) throw std::runtime_error("SHA-256 failed");
     return out;
 }
 
@@ -28,7 +38,8 @@ std::string Digest(std::string_view salt, std::string_view key) {
 SaltedHash HashNewKey(std::string_view key) {
     SaltedHash result;
     result.salt.resize(kSaltBytes);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(result.salt.data()), static_cast<int>(kSaltBytes)) != 1)
+    // The kernel's generator, straight: OpenSSL's adds locking that every request thread would share.
+    if (::getrandom(result.salt.data(), kSaltBytes, 0) != static_cast<ssize_t>(kSaltBytes))
         throw std::runtime_error("no random bytes for a key salt");
     result.hash = Digest(result.salt, key);
     return result;

@@ -25,12 +25,13 @@ std::int64_t NowMs() {
 }  // namespace
 
 PostWriter::PostWriter(std::unique_ptr<Storage> storage, ServerLog& log, std::size_t maxQueued,
-                       std::function<void()> afterCommit)
+                       std::function<void()> afterCommit, std::function<void()> betweenBatches)
     : storage_(std::move(storage)),
       syncApart_(storage_->DeferSyncs()),
       log_(log),
       maxQueued_(maxQueued),
-      afterCommit_(std::move(afterCommit)) {
+      afterCommit_(std::move(afterCommit)),
+      betweenBatches_(std::move(betweenBatches)) {
     if (syncApart_)
         syncer_ = std::thread([this] {
             NameThisThread("fl-sync");
@@ -93,6 +94,13 @@ void PostWriter::Run() {
         committed.outcomes.assign(committed.jobs.size(), PostOutcome::Failed);
         if (alive) WriteBatch(committed.jobs, committed.outcomes);  // else: a sync failed, write nothing more
         committed.committed = Clock::now();
+        if (betweenBatches_) {
+            try {
+                betweenBatches_();
+            } catch (const std::exception& e) {
+                log_.Error(std::string("storage upkeep failed: ") + e.what());
+            }
+        }
         if (syncApart_ && alive) {
             {
                 std::lock_guard lock(mutex_);

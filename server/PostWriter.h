@@ -42,9 +42,10 @@ class PostWriter {
     // Without an AnswerQueue: runs on a writer thread once the post is durable (or failed).
     using Completion = std::function<void(PostOutcome)>;
 
-    // afterCommit runs on a writer thread after every commit that is durable.
+    // afterCommit runs on a writer thread after every commit that is durable; betweenBatches on the
+    // writer thread after each transaction, before the next.
     PostWriter(std::unique_ptr<Storage> storage, ServerLog& log, std::size_t maxQueued,
-               std::function<void()> afterCommit);
+               std::function<void()> afterCommit, std::function<void()> betweenBatches = {});
     ~PostWriter();
     PostWriter(const PostWriter&) = delete;
     PostWriter& operator=(const PostWriter&) = delete;
@@ -87,6 +88,7 @@ class PostWriter {
     ServerLog& log_;
     std::size_t maxQueued_;
     std::function<void()> afterCommit_;
+    std::function<void()> betweenBatches_;
 
     mutable std::mutex mutex_;  // guards the fields below
     std::condition_variable wake_;

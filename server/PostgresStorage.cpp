@@ -50,13 +50,14 @@ struct NamedStatement {
 
 // A batch of posts, one per id, in one statement: the rows that exist are locked in id order (the
 // posts come sorted by id, and each is looked up by its key in turn: a plan made while the table
-// was empty must not scan it whole once it is large) and their claims checked; then every allowed post is inserted or merged into its row (the best score
-// kept, the totals added, an unclaimed id claimed with the salt and hash drawn for the post), again
-// in id order. Answers each post's place in the batch and whether it was allowed (else denied).
-// Parameters: ids, names, avatars, countries, scores, wins, losses, fails, keys (NULL: none), claim
-// salts and hashes (hex), the time. An allowed post that could not be written met a claimed row
-// another process inserted after the statement began, whose claim was not checked: the statement
-// then fails, so that the writer writes the posts one by one, when the row is there to be locked.
+// was empty must not scan it whole once it is large) and their claims checked; then every allowed
+// post is inserted or merged into its row (the best score kept, the totals added, an unclaimed id
+// claimed with the salt and hash drawn for the post), again in id order. Answers each post's place
+// in the batch and whether it was allowed (else denied). Parameters: ids, names, avatars,
+// countries, scores, wins, losses, fails, keys (NULL: none), claim salts and hashes (hex), the time.
+// An allowed post that could not be written met a claimed row another process inserted after the
+// statement began, whose claim was not checked: the statement then fails, so that the writer writes
+// the posts one by one, when the row is there to be locked.
 constexpr const char* kWriteBatchSql = R"sql(
 WITH input AS (
   SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::bigint[], $6::bigint[],

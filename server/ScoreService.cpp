@@ -24,8 +24,12 @@ ScoreService::ScoreService(const ServerOptions& options, ServerLog& log)
     writerStorage->Migrate();
     if (writerStorage->NeedsMaintenance()) maintenance_ = OpenStorage(options.database);
     cache_ = std::make_unique<TopListCache>(OpenStorage(options.database), log_, options.cacheRefresh);
-    writer_ = std::make_unique<PostWriter>(std::move(writerStorage), log_, options.limits.maxQueuedPosts,
-                                           [cache = cache_.get()] { cache->Invalidate(); });
+    std::function<void()> betweenBatches;
+    if (maintenance_)
+        betweenBatches = [maintenance = maintenance_.get()] { maintenance->MaintainBetweenWrites(); };
+    writer_ = std::make_unique<PostWriter>(
+        std::move(writerStorage), log_, options.limits.maxQueuedPosts,
+        [cache = cache_.get()] { cache->Invalidate(); }, std::move(betweenBatches));
     housekeeping_ = std::thread([this] {
         NameThisThread("fl-housekeeping");
         YieldToWriter(8);
@@ -83,9 +87,9 @@ void ScoreService::Housekeeping() {
     auto nextSweep = Clock::now() + std::chrono::seconds(10);
     auto nextSummary = Clock::now() + summaryInterval_;
     std::unique_lock lock(mutex_);
-    // Checkpoints every tenth of a second keep each one small, so its flush of the database file
-    // never holds up a commit for long.
-    while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; })) {
+    // Checkpoints run beside the commits; every half second, a page written many times in between
+    // (random players land all over the indexes) is copied into the database file only once.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
         lock.unlock();
         try {
             if (maintenance_) maintenance_->Maintain();

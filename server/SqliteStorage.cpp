@@ -150,11 +150,12 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
-    Execute("PRAGMA journal_size_limit=536870912");
-    // Pages stay in the connection's own cache across transactions, and the rest of the file is read
-    // through a mapping instead of a read call per page.
+    Execute("PRAGMA journal_size_limit=2147483648");
+    // Pages stay in the connection's own cache across transactions. The file is not mapped: it
+    // grows all the time under new players, and every connection then maps it again and faults its
+    // pages back in, which cost more than the reads the mapping saves.
     Execute("PRAGMA cache_size=-32768");
-    Execute("PRAGMA mmap_size=268435456");
+    Execute("PRAGMA mmap_size=0");
     // The file grows in large steps: checkpoints then mostly write into space already allocated,
     // so their flushes need no file-system journal commit that a commit's flush would wait behind.
     int chunk = kFileChunkBytes;
@@ -163,6 +164,7 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
 
 SqliteStorage::~SqliteStorage() {
     if (const int file = logFile_.load(); file >= 0) ::close(file);
+    if (dataFile_ >= 0) ::close(dataFile_);
 }
 
 void SqliteStorage::Throw(const std::string& what) const {
@@ -373,17 +375,39 @@ std::uint64_t SqliteStorage::DataVersion() {
 }
 
 void SqliteStorage::Maintain() {
+    std::lock_guard connection(upkeep_);
     // PASSIVE never waits for the writer or readers: the copying runs beside commits, again while
     // the writer has added more than a little during the last pass.
     int logFrames = 0;
     int copied = 0;
-    for (int pass = 0; pass < 4; ++pass) {
+    bool closeEnough = false;
+    for (int pass = 0; pass < 8 && !closeEnough; ++pass) {
         if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
                 SQLITE_OK ||
             logFrames < restartLogFrames_)
             return;
-        if (logFrames - copied <= kFinalStepFrames) break;
+        closeEnough = logFrames - copied <= kFinalStepFrames;
     }
+    // The writer waits for the last step: only offer it when little is left to copy (a busy writer
+    // may keep ahead of the copying for a while; the next round tries again).
+    if (!closeEnough) return;
+    // The last step also syncs the database file, which holds everything copied since the log last
+    // started over (SQLite syncs it only when a checkpoint copies the whole log): sync most of that
+    // here, while the writer goes on, so that the sync in the last step is small.
+    if (dataFile_ < 0) dataFile_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dataFile_ >= 0) ::fdatasync(dataFile_);
+    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) ==
+            SQLITE_OK &&
+        logFrames - copied <= kFinalStepFrames)
+        restartDue_ = true;
+}
+
+void SqliteStorage::MaintainBetweenWrites() {
+    if (!restartDue_.load(std::memory_order_relaxed)) return;
+    // Copying more would hold up the writer: a pass running now leaves this for the next gap.
+    std::unique_lock connection(upkeep_, std::try_to_lock);
+    if (!connection.owns_lock()) return;
+    restartDue_ = false;
     // Between two write transactions and with no ranking read running, RESTART copies the last
     // frames and makes the next commit write the log from its start again. Never wait for that
     // moment: when a read is running, the next round tries again.

@@ -1,9 +1,10 @@
 // Players in one SQLite file in WAL mode: commits are durable (synchronous=FULL, or with DeferSyncs()
-// synchronous=NORMAL and an fdatasync of the log from SyncCommits() on another thread), readers never
-// wait for the writer, and checkpoints run from Maintain() on a connection of their own instead of
-// inside a commit. When the log has grown large, Maintain() copies the frames written during its own copy
-// between two write transactions (the connections to one file share a turn for that), so the log
-// starts over from its beginning instead of growing without end.
+// the log's sync left to SyncCommits() on another thread, see SqliteLogVfs.h), readers never wait for
+// the writer, and checkpoints run from Maintain() on a connection of their own instead of inside a
+// commit. When the log has grown large, Maintain() catches up with the writer, and
+// MaintainBetweenWrites(), called by the writer's thread between two of its transactions, copies the
+// last frames (the connections to one file share a turn for that), so the log starts over from its
+// beginning instead of growing without end.
 #pragma once
 
 #include <atomic>
@@ -21,7 +22,7 @@ namespace fl::server {
 class SqliteStorage final : public Storage {
   public:
     static constexpr int kRestartLogFrames =
-        65536;  // 256 MiB of 4 KiB pages: the log restarts around this size
+        262144;  // 1 GiB of 4 KiB pages: the log restarts around this size
 
     // restartLogFrames: log size (in frames) from which Maintain() makes the log start over.
     explicit SqliteStorage(const std::string& path, int restartLogFrames = kRestartLogFrames);
@@ -40,6 +41,7 @@ class SqliteStorage final : public Storage {
     std::uint64_t DataVersion() override;
     bool NeedsMaintenance() const override { return true; }
     void Maintain() override;
+    void MaintainBetweenWrites() override;
 
   private:
     struct WriteTurn;
@@ -59,6 +61,9 @@ class SqliteStorage final : public Storage {
     std::string path_;
     int restartLogFrames_;
     bool deferSyncs_ = false;
+    std::mutex upkeep_;                    // Maintain and MaintainBetweenWrites come from different threads
+    std::atomic<bool> restartDue_{false};  // Maintain has made the log ready to start over
+    int dataFile_ = -1;                    // the database file, synced by Maintain before the log starts over
     std::atomic<int> logFile_{-1};  // the log, opened by the first deferred commit, synced by SyncCommits
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
     std::shared_ptr<WriteTurn> turn_;                 // shared by every connection to this file

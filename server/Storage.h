@@ -104,6 +104,9 @@ class Storage {
     // Periodic upkeep run off the request path on a connection of its own (SQLite: WAL checkpoints).
     virtual bool NeedsMaintenance() const { return false; }
     virtual void Maintain() {}
+    // Upkeep that must fall between two write transactions, called (on the same connection as
+    // Maintain) by the writer's thread between its transactions; must be quick.
+    virtual void MaintainBetweenWrites() {}
 };
 
 // "postgresql://…" or "postgres://…" opens PostgreSQL through libpq; anything else is a SQLite file

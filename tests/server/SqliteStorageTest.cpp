@@ -1,6 +1,6 @@
 // The SQLite back end on a real file: the log starts over once it has grown past its restart size,
 // also while a writer on another connection keeps committing, and never in the middle of its
-// transaction.
+// transaction (the writer's thread takes that last step between two transactions).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -54,7 +54,8 @@ TEST(SqliteStorage, LogStartsOverPastItsRestartSizeWithoutBreakingATransaction) 
 
     writer.Begin();  // a transaction open while the checkpoint wants its moment
     for (int n = 2000; n < 2100; ++n) ASSERT_TRUE(writer.InsertPlayer(Player(n)));
-    auto checkpoint = std::async(std::launch::async, [&] { maintenance.Maintain(); });
+    maintenance.Maintain();  // catches up beside the open transaction
+    auto checkpoint = std::async(std::launch::async, [&] { maintenance.MaintainBetweenWrites(); });
     // The last step waits for the transaction however long it stays open (here: until we commit).
     EXPECT_EQ(checkpoint.wait_for(std::chrono::seconds(1)), std::future_status::timeout);
     writer.Commit();
