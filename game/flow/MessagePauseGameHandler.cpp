@@ -33,6 +33,10 @@ void MessagePauseGameHandler::UpdateLanguages() {
 }
 
 void MessagePauseGameHandler::Update() {
+    // The settings dialog and the language list open over the pause take the back key first.
+    if (const auto* page = PageMainGameController::Main())
+        for (const auto* box : {&page->mesSetting, &page->listLanguageBox})
+            if (const fl::GameObject* o = box->Get(); o && o->activeInHierarchy()) return;
     if (CommandDown(InputCommand::Back) && fl::Time::frameCount() != shownFrame_) ButtonCloseClick();
 }
 
