@@ -15,7 +15,7 @@ namespace fl::ui {
 namespace {
 
 bool Interactable(const PointerHandler& handler) {
-    if (const auto* b = dynamic_cast<const Button*>(&handler)) return b->interactable;
+    if (const auto* b = dynamic_cast<const Button*>(&handler)) return b->interactable && b->navigable;
     if (const auto* s = dynamic_cast<const Slider*>(&handler)) return s->interactable;
     return false;
 }

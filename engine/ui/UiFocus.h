@@ -1,5 +1,5 @@
 // Keyboard and gamepad focus: one control at a time — a button or slider the player could tap now
-// (active, interactable, on the screen and the topmost raycast target at its centre, so controls
+// (active, interactable, navigable, on the screen and the topmost raycast target at its centre, so controls
 // under an open dialog are out of reach) — holds the focus. A move goes to the nearest reachable
 // control in that direction (a focused slider takes left and right as steps of its value); a press
 // clicks the focused button. What keys stand for is the game's business, not this one's.

@@ -5,6 +5,10 @@
 
 namespace game {
 
+void MenuScreenButtons::ClickPlayGameTap() {
+    if (auto* page = PageMainGameController::Main()) page->ClickPlayGameTap();
+}
+
 void MenuScreenButtons::ButtonRankingClick() {
     if (auto* page = PageMainGameController::Main()) page->ButtonRankingClick();
 }

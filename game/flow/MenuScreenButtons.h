@@ -10,6 +10,7 @@ class MenuScreenButtons : public fl::Component {
   public:
     template <class V>
     void Visit(V& v) {
+        v.Method("ClickPlayGameTap", &MenuScreenButtons::ClickPlayGameTap);
         v.Method("ButtonRankingClick", &MenuScreenButtons::ButtonRankingClick);
         v.Method("ButtonHeroClick", &MenuScreenButtons::ButtonHeroClick);
         v.Method("ButtonShopClick", &MenuScreenButtons::ButtonShopClick);
@@ -21,6 +22,7 @@ class MenuScreenButtons : public fl::Component {
         v.Method("ButtonSettingClick", &MenuScreenButtons::ButtonSettingClick);
         v.Method("ButtonRateClick", &MenuScreenButtons::ButtonRateClick);
     }
+    void ClickPlayGameTap();
     void ButtonRankingClick();
     void ButtonHeroClick();
     void ButtonShopClick();
