@@ -36,6 +36,14 @@
 #include "game/loading/ListResourcesGame.h"
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
+#include "game/progression/ButtonBuyItem.h"
+#include "game/progression/ButtonUpgradesItem.h"
+#include "game/progression/BuyItemController.h"
+#include "game/progression/CooldownReward.h"
+#include "game/progression/ItemBonusInformation.h"
+#include "game/progression/PageOpenMysteryBox.h"
+#include "game/progression/PageShopItems.h"
+#include "game/progression/UpgradesController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/JoinRunner.h"
 #include "game/runner/PanelShowUseItemController.h"
@@ -97,6 +105,15 @@ void RegisterGameComponents() {
     fl::RegisterComponent<CurvedControllerScript>("CurvedControllerScript");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
+    fl::RegisterComponent<PageShopItems>("PageShopItems");
+    fl::RegisterComponent<BuyItemController>("BuyItemController");
+    fl::RegisterComponent<ButtonBuyItem>("ButtonBuyItem");
+    fl::RegisterComponent<UpgradesController>("UpgradesController");
+    fl::RegisterComponent<ButtonUpgradesItem>("ButtonUpgradesItem");
+    fl::RegisterComponent<PageOpenMysteryBox>("PageOpenMysteryBox");
+    fl::RegisterComponent<ItemBonusInformation>("ItemBonusInformation");
+    fl::RegisterComponent<CooldownKey>("CooldownKey");
+    fl::RegisterComponent<CooldownSkis>("CooldownSkis");
     JoinLayers();
 }
 

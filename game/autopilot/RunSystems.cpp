@@ -56,12 +56,12 @@ void RegisterConditions() {
                page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow();
     });
     // A dialog or page of the main scene is on screen (by its root's name).
-    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate"})
+    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "GetKeys", "GetSkis"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
-    for (const char* page : {"Results", "HighScore"})
+    for (const char* page : {"Results", "HighScore", "Shop", "OpenBox"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
