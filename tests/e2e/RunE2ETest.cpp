@@ -127,6 +127,31 @@ TEST_F(RunE2ETest, ALaneMapFieldOfTheWrongKindIsRefusedByName) {
     }
 }
 
+// Settings changed with taps from the menu and from the pause dialog are there on the next launch.
+TEST_F(RunE2ETest, SettingsChangedFromTheMenuOrThePauseAreFoundOnTheNextLaunch) {
+    struct Case {
+        const char* script;
+        const char* language;
+        int indexLanguage;
+        int valueSensitivity;
+    };
+    for (const Case& c : {Case{"settings_from_menu.txt", "PT", 5, 50}, Case{"settings_from_pause.txt", "JP", 7, 95}}) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(data);
+        game::test::SeedReturningPlayer(data);
+        const auto changed = Run({"--frames", "6000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/" + c.script});
+        ASSERT_TRUE(changed.contains("registry")) << changed.dump();
+        EXPECT_LT(changed["frames"].get<int>(), 6000) << "the script ran to its end";
+        const auto next = Run({"--frames", "3000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/next_launch.txt"});
+        ASSERT_TRUE(next.contains("registry")) << next.dump();
+        const auto& r = next["registry"];
+        EXPECT_EQ(r["indexLanguage"], c.indexLanguage);
+        EXPECT_EQ(r["valueSensitivity"], c.valueSensitivity);
+        EXPECT_EQ(r["volumeAction"], 0);
+        EXPECT_EQ(r["volumeBackground"], 1);
+    }
+}
+
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     const auto stats = Run({"--autopilot", "--frames", "3600"});
     ASSERT_TRUE(stats.contains("registry")) << stats.dump();
