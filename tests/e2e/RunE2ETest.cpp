@@ -152,6 +152,30 @@ TEST_F(RunE2ETest, SettingsChangedFromTheMenuOrThePauseAreFoundOnTheNextLaunch) 
     }
 }
 
+// A language whose font cannot be found stops the game at load with the language and the font named.
+TEST_F(RunE2ETest, AMissingFontOfALanguageIsALoadErrorNamingTheLanguageAndTheFont) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content";
+    const fs::path copy = dir / "content";
+    fs::create_directories(copy / "fonts");
+    for (const auto& entry : fs::directory_iterator(content))
+        if (entry.path().filename() != "fonts") fs::create_directory_symlink(fs::absolute(entry.path()), copy / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(content / "fonts"))
+        fs::copy_file(entry.path(), copy / "fonts" / entry.path().filename());
+    std::ifstream in(copy / "fonts" / "korean-bold.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    in.close();
+    doc["cjk"]["file"] = "NoSuchFont-Bold.ttc";
+    std::ofstream(copy / "fonts" / "korean-bold.json") << doc.dump(1);
+    const int rc = fl::test::RunGame(FL_GAME_BINARY,
+                                     {"--headless", "--frames", "60", "--data-dir", data.string(), "--content-dir", copy.string()},
+                                     dir / "stderr.txt");
+    const std::string said = ReadAll(dir / "stderr.txt");
+    EXPECT_EQ(rc, 1) << said;
+    for (const char* named : {"Korean", "font A", "korean-bold.json", "NoSuchFont-Bold.ttc"})
+        EXPECT_NE(said.find(named), std::string::npos) << named << " in: " << said;
+}
+
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     const auto stats = Run({"--autopilot", "--frames", "3600"});
     ASSERT_TRUE(stats.contains("registry")) << stats.dump();
