@@ -31,6 +31,8 @@ void Canvas::OnDisable() {
 }
 
 float Canvas::ScaleFor(Vec2 screen) const {
+    if (expand && referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
 }
 

@@ -112,6 +112,8 @@ void PageMainGameController::Update() {
 
 void PageMainGameController::HandleBackKey() {
     if (!CommandDown(InputCommand::Back) || !CheckNoMessageShow()) return;
+    // A page in the menu's place (characters, shop...) takes the back key itself.
+    if (fl::GameObject* menu = containMainGame.Get(); menu && !menu->activeSelf()) return;
     if (MC::statusGame == StatusGame::play)
         ButtonPauseGameClick();
     else if (MC::statusGame == StatusGame::menu)
