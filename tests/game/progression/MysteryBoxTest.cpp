@@ -9,7 +9,9 @@
 #include "engine/core/Random.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/persistence/ModulesControllerSave.h"
+#include "game/items/ItemInformationHolder.h"
 #include "game/progression/MysteryBoxRewards.h"
+#include "game/track/PieceSet.h"
 #include "game/progression/PageOpenMysteryBox.h"
 #include "tests/game/progression/ShopFixture.h"
 
@@ -161,6 +163,25 @@ TEST_F(MysteryBoxTest, ARunsBoxesAfterAChestBoxGoBackToTheResults) {
     EXPECT_FALSE(game.Open("Pages/OpenBox"));
     EXPECT_FALSE(game.Open("Pages/Shop"));
     EXPECT_TRUE(game.Open("Pages/Results")) << "a run's boxes end on its results";
+}
+
+TEST_F(MysteryBoxTest, ABoxInALaneMapShowsTheBoxModel) {
+    ASSERT_TRUE(game.Launch());  // the piece sets' loader is the game's
+    auto set = fl::Assets::Load<PieceSet>("track/city.json");
+    ASSERT_TRUE(set);
+    int boxes = 0;
+    for (const auto& piece : set->templates) {
+        std::vector<ItemInformationHolder*> items;
+        piece->GetComponentsInChildren(items, true);
+        for (const ItemInformationHolder* item : items) {
+            if (item->typeItem != TypeItems::mysteryBox) continue;
+            ++boxes;
+            const fl::GameObject* model = item->meshShow.Get();
+            ASSERT_TRUE(model);
+            EXPECT_TRUE(model->FindChild("Lid") && model->FindChild("BandFront")) << "the box model from items/";
+        }
+    }
+    EXPECT_GT(boxes, 0) << "the city's lane maps put a mystery box";
 }
 
 TEST_F(MysteryBoxTest, TheBackKeyOpensTheBoxLikeATap) {
