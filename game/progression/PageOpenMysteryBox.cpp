@@ -59,8 +59,8 @@ void PageOpenMysteryBox::CallStart() {
     allowTap = true;
     CancelInvoke();
     ShowCounters();
+    Replace(effectAuraUse, effectAura, containBox);  // first: the glow is drawn behind the box
     Replace(mysteryBoxUse, mysteryBox, containBox);
-    Replace(effectAuraUse, effectAura, containBox);
     if (fl::GameObject* old = itemBonus.Get()) fl::World::Current().Destroy(old);
     itemBonus = {};
     for (const TextRef* text : {&textTitleItem, &textNoteItem})
