@@ -37,6 +37,7 @@
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
 #include "game/progression/ButtonBuyItem.h"
+#include "game/progression/ButtonDownItem.h"
 #include "game/progression/ButtonUpgradesItem.h"
 #include "game/progression/BuyItemController.h"
 #include "game/progression/CooldownReward.h"
@@ -109,6 +110,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<BuyItemController>("BuyItemController");
     fl::RegisterComponent<ButtonBuyItem>("ButtonBuyItem");
     fl::RegisterComponent<UpgradesController>("UpgradesController");
+    fl::RegisterComponent<ButtonDownItem>("ButtonDownItem");
     fl::RegisterComponent<ButtonUpgradesItem>("ButtonUpgradesItem");
     fl::RegisterComponent<PageOpenMysteryBox>("PageOpenMysteryBox");
     fl::RegisterComponent<ItemBonusInformation>("ItemBonusInformation");

@@ -15,7 +15,7 @@ using MC = ModulesController;
 inline const std::string kShop = "Pages/Shop/MainCamera";
 
 inline std::string ItemRow(const std::string& name) {
-    return kShop + "/PanelBuyItem/Row" + name + "/AllElements";
+    return kShop + "/PanelBuyItem/ListItems/Row" + name + "/AllElements";
 }
 inline std::string UpgradeRow(const std::string& name) {
     return kShop + "/PanelUpgrades/Row" + name + "/AllElements";

@@ -9,8 +9,11 @@
 
 #include "game/flow/PageMainGameController.h"
 #include "game/persistence/ModulesControllerSave.h"
+#include "engine/ui/LayoutElement.h"
+#include "game/progression/ButtonDownItem.h"
 #include "game/progression/ShopPurchases.h"
 #include "game/runner/PanelShowUseItemController.h"
+#include "tests/game/flow/Finger.h"
 #include "tests/game/progression/ShopFixture.h"
 
 namespace game::test {
@@ -208,6 +211,40 @@ TEST_F(ShopTest, TheShopComesFromTheResultsAndGoesHomeToTheRankingsAndByTheBackK
     game.Frame();
     game.Press(kShop + "/Home");
     EXPECT_TRUE(game.MenuReady());
+}
+
+TEST_F(ShopTest, ACardOpensOverTenStepsAndClosesTheOneOpenBefore) {
+    OpenShop();
+    auto card = [&](const char* name) {
+        return game.Find((kShop + "/PanelBuyItem/ListItems/Row" + name).c_str())->GetComponent<fl::ui::LayoutElement>();
+    };
+    auto toggle = [&](const char* name) {
+        return game.Find((ItemRow(name) + "/ButDown").c_str())->GetComponent<ButtonDownItem>();
+    };
+    auto place = [&](const char* name) {  // the card's top on screen (pixels, y up)
+        const auto rect = ScreenRectOf(*game.Find((kShop + "/PanelBuyItem/ListItems/Row" + name).c_str()));
+        return rect.min.y + rect.size.y;
+    };
+    game.Frame();
+    const float chestBefore = place("ChestBox");
+    EXPECT_FLOAT_EQ(card("Hoverboard")->preferredHeight, 96);
+    game.Press(ItemRow("Hoverboard") + "/ButDown");
+    game.Run(0.1);  // five fixed steps of ten
+    EXPECT_NEAR(card("Hoverboard")->preferredHeight, 96 + 5 * 4.4f, 4.5f);
+    game.Press(ItemRow("Hoverboard") + "/ButDown");  // while it opens: ignored
+    game.Run(0.2);
+    EXPECT_FLOAT_EQ(card("Hoverboard")->preferredHeight, 140);
+    EXPECT_TRUE(toggle("Hoverboard")->statusOpen);
+    EXPECT_NEAR(place("ChestBox"), chestBefore - 44, 0.5f) << "the cards below move down";
+    game.Press(ItemRow("HeadStart") + "/ButDown");
+    game.Run(0.3);
+    EXPECT_FLOAT_EQ(card("Hoverboard")->preferredHeight, 96) << "opening one closes the other";
+    EXPECT_FALSE(toggle("Hoverboard")->statusOpen);
+    EXPECT_FLOAT_EQ(card("HeadStart")->preferredHeight, 140);
+    game.Press(ItemRow("HeadStart") + "/ButDown");
+    game.Run(0.3);
+    EXPECT_FLOAT_EQ(card("HeadStart")->preferredHeight, 96);
+    EXPECT_NEAR(place("ChestBox"), chestBefore, 0.5f);
 }
 
 TEST_F(ShopTest, TheCountersAndTheBestScoreShowWhatIsOwned) {
