@@ -46,7 +46,8 @@ void ButtonDownItem::ButtonDown() {
     mesRun = true;
     TurnOffEffectScroll();
     const int screenHeight = fl::Screen::Height();
-    const float pointer = screenHeight > 0 ? fl::Input::pointerPosition().y * 800.0f / static_cast<float>(screenHeight) : 0;
+    const float pointer =
+        screenHeight > 0 ? fl::Input::pointerPosition().y * 800.0f / static_cast<float>(screenHeight) : 0;
     pullUp = pointer < pointWorld;
     CloseItemOther();
 }
@@ -85,7 +86,8 @@ void ButtonDownItem::FixedUpdate() {
         if (typeRun == 1 && pullUp)
             if (fl::GameObject* content = objParent.Get())
                 if (auto* rect = content->GetComponent<fl::ui::RectTransform>())
-                    rect->anchoredPosition = {0, rect->anchoredPosition.y + stepRun * static_cast<float>(typeRun)};
+                    rect->anchoredPosition = {
+                        0, rect->anchoredPosition.y + stepRun * static_cast<float>(typeRun)};
     }
     if (runTime < timeRun) return;
     if (typeRun == 1) {

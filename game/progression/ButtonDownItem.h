@@ -17,7 +17,7 @@ class ButtonDownItem : public fl::Component {
     float minHeightItem = 80, maxHeightItem = 160;
     int timeRun = 10;  // fixed steps of the animation
     bool statusOpen = false;
-    fl::Ref<fl::GameObject> objParent;  // optional content moved up while opening near the bottom
+    fl::Ref<fl::GameObject> objParent;         // optional content moved up while opening near the bottom
     fl::Ref<fl::ui::ScrollRect> myScrollrect;  // optional
     float pointWorld = -1;  // reference-screen height under which an opening card pulls its content up
 

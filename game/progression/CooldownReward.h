@@ -16,11 +16,11 @@ namespace game {
 
 // What one kind of dialog pays and where it keeps its clock.
 struct CooldownKind {
-    const char* clock;       // the stored start's name: "GetKey", "GetSkis"
-    const char* reward;      // itemBonusViewAds while its advert runs: "Key", "Skis"
-    const char* titleKey;    // "menuGetKeys", "menuGetHoverboard"
-    const char* noteKey;     // "menuNoteKeys", "menuNoteHoverboard"
-    int* (*total)();         // the total it pays into
+    const char* clock;     // the stored start's name: "GetKey", "GetSkis"
+    const char* reward;    // itemBonusViewAds while its advert runs: "Key", "Skis"
+    const char* titleKey;  // "menuGetKeys", "menuGetHoverboard"
+    const char* noteKey;   // "menuNoteKeys", "menuNoteHoverboard"
+    int* (*total)();       // the total it pays into
 };
 
 class RewardKeysSkis {

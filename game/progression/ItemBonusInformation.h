@@ -9,8 +9,8 @@ namespace game {
 
 class ItemBonusInformation : public fl::Component {
   public:
-    int codeItem = 0;   // the reward kind, 0 coins .. 4 score boosters
-    int indexInfo = 0;  // into otherNameItemBonus and otherInfoItemBonus
+    int codeItem = 0;          // the reward kind, 0 coins .. 4 score boosters
+    int indexInfo = 0;         // into otherNameItemBonus and otherInfoItemBonus
     fl::Vec2 valueItem{0, 0};  // the least and the greatest amount
 
     template <class V>

@@ -136,8 +136,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
     ShowCounters();
     const int indexInfo = info ? info->indexInfo : static_cast<int>(index);
     const bool counted = kind != BoxReward::coins && kind != BoxReward::keys;
-    const std::string title = std::to_string(amount) + (counted ? "x" : "") + " " +
-                              L::GetNested("otherNameItemBonus", indexInfo);
+    const std::string title =
+        std::to_string(amount) + (counted ? "x" : "") + " " + L::GetNested("otherNameItemBonus", indexInfo);
     for (const TextRef* text : {&textTitleItem, &textNoteItem})
         if (fl::ui::Text* t = text->Get()) t->gameObject().SetActive(true);
     SetCaption(textTitleItem, title, false);

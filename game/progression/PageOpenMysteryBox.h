@@ -15,9 +15,9 @@ namespace game {
 class PageOpenMysteryBox : public fl::Component {
   public:
     using TextRef = fl::Ref<fl::ui::Text>;
-    std::vector<fl::Ref<fl::GameObject>> listItemBonus;  // the reward templates, by kind 0..4
-    fl::Ref<fl::GameObject> containItemBonus;             // where the reward shows
-    fl::Ref<fl::GameObject> containBox;                   // where the box and its glow show
+    std::vector<fl::Ref<fl::GameObject>> listItemBonus;               // the reward templates, by kind 0..4
+    fl::Ref<fl::GameObject> containItemBonus;                         // where the reward shows
+    fl::Ref<fl::GameObject> containBox;                               // where the box and its glow show
     fl::Ref<fl::GameObject> mysteryBox, effectExplosion, effectAura;  // templates (the burst optional)
     TextRef textKey, textCoin, textBox, textStatus, textTitleItem, textNoteItem;
     float timeCreateItem = 0.5f;  // seconds from the opening tap to the reward

@@ -53,11 +53,11 @@ void PageShopItems::ChangeAllLanguage() {
         const char* nameKey;
         const char* noteKey;
     };
-    for (const Row& row : {Row{textHoverboard, textHoverboardNote, "shopHoverboard", "shopDetailHoverboard"},
-                           Row{textChestBox, textChestBoxNote, "shopChestBox", "shopDetailChestbox"},
-                           Row{textHeadStart, textHeadStartNote, "shopHeadStart", "shopDetailHeadstart"},
-                           Row{textScoreBooster, textScoreBoosterNote, "shopScoreBooster",
-                               "shopDetailScoreBooster"}}) {
+    for (const Row& row :
+         {Row{textHoverboard, textHoverboardNote, "shopHoverboard", "shopDetailHoverboard"},
+          Row{textChestBox, textChestBoxNote, "shopChestBox", "shopDetailChestbox"},
+          Row{textHeadStart, textHeadStartNote, "shopHeadStart", "shopDetailHeadstart"},
+          Row{textScoreBooster, textScoreBoosterNote, "shopScoreBooster", "shopDetailScoreBooster"}}) {
         SetCaption(row.name, L::Get(row.nameKey), false);
         SetCaption(row.note, L::Get(row.noteKey), true);
     }

@@ -26,7 +26,7 @@ class PageShopItems : public fl::Component {
     TextRef textJetpack, textJetpackNote, textSuperSneaker, textSuperSneakerNote, textMagnet, textMagnetNote,
         textMultiplier, textMultiplierNote, textHoverbike, textHoverbikeNote, textHoverboardU,
         textHoverboardUNote;
-    std::vector<fl::Ref<fl::GameObject>> listSingleItems;  // the rows carrying a BuyItemController
+    std::vector<fl::Ref<fl::GameObject>> listSingleItems;   // the rows carrying a BuyItemController
     std::vector<fl::Ref<fl::GameObject>> listUpgradeItems;  // the rows carrying an UpgradesController
 
     template <class V>

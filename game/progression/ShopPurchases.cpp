@@ -25,28 +25,43 @@ std::optional<int> ShopPurchases::ParsePrice(std::string_view label) {
 
 int* ShopPurchases::CountOf(int codeItem) {
     switch (codeItem) {
-        case 2: return &MC::totalSkis;
-        case 4: return &MC::totalHeadStart;
-        case 5: return &MC::totalScoreBooster;
-        default: return nullptr;
+        case 2:
+            return &MC::totalSkis;
+        case 4:
+            return &MC::totalHeadStart;
+        case 5:
+            return &MC::totalScoreBooster;
+        default:
+            return nullptr;
     }
 }
 
 int ShopPurchases::CapOf(int codeItem) {
     switch (codeItem) {
-        case 2: return MC::maxHoverboard;
-        case 4: return MC::maxHeadstart;
-        case 5: return MC::maxScorebooster;
-        default: return 0;
+        case 2:
+            return MC::maxHoverboard;
+        case 4:
+            return MC::maxHeadstart;
+        case 5:
+            return MC::maxScorebooster;
+        default:
+            return 0;
     }
 }
 
 void ShopPurchases::SaveCount(int codeItem) {
     switch (codeItem) {
-        case 2: Save::SaveSkis(); break;
-        case 4: Save::SaveHeadStart(); break;
-        case 5: Save::SaveScoreBooster(); break;
-        default: break;
+        case 2:
+            Save::SaveSkis();
+            break;
+        case 4:
+            Save::SaveHeadStart();
+            break;
+        case 5:
+            Save::SaveScoreBooster();
+            break;
+        default:
+            break;
     }
 }
 
@@ -59,37 +74,58 @@ int ShopPurchases::TotalOf(int codeItem) {
 
 int* ShopPurchases::LevelOf(int codeItem) {
     switch (codeItem) {
-        case 0: return &MC::levelUpgradeRocket;
-        case 1: return &MC::levelUpgradePower;
-        case 2: return &MC::levelUpgradeMagnet;
-        case 3: return &MC::levelUpgradeXPoint;
-        case 4: return &MC::levelUpgradeCable;
-        case 5: return &MC::levelUpgradeSkis;
-        default: return nullptr;
+        case 0:
+            return &MC::levelUpgradeRocket;
+        case 1:
+            return &MC::levelUpgradePower;
+        case 2:
+            return &MC::levelUpgradeMagnet;
+        case 3:
+            return &MC::levelUpgradeXPoint;
+        case 4:
+            return &MC::levelUpgradeCable;
+        case 5:
+            return &MC::levelUpgradeSkis;
+        default:
+            return nullptr;
     }
 }
 
 void ShopPurchases::SaveLevel(int codeItem) {
     switch (codeItem) {
-        case 0: Save::SaveLevelRocket(); break;
-        case 1: Save::SaveLevelPower(); break;
-        case 2: Save::SaveLevelMagnet(); break;
-        case 3: Save::SaveLevelXPoint(); break;
-        case 4: Save::SaveLevelCable(); break;
-        case 5: Save::SaveLevelSkis(); break;
-        default: break;
+        case 0:
+            Save::SaveLevelRocket();
+            break;
+        case 1:
+            Save::SaveLevelPower();
+            break;
+        case 2:
+            Save::SaveLevelMagnet();
+            break;
+        case 3:
+            Save::SaveLevelXPoint();
+            break;
+        case 4:
+            Save::SaveLevelCable();
+            break;
+        case 5:
+            Save::SaveLevelSkis();
+            break;
+        default:
+            break;
     }
 }
 
 int ShopPurchases::UpgradePrice(int level, float maxCost) {
     // Doubling past the cap would overflow long before a stored level could get there; the cap
     // holds from level 9 on with the default.
-    const double price = level >= 30 ? maxCost : std::min<double>(maxCost, 250.0 * std::ldexp(1.0, level + 1));
+    const double price =
+        level >= 30 ? maxCost : std::min<double>(maxCost, 250.0 * std::ldexp(1.0, level + 1));
     return static_cast<int>(std::lround(price));
 }
 
 const char* ShopPurchases::UpgradeNameKey(int codeItem) {
-    static const char* const keys[] = {"shopJetpack", "shopSneaker",   "shopCoinMagnet",
+    static const char* const keys[] = {"shopJetpack",      "shopSneaker",   "shopCoinMagnet",
                                        "shop2xMultiplier", "shopHoverbike", "shopHoverboard"};
     return codeItem >= 0 && codeItem <= 5 ? keys[codeItem] : "";
 }
@@ -129,10 +165,14 @@ PurchaseResult ShopPurchases::BuyUpgrade(int codeItem, std::string_view priceLab
 
 const char* ShopPurchases::ErrorKey(PurchaseResult result) {
     switch (result) {
-        case PurchaseResult::notEnough: return "shopNotEnough";
-        case PurchaseResult::maxNumber: return "shopMaxNumber";
-        case PurchaseResult::maxLevel: return "shopMaxLevel";
-        default: return "";
+        case PurchaseResult::notEnough:
+            return "shopNotEnough";
+        case PurchaseResult::maxNumber:
+            return "shopMaxNumber";
+        case PurchaseResult::maxLevel:
+            return "shopMaxLevel";
+        default:
+            return "";
     }
 }
 

@@ -11,11 +11,11 @@ namespace game {
 
 enum class PurchaseResult {
     bought,
-    notEnough,    // fewer coins than the price (also for a price label that does not read as a number)
-    maxNumber,    // the single-use item is at its cap
-    maxLevel,     // the upgrade is at the top level
-    openBox,      // the chest box: paid, to be opened at once
-    nothing,      // a row code that sells nothing
+    notEnough,  // fewer coins than the price (also for a price label that does not read as a number)
+    maxNumber,  // the single-use item is at its cap
+    maxLevel,   // the upgrade is at the top level
+    openBox,    // the chest box: paid, to be opened at once
+    nothing,    // a row code that sells nothing
 };
 
 class ShopPurchases {

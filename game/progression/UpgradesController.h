@@ -10,10 +10,11 @@ namespace game {
 
 class UpgradesController : public fl::Component {
   public:
-    int codeItem = 0;  // 0 jetpack, 1 super sneaker, 2 coin magnet, 3 2x multiplier, 4 hoverbike, 5 hoverboard
+    int codeItem =
+        0;  // 0 jetpack, 1 super sneaker, 2 coin magnet, 3 2x multiplier, 4 hoverbike, 5 hoverboard
     fl::Ref<fl::ui::Image> progressBox;  // the bar, filled by level / top level
     fl::Ref<fl::ui::Text> textCost;
-    fl::Ref<fl::ui::Text> textNote;      // the error line, hidden unless an error shows
+    fl::Ref<fl::ui::Text> textNote;  // the error line, hidden unless an error shows
     float maxCost = 256000;
 
     template <class V>

@@ -28,7 +28,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 struct ShopE2ETest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl-e2e-shop-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fl-e2e-shop-" + std::to_string(getpid()));
     std::filesystem::path data = dir / "data";
     void SetUp() override {
         game::test::SeedReturningPlayer(data);
@@ -48,11 +49,11 @@ struct ShopE2ETest : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
     nlohmann::json Run(const std::string& script) {
         const auto stats = dir / "stats.json";
-        const int rc = fl::test::RunGame(FL_GAME_BINARY,
-                                         {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats",
-                                          stats.string(), "--frames", "6000", "--script",
-                                          std::string(FL_E2E_SCRIPT_DIR) + "/" + script},
-                                         dir / "stderr.txt");
+        const int rc = fl::test::RunGame(
+            FL_GAME_BINARY,
+            {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats", stats.string(), "--frames",
+             "6000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/" + script},
+            dir / "stderr.txt");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
         std::ifstream in(stats);
         return in ? nlohmann::json::parse(in) : nlohmann::json{};

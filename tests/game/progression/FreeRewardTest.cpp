@@ -229,7 +229,8 @@ TEST_F(FreeRewardTest, ATamperedCountedTotalReadsAsNone) {
         int* total;
         int fresh;
     };
-    const Case cases[] = {{"SaveSkis", &MC::totalSkis, 5}, {"SaveHeadStart", &MC::totalHeadStart, 3},
+    const Case cases[] = {{"SaveSkis", &MC::totalSkis, 5},
+                          {"SaveHeadStart", &MC::totalHeadStart, 3},
                           {"SaveScoreBooster", &MC::totalScoreBooster, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,9 +249,9 @@ TEST_F(FreeRewardTest, ATamperedCountedTotalReadsAsNone) {
         ShippedGame halfWritten;
         halfWritten.Store([&] {
             *c.total = 2;
-            c.name == std::string("SaveSkis") ? Save::SaveSkis()
+            c.name == std::string("SaveSkis")        ? Save::SaveSkis()
             : c.name == std::string("SaveHeadStart") ? Save::SaveHeadStart()
-                                                      : Save::SaveScoreBooster();
+                                                     : Save::SaveScoreBooster();
             fl::PlayerPrefs::DeleteKey(std::string(c.name) + "mh");
             fl::PlayerPrefs::Save();
         });

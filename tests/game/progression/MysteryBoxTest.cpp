@@ -8,11 +8,11 @@
 
 #include "engine/core/Random.h"
 #include "game/flow/ModulesControllerRun.h"
-#include "game/persistence/ModulesControllerSave.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/progression/MysteryBoxRewards.h"
-#include "game/track/PieceSet.h"
 #include "game/progression/PageOpenMysteryBox.h"
+#include "game/track/PieceSet.h"
 #include "tests/game/progression/ShopFixture.h"
 
 namespace game::test {
@@ -22,18 +22,19 @@ const std::string kBox = "Pages/OpenBox/MainCamera";
 
 TEST(MysteryBoxTableTest, EachDrawNamesItsKind) {
     const std::pair<int, BoxReward> cases[] = {
-        {0, BoxReward::coins},        {39, BoxReward::coins},       {40, BoxReward::keys},
-        {59, BoxReward::keys},        {60, BoxReward::hoverboards}, {74, BoxReward::hoverboards},
-        {75, BoxReward::headStarts},  {89, BoxReward::headStarts},  {90, BoxReward::scoreBoosters},
+        {0, BoxReward::coins},          {39, BoxReward::coins},       {40, BoxReward::keys},
+        {59, BoxReward::keys},          {60, BoxReward::hoverboards}, {74, BoxReward::hoverboards},
+        {75, BoxReward::headStarts},    {89, BoxReward::headStarts},  {90, BoxReward::scoreBoosters},
         {99, BoxReward::scoreBoosters},
     };
     for (const auto& [r, kind] : cases) EXPECT_EQ(MysteryBoxRewards::KindOf(r), kind) << r;
 }
 
 TEST(MysteryBoxTableTest, CoinsComeInWholeHundredsOfAtLeastOneHundred) {
-    const std::pair<int, int> cases[] = {{250, 200}, {350, 400}, {60, 100}, {0, 100}, {149, 100},
-                                         {150, 200}, {1000, 1000}, {951, 1000}};
-    for (const auto& [drawn, credited] : cases) EXPECT_EQ(MysteryBoxRewards::CoinAmount(drawn), credited) << drawn;
+    const std::pair<int, int> cases[] = {{250, 200}, {350, 400}, {60, 100},    {0, 100},
+                                         {149, 100}, {150, 200}, {1000, 1000}, {951, 1000}};
+    for (const auto& [drawn, credited] : cases)
+        EXPECT_EQ(MysteryBoxRewards::CoinAmount(drawn), credited) << drawn;
 }
 
 struct MysteryBoxTest : ShopTest {
@@ -57,7 +58,8 @@ TEST_F(MysteryBoxTest, TheRewardsFollowTheirTableOverManySeededDraws) {
     for (int i = 0; i < kDraws; ++i) {
         MC::totalCoin = MC::totalKey = MC::totalSkis = MC::totalHeadStart = MC::totalScoreBooster = 0;
         page->CreateItemBonus();
-        const int totals[5] = {MC::totalCoin, MC::totalKey, MC::totalSkis, MC::totalHeadStart, MC::totalScoreBooster};
+        const int totals[5] = {MC::totalCoin, MC::totalKey, MC::totalSkis, MC::totalHeadStart,
+                               MC::totalScoreBooster};
         int kinds = 0;
         for (int k = 0; k < 5; ++k)
             if (totals[k] > 0) {
@@ -65,12 +67,12 @@ TEST_F(MysteryBoxTest, TheRewardsFollowTheirTableOverManySeededDraws) {
                 ++kinds;
             }
         ASSERT_EQ(kinds, 1) << "one reward per box, draw " << i;
-        ASSERT_TRUE(MC::totalCoin == 0 || (MC::totalCoin >= 100 && MC::totalCoin % 100 == 0)) << MC::totalCoin;
+        ASSERT_TRUE(MC::totalCoin == 0 || (MC::totalCoin >= 100 && MC::totalCoin % 100 == 0))
+            << MC::totalCoin;
         if (i % 200 == 0) game.Frame();  // the replaced rewards go
     }
     const double shares[5] = {0.40, 0.20, 0.15, 0.15, 0.10};
-    for (int k = 0; k < 5; ++k)
-        EXPECT_NEAR(seen[k] / double(kDraws), shares[k], 0.025) << "kind " << k;
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(seen[k] / double(kDraws), shares[k], 0.025) << "kind " << k;
 }
 
 TEST_F(MysteryBoxTest, ACountedRewardStopsAtItsCapAndTheTitleStillSaysWhatWasDrawn) {
@@ -86,7 +88,8 @@ TEST_F(MysteryBoxTest, ACountedRewardStopsAtItsCapAndTheTitleStillSaysWhatWasDra
         const int coins = MC::totalCoin;
         page->CreateItemBonus();
         if (MC::totalSkis == 9998) {
-            EXPECT_TRUE(MC::totalKey != keys || MC::totalCoin != coins || MC::totalHeadStart || MC::totalScoreBooster);
+            EXPECT_TRUE(MC::totalKey != keys || MC::totalCoin != coins || MC::totalHeadStart ||
+                        MC::totalScoreBooster);
             continue;
         }
         sawHoverboards = true;
@@ -116,7 +119,8 @@ TEST_F(MysteryBoxTest, AChestBoxBoughtInTheShopOpensAndGoesBackToTheShop) {
     game.Run(0.4);
     EXPECT_TRUE(game.Open((kBox + "/TextTitleItem").c_str()));
     EXPECT_EQ(Text(kBox + "/TextStatus"), "Tap to continue");
-    const int totals = MC::totalCoin + MC::totalKey + MC::totalSkis + MC::totalHeadStart + MC::totalScoreBooster;
+    const int totals =
+        MC::totalCoin + MC::totalKey + MC::totalSkis + MC::totalHeadStart + MC::totalScoreBooster;
     EXPECT_GT(totals, 0 + 0 + 5 + 3 + 0) << "the reward is credited at once";
     EXPECT_EQ(MC::totalMysteryBox, 0) << "a bought box leaves no box waiting";
     game.Press(kBox + "/TapBox");  // before the second is up: still ignored
@@ -178,7 +182,8 @@ TEST_F(MysteryBoxTest, ABoxInALaneMapShowsTheBoxModel) {
             ++boxes;
             const fl::GameObject* model = item->meshShow.Get();
             ASSERT_TRUE(model);
-            EXPECT_TRUE(model->FindChild("Lid") && model->FindChild("BandFront")) << "the box model from items/";
+            EXPECT_TRUE(model->FindChild("Lid") && model->FindChild("BandFront"))
+                << "the box model from items/";
         }
     }
     EXPECT_GT(boxes, 0) << "the city's lane maps put a mystery box";

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/ui/LayoutElement.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/persistence/ModulesControllerSave.h"
-#include "engine/ui/LayoutElement.h"
 #include "game/progression/ButtonDownItem.h"
 #include "game/progression/ShopPurchases.h"
 #include "game/runner/PanelShowUseItemController.h"
@@ -33,10 +33,17 @@ TEST(ShopPricesTest, AnUpgradeCostsTwiceTheLastUpToItsCap) {
 
 TEST(ShopPricesTest, APriceLabelReadsOnlyAsDigits) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"1500", 1500}, {" 2000 ", 2000}, {"0", 0},         {"", std::nullopt},
-        {"1,500", std::nullopt}, {"-5", std::nullopt}, {"12a", std::nullopt}, {"9999999999", std::nullopt},
+        {"1500", 1500},
+        {" 2000 ", 2000},
+        {"0", 0},
+        {"", std::nullopt},
+        {"1,500", std::nullopt},
+        {"-5", std::nullopt},
+        {"12a", std::nullopt},
+        {"9999999999", std::nullopt},
     };
-    for (const auto& [label, price] : cases) EXPECT_EQ(ShopPurchases::ParsePrice(label), price) << "'" << label << "'";
+    for (const auto& [label, price] : cases)
+        EXPECT_EQ(ShopPurchases::ParsePrice(label), price) << "'" << label << "'";
 }
 
 struct SingleUseCase {
@@ -50,9 +57,15 @@ struct SingleUseCase {
     int coinsAfter;
 };
 
-int* Skis() { return &MC::totalSkis; }
-int* HeadStarts() { return &MC::totalHeadStart; }
-int* Boosters() { return &MC::totalScoreBooster; }
+int* Skis() {
+    return &MC::totalSkis;
+}
+int* HeadStarts() {
+    return &MC::totalHeadStart;
+}
+int* Boosters() {
+    return &MC::totalScoreBooster;
+}
 
 TEST_F(ShopTest, SingleUseItemsAreBoughtUpToTheirCapsAndStoredAtOnce) {
     // The shipped prices: hoverboard 2000, head start 2500, score booster 3000.
@@ -127,9 +140,15 @@ struct UpgradeCase {
     const char* priceAfter;
 };
 
-int* Rocket() { return &MC::levelUpgradeRocket; }
-int* Power() { return &MC::levelUpgradePower; }
-int* Skis2() { return &MC::levelUpgradeSkis; }
+int* Rocket() {
+    return &MC::levelUpgradeRocket;
+}
+int* Power() {
+    return &MC::levelUpgradePower;
+}
+int* Skis2() {
+    return &MC::levelUpgradeSkis;
+}
 
 TEST_F(ShopTest, UpgradesRaiseOneLevelAtTheShownPriceUpToTheTop) {
     const UpgradeCase cases[] = {
@@ -216,7 +235,8 @@ TEST_F(ShopTest, TheShopComesFromTheResultsAndGoesHomeToTheRankingsAndByTheBackK
 TEST_F(ShopTest, ACardOpensOverTenStepsAndClosesTheOneOpenBefore) {
     OpenShop();
     auto card = [&](const char* name) {
-        return game.Find((kShop + "/PanelBuyItem/ListItems/Row" + name).c_str())->GetComponent<fl::ui::LayoutElement>();
+        return game.Find((kShop + "/PanelBuyItem/ListItems/Row" + name).c_str())
+            ->GetComponent<fl::ui::LayoutElement>();
     };
     auto toggle = [&](const char* name) {
         return game.Find((ItemRow(name) + "/ButDown").c_str())->GetComponent<ButtonDownItem>();
