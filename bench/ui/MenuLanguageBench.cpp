@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/app/AllocCounter.h"
@@ -122,7 +124,6 @@ void BM_MenuLanguageSwitch(benchmark::State& state) {
         state.counters["coldMaxMs"] = coldMax;
         state.counters["warmMs"] = warm / (kRounds * game::AllLanguagesManager::kLanguageCount);
         state.counters["warmMaxMs"] = warmMax;
-        state.PauseTiming();
     }
 }
 BENCHMARK(BM_MenuLanguageSwitch)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -139,12 +140,14 @@ void BM_SteadyMenuFrameWithDialog(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t before = fl::AllocCounter::Count();
         game.Frame();
-        allocs += fl::AllocCounter::Count() - before;
+        const uint64_t made = fl::AllocCounter::Count() - before;
+        if (made && std::getenv("FL_BENCH_SAY_ALLOCS")) std::fprintf(stderr, "frame %llu: %llu allocations\n", (unsigned long long)frames, (unsigned long long)made);
+        allocs += made;
         ++frames;
     }
     state.counters["allocsPerFrame"] = double(allocs) / double(frames);
     state.counters["allocCounting"] = fl::AllocCounter::Active() ? 1 : 0;
 }
-BENCHMARK(BM_SteadyMenuFrameWithDialog)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyMenuFrameWithDialog)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
