@@ -11,6 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/flow/MessageListLanguageHandler.h"
 #include "game/flow/MessageSettingHandler.h"
+#include "game/flow/ModulesControllerRun.h"
+#include "engine/platform/Application.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -273,6 +275,55 @@ TEST_F(SettingsTest, StoredSettingsOutOfRangeFallBackToTheirDefaults) {
                               "SaveSensitivity 250", "SaveCountryEnemy 9", "SaveCurvedWorld 5"})
         EXPECT_NE(said.find(named), std::string::npos) << named << " in: " << said;
     EXPECT_NE(said.find("debug:"), std::string::npos);
+}
+
+// Quit ends the game through the main loop with every setting already in the store.
+TEST_F(SettingsTest, QuitAsksTheLoopToEndWithTheSettingsStored) {
+    ASSERT_TRUE(game.Launch());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    game.Press(S + "Effect/Value");
+    EXPECT_FALSE(fl::Application::IsQuitRequested());
+    game.Press(S + "QuitGame");
+    EXPECT_TRUE(fl::Application::IsQuitRequested());
+    fl::Application::ClearQuitRequest();
+    game.Stop();
+    ASSERT_TRUE(game.Launch(false));
+    EXPECT_EQ(MC::reducedEffect, 2);
+}
+
+// The very first run to end without a continue: the bonus dialog shows its title, text and button
+// in the current language, the 5000 coins and the board are stored before it is even closed, its
+// button goes on to the results, and no later run pays again.
+TEST_F(SettingsTest, TheFirstGameBonusDialogPaysOnceAndStoresAtOnce) {
+    ASSERT_TRUE(game.Launch());
+    MC::indexLanguage = 2;
+    game.Page()->ChangeAllLanguage();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(game.StartRun());
+        MC::statusGame = StatusGame::over;
+        ModulesControllerRun::EndRunWithoutContinue();
+        game.Frame();
+        EXPECT_EQ(game.Open("Dialogs/BonusFirst"), run == 0);
+        EXPECT_EQ(MC::totalCoin, 5000);
+        EXPECT_EQ(Stored("SaveCoin"), "5000") << "stored while the dialog shows";
+        EXPECT_NE(Stored("SaveSkisUnlock").find("002"), std::string::npos);
+        if (run == 0) {
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Header/TextBonusTitle"), ALM::Get("playBonusTitle", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/TextBonusContent"), ALM::Get("playBonusContent", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Okay/TextBonusButton"), ALM::Get("playBonusButton", 2));
+            EXPECT_EQ(game.Find("Dialogs/BonusFirst/Panel/TextBonusContent")->GetComponent<fl::ui::Text>()->font,
+                      ALM::listFontLangB[2])
+                << "the bonus text is running text";
+            EXPECT_FALSE(game.Open("Pages/Results"));
+            game.Press("Dialogs/BonusFirst/Panel/Okay");
+            EXPECT_FALSE(game.Open("Dialogs/BonusFirst"));
+        }
+        EXPECT_TRUE(game.Open("Pages/Results"));
+        game.Press("Pages/Results/Screen/Home");
+        game.Frame();
+        ASSERT_TRUE(game.MenuReady());
+    }
 }
 
 // Every menu button opens its page or dialog; a page still to come shows its title, and home or
