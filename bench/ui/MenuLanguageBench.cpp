@@ -87,7 +87,9 @@ struct ShippedMenu {
     }
 };
 
-double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Millis(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void BM_MenuLanguageSwitch(benchmark::State& state) {
     for (auto _ : state) {
@@ -141,7 +143,9 @@ void BM_SteadyMenuFrameWithDialog(benchmark::State& state) {
         const uint64_t before = fl::AllocCounter::Count();
         game.Frame();
         const uint64_t made = fl::AllocCounter::Count() - before;
-        if (made && std::getenv("FL_BENCH_SAY_ALLOCS")) std::fprintf(stderr, "frame %llu: %llu allocations\n", (unsigned long long)frames, (unsigned long long)made);
+        if (made && std::getenv("FL_BENCH_SAY_ALLOCS"))
+            std::fprintf(stderr, "frame %llu: %llu allocations\n", (unsigned long long)frames,
+                         (unsigned long long)made);
         allocs += made;
         ++frames;
     }

@@ -46,7 +46,8 @@ class CurvedControllerScript : public fl::Component {
 
     // One step of one value: a new rate when it is not moving (the value stays), else the value
     // moves by its rate and stops at the bound it passes.
-    static void Drift(float& parameter, bool& moving, float& rate, fl::Vec2 speed, float lowest, float highest);
+    static void Drift(float& parameter, bool& moving, float& rate, fl::Vec2 speed, float lowest,
+                      float highest);
 };
 
 }  // namespace game

@@ -7,12 +7,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/CallReport.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/MessageListLanguageHandler.h"
 #include "game/flow/MessageSettingHandler.h"
 #include "game/flow/ModulesControllerRun.h"
-#include "engine/platform/Application.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -35,11 +35,17 @@ struct SettingsTest : ShippedGameTest {
     std::string Value(const std::string& row, const std::string& name) {
         return game.TextOf((S + row + "/Value/" + name).c_str());
     }
-    MessageSettingHandler& Settings() { return *game.Find("Dialogs/Settings")->GetComponent<MessageSettingHandler>(); }
-    fl::ui::Slider& Slider() { return *game.Find((S + "Sensitivity/Slider").c_str())->GetComponent<fl::ui::Slider>(); }
+    MessageSettingHandler& Settings() {
+        return *game.Find("Dialogs/Settings")->GetComponent<MessageSettingHandler>();
+    }
+    fl::ui::Slider& Slider() {
+        return *game.Find((S + "Sensitivity/Slider").c_str())->GetComponent<fl::ui::Slider>();
+    }
     static std::string Stored(const char* key) { return SLD::LoadData(key, true); }
     // Closes the dialog the way a player sees it go (its closing animation plays out).
-    void Close(const char* path) { game.RunUntil([&] { return !game.Open(path); }, 2); }
+    void Close(const char* path) {
+        game.RunUntil([&] { return !game.Open(path); }, 2);
+    }
 };
 
 TEST_F(SettingsTest, ANewPlayerSeesTheDefaultsAndEveryPressTakesEffectAndIsStoredAtOnce) {
@@ -166,8 +172,8 @@ TEST_F(SettingsTest, ThePrivacyPolicyIsOfferedOnlyWithAWebAddress) {
         bool accepted;
     };
     for (const Case& c : {Case{"https://example.org/privacy", true}, Case{"http://example.org/p", true},
-                          Case{"", true}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"https://exa mple.org", false}}) {
+                          Case{"", true}, Case{"file:///etc/passwd", false},
+                          Case{"javascript:alert(1)", false}, Case{"https://exa mple.org", false}}) {
         SCOPED_TRACE(c.address);
         MC::linkPrivacyPolicy = "https://before.example/";
         EXPECT_EQ(MC::SetPrivacyPolicyAddress(c.address), c.accepted);
@@ -224,7 +230,8 @@ TEST_F(SettingsTest, ALanguageChosenInTheListRepaintsAtOnceAndTheNextLaunchFinds
     EXPECT_EQ(game.TextOf((rows + "Item/Name").c_str()), "English");
     EXPECT_EQ(game.TextOf((rows + "Item3/Name").c_str()), "Deutsch");
     EXPECT_EQ(game.TextOf((rows + "Item7/Name").c_str()), "日本語");
-    EXPECT_EQ(game.Find((rows + "Item7/Name").c_str())->GetComponent<fl::ui::Text>()->font, ALM::listFontLangA[7])
+    EXPECT_EQ(game.Find((rows + "Item7/Name").c_str())->GetComponent<fl::ui::Text>()->font,
+              ALM::listFontLangA[7])
         << "each language's name in its own font";
     game.Press(rows + "Item5");
     Close("Dialogs/LanguageList");
@@ -309,11 +316,15 @@ TEST_F(SettingsTest, TheFirstGameBonusDialogPaysOnceAndStoresAtOnce) {
         EXPECT_EQ(Stored("SaveCoin"), "5000") << "stored while the dialog shows";
         EXPECT_NE(Stored("SaveSkisUnlock").find("002"), std::string::npos);
         if (run == 0) {
-            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Header/TextBonusTitle"), ALM::Get("playBonusTitle", 2));
-            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/TextBonusContent"), ALM::Get("playBonusContent", 2));
-            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Okay/TextBonusButton"), ALM::Get("playBonusButton", 2));
-            EXPECT_EQ(game.Find("Dialogs/BonusFirst/Panel/TextBonusContent")->GetComponent<fl::ui::Text>()->font,
-                      ALM::listFontLangB[2])
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Header/TextBonusTitle"),
+                      ALM::Get("playBonusTitle", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/TextBonusContent"),
+                      ALM::Get("playBonusContent", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Okay/TextBonusButton"),
+                      ALM::Get("playBonusButton", 2));
+            EXPECT_EQ(
+                game.Find("Dialogs/BonusFirst/Panel/TextBonusContent")->GetComponent<fl::ui::Text>()->font,
+                ALM::listFontLangB[2])
                 << "the bonus text is running text";
             EXPECT_FALSE(game.Open("Pages/Results"));
             game.Press("Dialogs/BonusFirst/Panel/Okay");
