@@ -145,12 +145,12 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     writing_ = std::unique_lock<std::mutex>(turn_->mutex, std::defer_lock);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_.get(), 1);
-    // WAL lets the cache read while the writer commits; FULL makes every commit survive power loss,
-    // and turning auto-checkpoints off keeps checkpoint I/O out of the commits that answer posts.
     // Small pages for a new file: every post lands on a random leaf of the id index and of the
     // country index, and each such page is written whole to the log at the commit, so 1 KiB pages
     // write a quarter of what 4 KiB pages do for the same post (an existing file keeps its size).
     Execute("PRAGMA page_size=1024");
+    // WAL lets the cache read while the writer commits; FULL makes every commit survive power loss,
+    // and turning auto-checkpoints off keeps checkpoint I/O out of the commits that answer posts.
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
