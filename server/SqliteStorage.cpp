@@ -145,16 +145,22 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     writing_ = std::unique_lock<std::mutex>(turn_->mutex, std::defer_lock);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_.get(), 1);
+    // Small pages for a new file: every post lands on a random leaf of the id index and of the
+    // country index, and each such page is written whole to the log at the commit, so 1 KiB pages
+    // write a quarter of what 4 KiB pages do for the same post (an existing file keeps its size).
+    Execute("PRAGMA page_size=1024");
     // WAL lets the cache read while the writer commits; FULL makes every commit survive power loss,
     // and turning auto-checkpoints off keeps checkpoint I/O out of the commits that answer posts.
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=FULL");
     Execute("PRAGMA wal_autocheckpoint=0");
     Execute("PRAGMA journal_size_limit=2147483648");
-    // Pages stay in the connection's own cache across transactions. The file is not mapped: it
-    // grows all the time under new players, and every connection then maps it again and faults its
-    // pages back in, which cost more than the reads the mapping saves.
-    Execute("PRAGMA cache_size=-32768");
+    // Pages stay in the connection's own cache across transactions, but the cache is small: at the
+    // end of every write transaction SQLite walks the whole cache (its pages and hash slots), which
+    // with 32 MiB cost the writer more than the reads a large cache saves. The file is not mapped:
+    // it grows all the time under new players, and every connection then maps it again and faults
+    // its pages back in, which cost more than the reads the mapping saves.
+    Execute("PRAGMA cache_size=-8192");
     Execute("PRAGMA mmap_size=0");
     // The file grows in large steps: checkpoints then mostly write into space already allocated,
     // so their flushes need no file-system journal commit that a commit's flush would wait behind.

@@ -22,7 +22,7 @@ namespace fl::server {
 class SqliteStorage final : public Storage {
   public:
     static constexpr int kRestartLogFrames =
-        262144;  // 1 GiB of 4 KiB pages: the log restarts around this size
+        262144;  // the log restarts around this size (256 MiB of 1 KiB pages, 1 GiB of 4 KiB ones)
 
     // restartLogFrames: log size (in frames) from which Maintain() makes the log start over.
     explicit SqliteStorage(const std::string& path, int restartLogFrames = kRestartLogFrames);

@@ -1,6 +1,7 @@
 // The SQLite back end on a real file: the log starts over once it has grown past its restart size,
 // also while a writer on another connection keeps committing, and never in the middle of its
-// transaction (the writer's thread takes that last step between two transactions).
+// transaction (the writer's thread takes that last step between two transactions); the page size
+// of new and older files.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -107,6 +108,46 @@ TEST(SqliteStorage, GatheredLogWritesAreSeenAtOnceAndLeaveASoundFile) {
     sqlite3_finalize(check);
     EXPECT_EQ(CountPlayers(reopened), 30010);
     sqlite3_close(reopened);
+}
+
+int PageSize(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+    const int size = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return size;
+}
+
+// A file the server creates gets small pages; a file made with another page size (every file
+// before small pages came in) keeps it and goes on working.
+TEST(SqliteStorage, NewFilesGetSmallPagesAndOlderFilesKeepTheirOwn) {
+    test::TestDatabase fresh(test::Backend::Sqlite);
+    {
+        SqliteStorage writer(fresh.Location());
+        writer.Migrate();
+        Write(writer, 0, 100);
+    }
+    EXPECT_EQ(PageSize(fresh.Location()), 1024);
+
+    test::TestDatabase older(test::Backend::Sqlite);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(older.Location().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE made_before(x)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        SqliteStorage writer(older.Location());
+        writer.Migrate();
+        Write(writer, 0, 100);
+        for (int n : {0, 99}) EXPECT_TRUE(writer.FindPlayer("p" + std::to_string(n))) << n;
+    }
+    EXPECT_EQ(PageSize(older.Location()), 4096);
 }
 
 }  // namespace
