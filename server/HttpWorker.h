@@ -25,6 +25,8 @@
 namespace fl::server {
 
 class HttpSession;
+class RaceHub;
+class RaceSession;
 
 struct HttpWorker;
 
@@ -44,6 +46,7 @@ struct HttpShared {
     ServerLog& log;
     const ServerOptions& options;
     std::vector<AddressKey> trustedProxies;
+    RaceHub* races = nullptr;          // the online-race lobby; null: no race endpoint
     std::vector<HttpWorker*> workers;  // every request thread's, for asking another one to shed
     std::atomic<bool> stopping{false};
     std::atomic<int> connections{0};
@@ -63,6 +66,7 @@ struct HttpWorker final : AnswerQueue {
     // Declared before the io_context: handlers still queued when it is destroyed end sessions,
     // which then take themselves out of this set.
     std::unordered_set<HttpSession*> sessions;
+    std::unordered_set<RaceSession*> raceSessions;  // connections upgraded to the race endpoint
     // Sessions waiting for their next request (or the rest of it), the longest waiting first: the
     // ones closed first when the server is nearly full.
     std::list<HttpSession*> waiting;

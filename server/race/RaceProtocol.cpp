@@ -52,7 +52,7 @@ bool Flag(const json& j, const char* name, bool& out) {
 }
 
 json StateJson(const char* type, const RunState& s) {
-    return {{"t", type}, {"seq", s.seq},     {"ms", s.ms},     {"score", s.score},
+    return {{"t", type},        {"seq", s.seq},   {"ms", s.ms},    {"score", s.score},
             {"coins", s.coins}, {"hero", s.hero}, {"lane", s.lane}};
 }
 
@@ -74,40 +74,65 @@ std::optional<json> Parse(std::string_view text) {
 
 std::string_view VerdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Win: return "win";
-        case Verdict::Lose: return "lose";
-        case Verdict::Fail: return "fail";
+        case Verdict::Win:
+            return "win";
+        case Verdict::Lose:
+            return "lose";
+        case Verdict::Fail:
+            return "fail";
     }
     return "fail";
 }
 
 std::string Encode(const ClientMessage& message) {
-    const json j = std::visit(
-        Overloaded{
-            [](const Hello& m) -> json {
-                return {{"t", "hello"}, {"v", m.version},       {"id", m.id},          {"key", m.key},
-                        {"name", m.name}, {"avatar", m.avatar}, {"country", m.country}};
-            },
-            [](const ListRooms&) -> json { return {{"t", "rooms"}}; },
-            [](const CreateRoom& m) -> json { return {{"t", "create"}, {"room", m.room}}; },
-            [](const JoinRoom& m) -> json { return {{"t", "join"}, {"room", m.room}}; },
-            [](const JoinRandom&) -> json { return {{"t", "join-random"}}; },
-            [](const LeaveRoom&) -> json { return {{"t", "leave"}}; },
-            [](const Kick&) -> json { return {{"t", "kick"}}; },
-            [](const StartRace&) -> json { return {{"t", "start"}}; },
-            [](const Search&) -> json { return {{"t", "search"}}; },
-            [](const CancelSearch&) -> json { return {{"t", "cancel-search"}}; },
-            [](const RunState& m) -> json { return StateJson("state", m); },
-            [](const RunEnded&) -> json { return {{"t", "end"}}; },
-        },
-        message);
+    const json j = std::visit(Overloaded{
+                                  [](const Hello& m) -> json {
+                                      return {{"t", "hello"},        {"v", m.version}, {"id", m.id},
+                                              {"key", m.key},        {"name", m.name}, {"avatar", m.avatar},
+                                              {"country", m.country}};
+                                  },
+                                  [](const ListRooms&) -> json {
+                                      return {{"t", "rooms"}};
+                                  },
+                                  [](const CreateRoom& m) -> json {
+                                      return {{"t", "create"}, {"room", m.room}};
+                                  },
+                                  [](const JoinRoom& m) -> json {
+                                      return {{"t", "join"}, {"room", m.room}};
+                                  },
+                                  [](const JoinRandom&) -> json {
+                                      return {{"t", "join-random"}};
+                                  },
+                                  [](const LeaveRoom&) -> json {
+                                      return {{"t", "leave"}};
+                                  },
+                                  [](const Kick&) -> json {
+                                      return {{"t", "kick"}};
+                                  },
+                                  [](const StartRace&) -> json {
+                                      return {{"t", "start"}};
+                                  },
+                                  [](const Search&) -> json {
+                                      return {{"t", "search"}};
+                                  },
+                                  [](const CancelSearch&) -> json {
+                                      return {{"t", "cancel-search"}};
+                                  },
+                                  [](const RunState& m) -> json { return StateJson("state", m); },
+                                  [](const RunEnded&) -> json {
+                                      return {{"t", "end"}};
+                                  },
+                              },
+                              message);
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string Encode(const ServerMessage& message) {
     const json j = std::visit(
         Overloaded{
-            [](const Welcome& m) -> json { return {{"t", "welcome"}, {"v", m.version}, {"name", m.name}}; },
+            [](const Welcome& m) -> json {
+                return {{"t", "welcome"}, {"v", m.version}, {"name", m.name}};
+            },
             [](const RoomList& m) -> json {
                 json rooms = json::array();
                 for (const RoomEntry& r : m.rooms)
@@ -120,13 +145,20 @@ std::string Encode(const ServerMessage& message) {
             [](const Refused& m) -> json {
                 return {{"t", "refused"}, {"for", m.request}, {"reason", m.reason}, {"text", m.text}};
             },
-            [](const Kicked& m) -> json { return {{"t", "kicked"}, {"room", m.room}}; },
-            [](const Left&) -> json { return {{"t", "left"}}; },
-            [](const Searching&) -> json { return {{"t", "searching"}}; },
+            [](const Kicked& m) -> json {
+                return {{"t", "kicked"}, {"room", m.room}};
+            },
+            [](const Left&) -> json {
+                return {{"t", "left"}};
+            },
+            [](const Searching&) -> json {
+                return {{"t", "searching"}};
+            },
             [](const RaceStart& m) -> json {
-                return {{"t", "race"},          {"race", m.race},       {"seed", m.seed},
-                        {"startAt", m.startAt}, {"startIn", m.startIn},
-                        {"rival", {{"name", m.rivalName}, {"avatar", m.rivalAvatar}}}};
+                return {
+                    {"t", "race"},          {"race", m.race},
+                    {"seed", m.seed},       {"startAt", m.startAt},
+                    {"startIn", m.startIn}, {"rival", {{"name", m.rivalName}, {"avatar", m.rivalAvatar}}}};
             },
             [](const RivalState& m) -> json { return StateJson("rival", m.state); },
             [](const RaceVerdict& m) -> json {
@@ -253,10 +285,14 @@ std::optional<ServerMessage> DecodeServer(std::string_view text) {
         if (!Number(j, "race", m.race, 0, std::numeric_limits<std::int64_t>::max()) ||
             !Text(j, "result", result) || !Text(j, "reason", m.reason))
             return std::nullopt;
-        if (result == "win") m.verdict = Verdict::Win;
-        else if (result == "lose") m.verdict = Verdict::Lose;
-        else if (result == "fail") m.verdict = Verdict::Fail;
-        else return std::nullopt;
+        if (result == "win")
+            m.verdict = Verdict::Win;
+        else if (result == "lose")
+            m.verdict = Verdict::Lose;
+        else if (result == "fail")
+            m.verdict = Verdict::Fail;
+        else
+            return std::nullopt;
         return m;
     }
     return std::nullopt;
@@ -279,7 +315,8 @@ std::optional<JpegSize> ReadJpegSize(const std::uint8_t* data, std::size_t size)
         if (at + 2 > size) return std::nullopt;
         const std::size_t length = (std::size_t{data[at]} << 8) | data[at + 1];
         if (length < 2 || at + length > size) return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (length < 8) return std::nullopt;
             JpegSize s;

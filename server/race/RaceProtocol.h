@@ -35,12 +35,12 @@ std::string_view VerdictName(Verdict verdict);
 // What a runner reports ten times a second; the server passes it on to the rival as it is.
 struct RunState {
     bool operator==(const RunState&) const = default;
-    std::uint32_t seq = 0;    // counts up from 0 per race
-    std::int64_t ms = 0;      // the sender's time since the start, milliseconds
-    std::int64_t score = 0;   // 0 to 999,999,999,999
-    std::int64_t coins = 0;   // 0 to 999,999,999,999
-    int hero = 0;             // the runner's action state, 0 to 9
-    int lane = 0;             // -1, 0, 1
+    std::uint32_t seq = 0;   // counts up from 0 per race
+    std::int64_t ms = 0;     // the sender's time since the start, milliseconds
+    std::int64_t score = 0;  // 0 to 999,999,999,999
+    std::int64_t coins = 0;  // 0 to 999,999,999,999
+    int hero = 0;            // the runner's action state, 0 to 9
+    int lane = 0;            // -1, 0, 1
 };
 
 // Client to server.
@@ -53,8 +53,12 @@ struct Hello {
     std::string country = "Null";
 };
 struct ListRooms {};
-struct CreateRoom { std::string room; };
-struct JoinRoom { std::string room; };
+struct CreateRoom {
+    std::string room;
+};
+struct JoinRoom {
+    std::string room;
+};
 struct JoinRandom {};
 struct LeaveRoom {};
 struct Kick {};
@@ -77,7 +81,9 @@ struct RoomEntry {
     int players = 0;
     bool racing = false;
 };
-struct RoomList { std::vector<RoomEntry> rooms; };
+struct RoomList {
+    std::vector<RoomEntry> rooms;
+};
 struct RoomUpdate {  // after a create or join, and whenever the room changes
     std::string room;
     std::vector<std::string> players;  // the host first
@@ -88,18 +94,22 @@ struct Refused {
     std::string reason;   // a fixed word, for the game's language tables
     std::string text;     // English, for the lobby's quick message
 };
-struct Kicked { std::string room; };
+struct Kicked {
+    std::string room;
+};
 struct Left {};
 struct Searching {};
 struct RaceStart {
     std::uint64_t race = 0;
-    std::uint32_t seed = 0;      // the track's random stream
-    std::int64_t startAt = 0;    // server time, milliseconds since 1970
-    std::int64_t startIn = 0;    // milliseconds from this message to the start
+    std::uint32_t seed = 0;    // the track's random stream
+    std::int64_t startAt = 0;  // server time, milliseconds since 1970
+    std::int64_t startIn = 0;  // milliseconds from this message to the start
     std::string rivalName;
     std::string rivalAvatar;
 };
-struct RivalState { RunState state; };
+struct RivalState {
+    RunState state;
+};
 struct RaceVerdict {
     std::uint64_t race = 0;
     Verdict verdict = Verdict::Fail;
