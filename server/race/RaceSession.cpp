@@ -45,18 +45,24 @@ class RaceConnection final : public RaceSession, public std::enable_shared_from_
           peer_(peer),
           viaProxy_(viaProxy),
           tokens_(limits_.messageBurst) {
-        worker_.raceSessions.insert(this);
         shared_.log.Counters().openConnections.fetch_add(1, std::memory_order_relaxed);
     }
 
     ~RaceConnection() override {
-        worker_.raceSessions.erase(this);
+        {
+            std::lock_guard lock(worker_.raceMutex);
+            worker_.raceSessions.erase(this);
+        }
         if (!viaProxy_) shared_.service.Limiter().CloseConnection(peer_);
         shared_.connections.fetch_sub(1, std::memory_order_relaxed);
         shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
     }
 
     void Start(Request request) {
+        {
+            std::lock_guard lock(worker_.raceMutex);
+            worker_.raceSessions.emplace(this, weak_from_this());
+        }
         request_ = std::move(request);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -160,10 +166,7 @@ class RaceConnection final : public RaceSession, public std::enable_shared_from_
         else
             OnText(std::string_view(static_cast<const char*>(data.data()), data.size()));
         buffer_.consume(buffer_.size());
-        if (!closing_)
-            Read();
-        else
-            Read();  // drain until the close completes
+        Read();  // also while closing: until the client answers the close
     }
 
     void OnText(std::string_view text) {
@@ -208,17 +211,20 @@ class RaceConnection final : public RaceSession, public std::enable_shared_from_
         who.country = NormalizeCountry(hello.country).value_or(std::string(kNull));
         stage_ = Stage::Identifying;
         const std::string name = who.name;
-        hub_.Identify(shared_from_this(), std::move(who),
-                      [self = shared_from_this(), name](std::optional<std::string> no) {
-                          asio::post(self->ws_.get_executor(), [self, name, no] {
-                              if (self->closing_ || self->stage_ != Stage::Identifying) return;
-                              if (no) return self->RefuseAndClose({"hello", *no, ""});
-                              self->stage_ = Stage::Ready;
-                              self->Enqueue(std::make_shared<const std::string>(
-                                                race::Encode(race::Welcome{race::kProtocolVersion, name})),
-                                            false, false);
-                          });
-                      });
+        // Answered on the writer's thread: no hold on the session there, only on its own thread.
+        auto answer = [weak = weak_from_this(), executor = ws_.get_executor(),
+                       name](std::optional<std::string> no) {
+            asio::post(executor, [weak, name, no] {
+                const auto self = weak.lock();
+                if (!self || self->closing_ || self->stage_ != Stage::Identifying) return;
+                if (no) return self->RefuseAndClose({"hello", *no, ""});
+                self->stage_ = Stage::Ready;
+                self->Enqueue(std::make_shared<const std::string>(
+                                  race::Encode(race::Welcome{race::kProtocolVersion, name})),
+                              false, false);
+            });
+        };
+        hub_.Identify(shared_from_this(), std::move(who), std::move(answer));
     }
 
     void OnPicture(const std::uint8_t* data, std::size_t size) {
@@ -373,9 +379,14 @@ void StartRaceSession(asio::ip::tcp::socket socket, Request request, HttpWorker&
 }
 
 void CloseRaceSessionsForStop(HttpWorker& worker) {
-    const std::vector<RaceSession*> sessions(worker.raceSessions.begin(), worker.raceSessions.end());
-    for (RaceSession* session : sessions)
-        if (worker.raceSessions.count(session)) static_cast<RaceConnection*>(session)->CloseForStop();
+    std::vector<std::shared_ptr<RaceSession>> sessions;
+    {
+        std::lock_guard lock(worker.raceMutex);
+        for (const auto& [raw, weak] : worker.raceSessions)
+            if (auto session = weak.lock()) sessions.push_back(std::move(session));
+    }
+    // On the worker's thread, the sessions' own.
+    for (const auto& session : sessions) static_cast<RaceConnection&>(*session).CloseForStop();
 }
 
 }  // namespace fl::server
