@@ -46,6 +46,12 @@ std::string ScoreServer::BaseUrl() const {
     return "http://" + shown + ":" + std::to_string(Port()) + parts_->options.basePath;
 }
 
+std::string ScoreServer::RaceUrl() const {
+    if (!parts_->races) return {};
+    std::string url = BaseUrl() + std::string(race::kRacePath);
+    return "ws" + url.substr(4);  // "http://..." -> "ws://..."
+}
+
 bool ScoreServer::Healthy() const {
     return !parts_->stopped && parts_->service->Healthy();
 }

@@ -78,6 +78,17 @@ class RaceClient {
     std::thread thread_;
 };
 
+// Where the race endpoint of a score server is, from the score server's base address as the game
+// keeps it ("http://host:port/base/"): host, port and path ("/base/race"). nullopt for anything
+// else (https: this client speaks no TLS; put a TLS-terminating balancer's plain port in front).
+struct RaceAddress {
+    bool operator==(const RaceAddress&) const = default;
+    std::string host;
+    std::uint16_t port = 80;
+    std::string path;
+};
+std::optional<RaceAddress> RaceAddressFor(std::string_view scoreServerBase);
+
 // A generated 60 x 80 colour JPEG (a gradient with `variant` in its colours) for a client that
 // has no render target to film. Encoded with libjpeg-turbo.
 std::vector<std::uint8_t> TestPicture(int variant = 0);

@@ -375,7 +375,10 @@ TEST_F(Lobby, TwoSearchersArePairedWithinASecond) {
 TEST_F(Lobby, TheEmbeddedServerHasTheRaceEndpoint) {
     auto embedded =
         std::make_unique<server::ScoreServer>(server::EmbeddedOptions(db_.Folder() / "embedded.db", {}));
-    Player p(embedded->Port(), "dev-emb", "Ann");
+    const auto address = RaceAddressFor(embedded->BaseUrl());
+    ASSERT_TRUE(address);
+    EXPECT_EQ(embedded->RaceUrl(), "ws://127.0.0.1:" + std::to_string(embedded->Port()) + "/race");
+    Player p(address->port, "dev-emb", "Ann", {}, true, address->path);
     EXPECT_TRUE(p.Next<Welcome>());
 }
 

@@ -150,5 +150,29 @@ TEST(LivePicture, BrokenOrWronglySizedPicturesAreNotLivePictures) {
     for (const Case& c : cases) EXPECT_FALSE(IsLivePicture(c.bytes.data(), c.bytes.size())) << c.what;
 }
 
+TEST(RaceAddress, TheRaceEndpointFollowsTheScoreServersBaseAddress) {
+    struct Case {
+        const char* base;
+        std::optional<RaceAddress> expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/", RaceAddress{"127.0.0.1", 8080, "/race"}},
+        {"http://scores.example.org/fl/", RaceAddress{"scores.example.org", 80, "/fl/race"}},
+        {"http://scores.example.org/fl", RaceAddress{"scores.example.org", 80, "/fl/race"}},
+        {"http://scores.example.org", RaceAddress{"scores.example.org", 80, "/race"}},
+        {"http://[::1]:9000/", RaceAddress{"::1", 9000, "/race"}},
+        {"https://scores.example.org/", std::nullopt},
+        {"ftp://scores.example.org/", std::nullopt},
+        {"http://:8080/", std::nullopt},
+        {"http://host:0/", std::nullopt},
+        {"http://host:99999/", std::nullopt},
+        {"http://host:80x/", std::nullopt},
+        {"http://user@host/", std::nullopt},
+        {"http://host/?q=1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RaceAddressFor(c.base), c.expected) << c.base;
+}
+
 }  // namespace
 }  // namespace fl::race
