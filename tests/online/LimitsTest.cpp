@@ -3,6 +3,9 @@
 // client and a half-open connection time out.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "tests/online/RaceFixture.h"
 #include "tests/server/TestClient.h"
 
@@ -108,6 +111,77 @@ TEST_F(RaceLimitsTest, AThirdConnectionOfAnAddressOverItsCapIsRefused) {
     Player c(capped.Port(), "dev-c3", "C");
     EXPECT_TRUE(c.WaitClosed());
     EXPECT_FALSE(a.Closed());
+}
+
+// A racer whose client stops reading (its handler blocks) while the rival sends pictures as fast as
+// it can: no message rate cap, a small queue cap, no silence limit in reach.
+class SlowReaderTest : public RaceFixture {
+  protected:
+    SlowReaderTest()
+        : RaceFixture([](server::ServerOptions& o) {
+              o.race.messagesPerSecond = 0;
+              o.race.maxQueuedBytes = 32 * 1024;
+              o.race.silenceLimit = std::chrono::seconds(60);
+          }) {}
+};
+
+TEST_F(SlowReaderTest, RelaysBeyondTheCapAreDroppedAndTheVerdictStillArrives) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false;
+    bool welcomed = false;
+    bool racing = false;
+    std::optional<RaceVerdict> verdict;
+    int pictures = 0;
+    RaceClient bob([&](ClientEvent e) {
+        std::unique_lock lock(mutex);
+        if (e.kind == ClientEvent::Kind::Picture) {
+            ++pictures;
+            changed.wait(lock, [&] { return reading; });  // stops reading until let go
+        } else if (e.kind == ClientEvent::Kind::Message) {
+            if (std::holds_alternative<Welcome>(e.message)) welcomed = true;
+            if (std::holds_alternative<RaceStart>(e.message)) racing = true;
+            if (const auto* v = std::get_if<RaceVerdict>(&e.message)) verdict = *v;
+        }
+        changed.notify_all();
+    });
+    Hello hello;
+    hello.id = "dev-bob";
+    hello.key = KeyFor("dev-bob");
+    hello.name = "Bob";
+    bob.Connect("127.0.0.1", Port(), "/race", hello);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return welcomed; }));
+    }
+    auto ann = Welcomed("dev-ann", "Ann");
+    ann->Client().Send(Search{});
+    ASSERT_TRUE(ann->Next<Searching>());
+    bob.Send(Search{});
+    ASSERT_TRUE(ann->Next<RaceStart>());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return racing; }));
+    }
+    // Far more than the loopback's buffers and the queue cap hold: 8 MB of pictures.
+    constexpr int kSent = 4000;
+    const auto picture = TestPicture();
+    for (int i = 0; i < kSent; ++i) ann->Client().SendPicture(picture);
+    // The sender is not held up or closed: its own messages are answered.
+    ann->Client().Send(ListRooms{});
+    ASSERT_TRUE(ann->Next<RoomList>(std::chrono::seconds(20)));
+    ann->Client().Send(RunEnded{});
+    ExpectVerdict(*ann, Verdict::Lose, "ended", 1);
+    {
+        std::unique_lock lock(mutex);
+        reading = true;
+        changed.notify_all();
+        // The verdict is never dropped, whatever was dropped before it.
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return verdict.has_value(); }));
+        EXPECT_EQ(verdict->verdict, Verdict::Win);
+        EXPECT_LT(pictures, kSent);
+    }
+    EXPECT_FALSE(ann->Closed());
 }
 
 }  // namespace
