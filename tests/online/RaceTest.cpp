@@ -163,3 +163,55 @@ TEST_F(Racing, ARaceCutShortByTheServerStoppingIsNobodysVerdict) {
 
 }  // namespace
 }  // namespace fl::race::test
+
+namespace fl::race::test {
+namespace {
+
+// The hello's key check and the stored verdicts on both storage back ends (PostgreSQL when
+// FL_TEST_POSTGRES_URL names one: tests/server/with-postgres.sh).
+class VerdictsStored : public ::testing::TestWithParam<server::test::Backend> {};
+
+TEST_P(VerdictsStored, TheKeyIsCheckedAndBothVerdictsReachTheRaceList) {
+    server::test::TestDatabase db(GetParam());
+    if (!db.Unavailable().empty()) GTEST_SKIP() << db.Unavailable();
+    server::test::TestServer server(
+        db.Location(), [](server::ServerOptions& o) { o.race.countdown = std::chrono::milliseconds(100); });
+    server::test::PlayerPost claimed;
+    claimed.id = "dev-bob";
+    claimed.key = KeyFor("dev-bob");
+    claimed.score = "500";
+    ASSERT_EQ(server::test::PostScore(server.Port(), claimed), "Done");
+    Player impostor(server.Port(), "dev-bob", "Mallory", KeyFor("not-bob"));
+    const auto denied = impostor.Next<Refused>();
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->reason, "denied");
+
+    Player ann(server.Port(), "dev-ann", "Ann");
+    Player bob(server.Port(), "dev-bob", "Bob");
+    ASSERT_TRUE(ann.Next<Welcome>());
+    ASSERT_TRUE(bob.Next<Welcome>());
+    ann.Client().Send(Search{});
+    ASSERT_TRUE(ann.Next<Searching>());
+    bob.Client().Send(Search{});
+    ASSERT_TRUE(ann.Next<RaceStart>());
+    ASSERT_TRUE(bob.Next<RaceStart>());
+    ann.Client().Send(RunEnded{});
+    ASSERT_TRUE(ann.Next<RaceVerdict>());
+    ASSERT_TRUE(bob.Next<RaceVerdict>());
+    EXPECT_EQ(server::test::AskUntil([&] { return server::test::WinsList(server.Port()); }, "Bob;Null;1\n"),
+              "Bob;Null;1\n");
+    auto storage = server::OpenStorage(db.Location());
+    const auto a = storage->FindPlayer("dev-ann");
+    const auto b = storage->FindPlayer("dev-bob");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->losses, 1);
+    EXPECT_EQ(b->wins, 1);
+    EXPECT_EQ(b->score, 500);  // a verdict never lowers the best score
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VerdictsStored,
+                         ::testing::Values(server::test::Backend::Sqlite, server::test::Backend::Postgres),
+                         [](const auto& param) { return server::test::BackendName(param.param); });
+
+}  // namespace
+}  // namespace fl::race::test
