@@ -77,8 +77,9 @@ void HttpWorker::PostAnswered() {
     if (--postsOut == 0) postsWork.reset();
 }
 
-HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options)
+HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options, RaceHub* races)
     : shared_(std::make_unique<HttpShared>(service, log, options)) {
+    shared_->races = races;
     for (const std::string& proxy : options.trustedProxies)
         shared_->trustedProxies.push_back(ToAddressKey(ParseAddress(proxy, "trusted proxy")));
     const unsigned cores = std::thread::hardware_concurrency();

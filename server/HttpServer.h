@@ -17,11 +17,13 @@ namespace fl::server {
 
 struct HttpShared;
 struct HttpWorker;
+class RaceHub;
 
 class HttpServer {
   public:
     // Binds every acceptor; throws std::runtime_error naming the address when it cannot.
-    HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options);
+    // With `races`, requests to the race path upgrade to its WebSocket.
+    HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options, RaceHub* races = nullptr);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

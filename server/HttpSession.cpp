@@ -2,8 +2,10 @@
 #include "server/HttpSession.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "server/RawRequest.h"
+#include "server/race/RaceSession.h"
 
 namespace fl::server {
 namespace asio = boost::asio;
@@ -24,6 +26,13 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
+}
+
+// The race endpoint: the base path followed by "race", with or without a query.
+bool RaceTarget(std::string_view target, std::string_view basePath) {
+    target = target.substr(0, target.find('?'));
+    return target.size() == basePath.size() + race::kRacePath.size() &&
+           target.substr(0, basePath.size()) == basePath && target.substr(basePath.size()) == race::kRacePath;
 }
 
 }  // namespace
@@ -88,6 +97,7 @@ void ForEachSession(HttpWorker& worker, Close close) {
 }  // namespace
 
 void CloseSessionsForStop(HttpWorker& worker, std::chrono::milliseconds deadline) {
+    CloseRaceSessionsForStop(worker);
     ForEachSession(worker, [](HttpSession& s) { s.CloseIfIdle(); });
     if (worker.sessions.empty()) return;
     auto timer = std::make_shared<asio::steady_timer>(worker.ioc, deadline);
@@ -225,6 +235,9 @@ void HttpSession::Handle() {
             requestSlot_ = client;
         }
     }
+    if (shared_.races && beast::websocket::is_upgrade(request) &&
+        RaceTarget(request.target(), shared_.options.basePath))
+        return UpgradeToRace();
     const RequestParts parts{request.method_string(), request.target(), request[http::field::content_type],
                              request.body()};
     Call call = ClassifyRequest(parts, shared_.options.basePath);
@@ -233,6 +246,14 @@ void HttpSession::Handle() {
         shared_.log.BadRequest(PeerText(), refusal->reason);
     ServiceAnswer answer = shared_.service.Answer(call, worker_.reader);
     Respond(answer.status, std::move(answer.body));
+}
+
+void HttpSession::UpgradeToRace() {
+    // The race session takes over the connection with its place in the count and its address's
+    // slot; this session ends here.
+    holdsPlace_ = false;
+    ReleaseRequestSlot();
+    StartRaceSession(stream_.release_socket(), parser_->release(), worker_, shared_, peer_, viaProxy_);
 }
 
 void HttpSession::SubmitPost(ScorePost post) {

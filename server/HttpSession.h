@@ -39,6 +39,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void OnRead(boost::beast::error_code error);
     void Handle();
     void SubmitPost(ScorePost post);
+    void UpgradeToRace();
     void Respond(int status, std::string body);
     void OnWrite(boost::beast::error_code error);
     void Linger();

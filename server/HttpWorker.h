@@ -10,8 +10,10 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +27,8 @@
 namespace fl::server {
 
 class HttpSession;
+class RaceHub;
+class RaceSession;
 
 struct HttpWorker;
 
@@ -44,6 +48,7 @@ struct HttpShared {
     ServerLog& log;
     const ServerOptions& options;
     std::vector<AddressKey> trustedProxies;
+    RaceHub* races = nullptr;          // the online-race lobby; null: no race endpoint
     std::vector<HttpWorker*> workers;  // every request thread's, for asking another one to shed
     std::atomic<bool> stopping{false};
     std::atomic<int> connections{0};
@@ -63,6 +68,10 @@ struct HttpWorker final : AnswerQueue {
     // Declared before the io_context: handlers still queued when it is destroyed end sessions,
     // which then take themselves out of this set.
     std::unordered_set<HttpSession*> sessions;
+    // Connections upgraded to the race endpoint. A race session may end on another thread (the
+    // last hold on it can be the rival's or the writer's), so these two are guarded apart.
+    std::mutex raceMutex;
+    std::unordered_map<RaceSession*, std::weak_ptr<RaceSession>> raceSessions;
     // Sessions waiting for their next request (or the rest of it), the longest waiting first: the
     // ones closed first when the server is nearly full.
     std::list<HttpSession*> waiting;

@@ -4,6 +4,7 @@
 #include "server/HttpServer.h"
 #include "server/ScoreService.h"
 #include "server/ServerLog.h"
+#include "server/race/RaceHub.h"
 
 namespace fl::server {
 
@@ -13,13 +14,17 @@ struct ScoreServer::Parts {
     ServerOptions options;  // first: the parts below keep references to it
     ServerLog log;
     std::unique_ptr<ScoreService> service;
+    std::unique_ptr<RaceHub> races;    // null when the race endpoint is off
     std::unique_ptr<HttpServer> http;  // after the service: destroyed first
     bool stopped = false;
 };
 
 ScoreServer::ScoreServer(ServerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {
     parts_->service = std::make_unique<ScoreService>(parts_->options, parts_->log);
-    parts_->http = std::make_unique<HttpServer>(*parts_->service, parts_->log, parts_->options);
+    if (parts_->options.race.enabled)
+        parts_->races = std::make_unique<RaceHub>(*parts_->service, parts_->log, parts_->options.race);
+    parts_->http =
+        std::make_unique<HttpServer>(*parts_->service, parts_->log, parts_->options, parts_->races.get());
     parts_->http->Start();
     const auto& o = parts_->options;
     parts_->log.Info(
@@ -41,6 +46,12 @@ std::string ScoreServer::BaseUrl() const {
     return "http://" + shown + ":" + std::to_string(Port()) + parts_->options.basePath;
 }
 
+std::string ScoreServer::RaceUrl() const {
+    if (!parts_->races) return {};
+    std::string url = BaseUrl() + std::string(race::kRacePath);
+    return "ws" + url.substr(4);  // "http://..." -> "ws://..."
+}
+
 bool ScoreServer::Healthy() const {
     return !parts_->stopped && parts_->service->Healthy();
 }
@@ -48,6 +59,7 @@ bool ScoreServer::Healthy() const {
 void ScoreServer::Stop() {
     if (!parts_ || parts_->stopped) return;
     parts_->stopped = true;
+    if (parts_->races) parts_->races->Stop();  // races cut short by the shutdown are nobody's verdict
     parts_->http->Stop(parts_->options.shutdownGrace);
     parts_->service->Stop();
     parts_->http.reset();  // drops handlers the stopped threads never ran

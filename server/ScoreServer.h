@@ -27,6 +27,9 @@ class ScoreServer {
     std::uint16_t Port() const;
     // "http://HOST:PORT" followed by the base path.
     std::string BaseUrl() const;
+    // "ws://HOST:PORT" followed by the base path and "race": the online races' WebSocket
+    // (docs/online-races.md); empty when the race endpoint is off.
+    std::string RaceUrl() const;
     bool Healthy() const;
 
     // Stops accepting, finishes the requests in flight (for at most the shutdown grace), answers

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/race/RaceLimits.h"
+
 namespace fl::server {
 
 struct ServerLimits {
@@ -32,6 +34,7 @@ struct ServerOptions {
     std::string basePath = "/";
     std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
     ServerLimits limits;
+    RaceLimits race;  // the online-race WebSocket beside the scripts
     std::chrono::milliseconds cacheRefresh{500};
     std::chrono::seconds summaryInterval{60};
     std::chrono::milliseconds shutdownGrace{10000};
