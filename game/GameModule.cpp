@@ -31,6 +31,8 @@
 #include "game/loading/ListResourcesGame.h"
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
+#include "game/missions/ChallengeControllerScript.h"
+#include "game/missions/MissionsController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/JoinRunner.h"
 #include "game/runner/PanelShowUseItemController.h"
@@ -86,6 +88,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<CurvedControllerScript>("CurvedControllerScript");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
+    fl::RegisterComponent<MissionsController>("MissionsController");
+    fl::RegisterComponent<ChallengeControllerScript>("ChallengeControllerScript");
     JoinLayers();
 }
 

@@ -44,7 +44,7 @@ glm::vec2 MC::timeUseSkis, MC::timeUsePower, MC::timeUseMagnet, MC::timeUseRocke
     MC::timeUseCable, MC::KTCScenes;
 glm::vec4 MC::colorListLine;
 std::string MC::linkPost, MC::linkGet, MC::linkGetCountry, MC::linkGetDataMultiplayer, MC::linkGetMissions,
-    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame;
+    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame, MC::linkServer;
 bool MC::newMissions, MC::newChallenge, MC::autoGetMissions, MC::autoGetChallenge;
 std::string MC::dataMissionsUse, MC::dataMissionsNew, MC::dataMissionsOld, MC::dataChallengeUse,
     MC::dataChallengeNew, MC::dataChallengeOld;
@@ -161,6 +161,7 @@ void ResetOtherFields() {
     MC::linkChange = fl::Application::Identifier();
     MC::linkStoreGame = "?index=0";
     MC::linkIconGame.clear();
+    MC::linkServer.clear();
     MC::newMissions = MC::newChallenge = false;
     MC::autoGetMissions = MC::autoGetChallenge = true;
     for (auto* text : {&MC::dataMissionsUse, &MC::dataMissionsNew, &MC::dataMissionsOld,

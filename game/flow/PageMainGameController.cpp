@@ -1,5 +1,7 @@
 // Main controller: scene start, the per-frame step (pause, back key, intro walk) and the return
 // to the menu.
+#include "game/missions/ChallengeControllerScript.h"
+#include "game/missions/MissionsController.h"
 #include "game/flow/PageMainGameController.h"
 
 #include "engine/anim/Animator.h"
@@ -148,6 +150,9 @@ void PageMainGameController::ResetGame() {
     for (const Obj* page :
          {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
         SetActive(*page, false);
+    // The missions and challenge dialogs get ready without opening: the active offer, or a fetch.
+    if (auto* missions = DialogController<MissionsController>(missionsBox)) missions->StartShowMessage(false);
+    if (auto* challenge = DialogController<ChallengeControllerScript>(challengeBox)) challenge->StartShowMessage(false);
     UpdateMenuTotals();
     ModulesControllerRun::ResetGame();
     ResetTrack();
