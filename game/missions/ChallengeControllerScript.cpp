@@ -22,7 +22,7 @@ bool HasLetter(char c) { return MC::HasChallengeLetter(c); }
 
 bool ChallengeControllerScript::Acceptable(const std::string& body) {
     if (!ParseChallengeRecord(body, &HasLetter)) return false;
-    return MC::newChallenge || body != MC::dataChallengeOld;
+    return MC::newChallenge || StorableRecord(body) != MC::dataChallengeOld;
 }
 
 void ChallengeControllerScript::ShowButton(bool cancel) {
@@ -54,15 +54,20 @@ void ChallengeControllerScript::UpdateLanguage() {
 }
 
 void ChallengeControllerScript::GetValueChallenge() {
+    ++fetching_;
     StartRoutine(FetchOffer(&MC::linkGetChallenge, "ChallengeTovex", maxTime,
-                            [this](const std::string& body) { ApplyFetched(body); }));
+                            [this](const std::string& body) {
+                                --fetching_;
+                                ApplyFetched(body);
+                            }));
 }
 
-void ChallengeControllerScript::ApplyFetched(const std::string& body) {
-    if (!Acceptable(body)) {
+void ChallengeControllerScript::ApplyFetched(const std::string& answer) {
+    if (!Acceptable(answer)) {
         HandleFailLoad();
         return;
     }
+    const std::string body = StorableRecord(answer);
     MC::dataChallengeNew = body;
     ShowTextObject(textNoContent, false);
     if (auto* content = parentContent.Get()) content->SetActive(true);

@@ -62,11 +62,14 @@ class ChallengeControllerScript : public fl::Component {
     // Whether a fetched body is a challenge this player may take now (well formed, every letter has
     // a token, and not the challenge completed last unless a new day has begun).
     static bool Acceptable(const std::string& body);
+    // A fetch is under way (the dialog shows its empty state meanwhile).
+    bool loading() const { return fetching_ > 0; }
 
   private:
-    void ApplyFetched(const std::string& body);
+    void ApplyFetched(const std::string& answer);
     void ShowButton(bool cancel);
     bool buttonCancel_ = false;
+    int fetching_ = 0;  // fetches not answered yet
 };
 
 }  // namespace game

@@ -25,7 +25,7 @@ void ShowTextObject(const fl::Ref<fl::ui::Text>& text, bool shown) {
 
 bool MissionsController::Acceptable(const std::string& body) {
     if (!ParseMissionRecord(body, MC::listMissions.size())) return false;
-    return MC::newMissions || body != MC::dataMissionsOld;
+    return MC::newMissions || StorableRecord(body) != MC::dataMissionsOld;
 }
 
 void MissionsController::ShowButton(bool cancel) {
@@ -57,15 +57,20 @@ void MissionsController::UpdateLanguage() {
 }
 
 void MissionsController::GetValueMissions() {
+    ++fetching_;
     StartRoutine(FetchOffer(&MC::linkGetMissions, "MissionsTovex", maxTime,
-                            [this](const std::string& body) { ApplyFetched(body); }));
+                            [this](const std::string& body) {
+                                --fetching_;
+                                ApplyFetched(body);
+                            }));
 }
 
-void MissionsController::ApplyFetched(const std::string& body) {
-    if (!Acceptable(body)) {
+void MissionsController::ApplyFetched(const std::string& answer) {
+    if (!Acceptable(answer)) {
         HandleFailLoad();
         return;
     }
+    const std::string body = StorableRecord(answer);
     MC::dataMissionsNew = body;
     ShowTextObject(textNoContent, false);
     SetShown(parentContent, true);

@@ -70,11 +70,14 @@ class MissionsController : public fl::Component {
     // Whether a fetched body is an offer this player may take now (well formed, and not the mission
     // completed last unless a new day has begun).
     static bool Acceptable(const std::string& body);
+    // A fetch is under way (the dialog shows its empty state meanwhile).
+    bool loading() const { return fetching_ > 0; }
 
   private:
-    void ApplyFetched(const std::string& body);
+    void ApplyFetched(const std::string& answer);
     void ShowButton(bool cancel);
-    bool buttonCancel_ = false;  // the button reads "Cancel"
+    bool buttonCancel_ = false;
+    int fetching_ = 0;  // fetches not answered yet  // the button reads "Cancel"
 };
 
 }  // namespace game

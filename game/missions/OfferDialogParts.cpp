@@ -11,6 +11,7 @@
 #include "game/core/ModulesController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/online/ScoreServerLink.h"
+#include "game/persistence/SaveLoadDataController.h"
 
 namespace game {
 
@@ -39,6 +40,16 @@ void CloseOfferDialog(const fl::Ref<fl::GameObject>& messageBox) {
         animator->SetTrigger("TriClose");
     else
         box->SetActive(false);
+}
+
+std::string StorableRecord(const std::string& body) {
+    std::string stored = body;
+    for (char& c : stored) {
+        bool held = false;
+        for (const auto& unit : SaveLoadDataController::banKyTu) held = held || unit[0] == c;
+        if (!held) c = '-';
+    }
+    return stored;
 }
 
 fl::Routine FetchOffer(const std::string* url, std::string table, float maxTime,

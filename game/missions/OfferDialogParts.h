@@ -28,6 +28,12 @@ void ShowOfferButton(const fl::Ref<fl::ui::Image>& image, const fl::Ref<fl::ui::
 // is hidden at once.
 void CloseOfferDialog(const fl::Ref<fl::GameObject>& messageBox);
 
+// The record as it is stored and compared: every character the preference store's check copy
+// cannot hold (a space, a letter outside A-Z) becomes "-". Only the title and date fields can hold
+// such characters once a record has been read strictly; without this, a stored record whose title
+// has a space would read back as absent at the next launch (its check copy never verifies).
+std::string StorableRecord(const std::string& body);
+
 // Posts {"table": table} (with the install key) to `url` once the server's address is settled, and
 // hands the answer's text to `apply` when it is done: "" for any failure (no server, no route,
 // timeout after `maxTime` seconds, an error status...), which reads as "no data". Never waits in a

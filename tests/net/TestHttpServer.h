@@ -10,12 +10,17 @@
 //   /chunked?n=N      200 with N bytes in chunks and no length
 //   /garbage          bytes that are not HTTP, then the connection closes
 //   /status/N         status N, body "status N"
+// Any path given an answer with Answer(path, text) answers it with status 200 instead (a stand-in
+// score server whose records a test chooses); the last body posted to each path is kept.
 #pragma once
 
 #include <boost/asio.hpp>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -34,6 +39,22 @@ class TestHttpServer {
     unsigned short port() const { return acceptor_.local_endpoint().port(); }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
     int requests() const { return requests_; }
+
+    void Answer(const std::string& path, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        answers_[path] = text;
+    }
+    // The body of the last request to `path` ("" none yet) and how many came.
+    std::string LastBody(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        const auto it = bodies_.find(path);
+        return it == bodies_.end() ? std::string() : it->second;
+    }
+    int RequestsTo(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        const auto it = counts_.find(path);
+        return it == counts_.end() ? 0 : it->second;
+    }
 
     // A port on 127.0.0.1 nobody listens on: bound, then closed again.
     static unsigned short ClosedPort() {
@@ -130,6 +151,7 @@ class TestHttpServer {
             target = head.substr(firstSpace + 1, head.find(' ', firstSpace + 1) - firstSpace - 1);
             path = target.substr(0, target.find('?'));
             const std::string method = head.substr(0, firstSpace);
+            if (const auto answer = server.Take(path, body)) return Send(Ok(*answer));
             if (path == "/echo") return Send(Ok(method + "|" + Header("Content-Type") + "|" + body));
             if (path == "/text") return Send(Ok("hello"));
             if (path == "/slow") {
@@ -192,6 +214,19 @@ class TestHttpServer {
         });
     }
 
+    // Records the request; the answer set for `path`, if any.
+    std::optional<std::string> Take(const std::string& path, const std::string& body) {
+        std::lock_guard lock(mutex_);
+        bodies_[path] = body;
+        ++counts_[path];
+        const auto it = answers_.find(path);
+        if (it == answers_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> answers_, bodies_;
+    std::map<std::string, int> counts_;
     boost::asio::io_context io_;
     tcp::acceptor acceptor_;
     std::thread thread_;
