@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetSystem.h"
 #include "tests/net/TestHttpServer.h"
+#include "tests/net/TlsTestServer.h"
 
 namespace {
 
@@ -95,6 +96,16 @@ TEST(HttpClientTest, EachFailureHasItsOwnError) {
         EXPECT_EQ(request->text(), "") << c.what;
         EXPECT_FALSE(request->ok()) << c.what;
     }
+}
+
+TEST(HttpClientTest, AnHttpsPeerThatCannotBeVerifiedIsRefused) {
+    fl::test::TlsTestServer server;  // a self-signed certificate nobody vouches for
+    HttpClient client;
+    auto request = client.Get(server.Url("/text"), {}, Limit(5));
+    PumpUntilDone(client, *request);
+    EXPECT_EQ(request->error(), NetError::Tls) << request->errorText();
+    EXPECT_NE(request->errorText().find("no verified secure channel"), std::string::npos) << request->errorText();
+    EXPECT_EQ(request->text(), "");
 }
 
 TEST(HttpClientTest, AnAnswerOfExactlyTheCapIsKept) {
