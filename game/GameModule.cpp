@@ -16,6 +16,11 @@
 #include "game/flow/MessagePauseGameHandler.h"
 #include "game/flow/MessageRateHandler.h"
 #include "game/flow/MessageSaveMeHandler.h"
+#include "game/flow/MessageSettingHandler.h"
+#include "game/flow/MessageListLanguageHandler.h"
+#include "game/flow/MenuPageRoot.h"
+#include "game/flow/MenuScreenButtons.h"
+#include "game/flow/UiKeyNavigation.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
@@ -82,6 +87,12 @@ void RegisterGameComponents() {
     fl::RegisterComponent<MessagePauseGameHandler>("MessagePauseGameHandler");
     fl::RegisterComponent<MessageRateHandler>("MessageRateHandler");
     fl::RegisterComponent<MessageSaveMeHandler>("MessageSaveMeHandler");
+    fl::RegisterComponent<MessageSettingHandler>("MessageSettingHandler");
+    fl::RegisterComponent<MessageListLanguageHandler>("MessageListLanguageHandler");
+    fl::RegisterComponent<ButtonLanguage>("ButtonLanguage");
+    fl::RegisterComponent<MenuPageRoot>("MenuPageRoot");
+    fl::RegisterComponent<MenuScreenButtons>("MenuScreenButtons");
+    fl::RegisterComponent<UiKeyNavigation>("UiKeyNavigation");
     fl::RegisterComponent<MessageTimeCount>("MessageTimeCount");
     fl::RegisterComponent<UpdateCountTime>("UpdateCountTime");
     fl::RegisterComponent<PageHighScore>("PageHighScore");

@@ -110,6 +110,32 @@ void SdlInput::Handle(const SDL_Event& e) {
             }
             return;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            // Any gamepad works; closing it is SDL's at quit.
+            if (SDL_IsGameController(e.cdevice.which)) SDL_GameControllerOpen(e.cdevice.which);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            // A gamepad speaks as the keys do: the D-pad as the arrows, A as Return, B as the back key.
+            Key key;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::Left; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; break;
+                case SDL_CONTROLLER_BUTTON_A: key = Key::Return; break;
+                case SDL_CONTROLLER_BUTTON_B: key = Key::Escape; break;
+                default: return;
+            }
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                sink_->KeyDown(key);
+                if (std::find(heldKeys_.begin(), heldKeys_.end(), key) == heldKeys_.end()) heldKeys_.push_back(key);
+            } else {
+                sink_->KeyUp(key);
+                std::erase(heldKeys_, key);
+            }
+            return;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches arrive as finger events too; their mouse copies would press finger 0 twice.

@@ -86,6 +86,9 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // Gamepads are optional: without the subsystem the keyboard and touches still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "no gamepad support: %s\n", SDL_GetError());
     // Desktop GL 3.3 core first; GLES 3.0 where that is all there is (phones, some drivers).
     // FL_GL_ES=1 asks for GLES first, to check on a desktop that the shaders stay within GLES 3.0.
     const bool esFirst = std::getenv("FL_GL_ES") && std::string(std::getenv("FL_GL_ES")) == "1";
@@ -144,7 +147,7 @@ bool SdlPlatform::TryContext(const WindowSettings& settings, bool gles) {
 SdlPlatform::~SdlPlatform() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlPlatform::UpdateSizes() {

@@ -28,7 +28,10 @@ void Button::Click() {
 
 void Button::LateUpdate() {
     if (Graphic* g = Target())
-        g->SetTint(!interactable ? disabledColor : pressed_ ? pressedColor : normalColor);
+        g->SetTint(!interactable ? disabledColor
+                   : pressed_    ? pressedColor
+                   : focused     ? focusedColor
+                                 : normalColor);
 }
 
 void Button::OnDisable() {

@@ -21,6 +21,9 @@ class Button : public PointerHandler {
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Color focusedColor{1, 0.86f, 0.42f, 1};  // held by the keyboard or gamepad focus
+    bool focused = false;                    // set by the UI's focus, not saved
+    bool navigable = true;  // false: keys never move the focus here (a full-screen tap area)
     std::vector<UiCall> onClick;
 
     template <class V>
@@ -30,6 +33,8 @@ class Button : public PointerHandler {
         v.Field("normalColor", normalColor);
         v.Field("pressedColor", pressedColor);
         v.Field("disabledColor", disabledColor);
+        v.Field("focusedColor", focusedColor);
+        v.Field("navigable", navigable);
         v.Field("onClick", onClick);
         v.Method("Click", &Button::Click);
     }

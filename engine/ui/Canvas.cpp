@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/context/EngineContext.h"
+
 namespace fl::ui {
 
 namespace {
+struct EnabledCanvases {
+    std::vector<Canvas*> list;
+};
+
 std::vector<Canvas*>& EnabledList() {
-    static std::vector<Canvas*> list;
-    return list;
+    return EngineContext::Current().Get<EnabledCanvases>().list;
 }
 }  // namespace
 
@@ -26,6 +31,8 @@ void Canvas::OnDisable() {
 }
 
 float Canvas::ScaleFor(Vec2 screen) const {
+    if (expand && referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
 }
 

@@ -16,12 +16,17 @@ class Canvas : public Component {
   public:
     Vec2 referenceResolution{480, 800};
     float matchWidthOrHeight = 0.5f;  // 0: match the width, 1: match the height
+    // Expand: the whole reference rectangle always fits the window (the scale of the tighter
+    // axis), and the other axis shows more canvas; matchWidthOrHeight is then not used. For pages
+    // and dialogs that must never be clipped, in portrait or landscape.
+    bool expand = false;
     int sortingOrder = 0;
 
     template <class V>
     void Visit(V& v) {
         v.Field("referenceResolution", referenceResolution);
         v.Field("matchWidthOrHeight", matchWidthOrHeight);
+        v.Field("expand", expand);
         v.Field("sortingOrder", sortingOrder);
     }
 

@@ -14,10 +14,17 @@ const Font* Text::ResolveFont() const {
     return fallback.get();
 }
 
+TextAnchor Text::effectiveAlignment() const {
+    if (!rightToLeft) return alignment;
+    const int a = static_cast<int>(alignment);
+    const int column = a % 3;  // 0 left, 1 centre, 2 right
+    return static_cast<TextAnchor>(a - column + (2 - column));
+}
+
 TextLayoutSettings Text::Settings(float size, Vec2 rectSize) const {
     TextLayoutSettings s;
     s.fontSize = size;
-    s.alignment = alignment;
+    s.alignment = effectiveAlignment();
     s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     s.truncateVertical = verticalOverflow == VerticalWrapMode::Truncate;
     s.lineSpacing = lineSpacing;
@@ -29,7 +36,7 @@ TextLayoutSettings Text::Settings(float size, Vec2 rectSize) const {
 Text::ShapeKey Text::CurrentShapeKey(const Font* f) const {
     return {f,
             fontSize,
-            alignment,
+            effectiveAlignment(),
             horizontalOverflow,
             verticalOverflow,
             lineSpacing,

@@ -34,6 +34,9 @@ class Text : public Graphic {
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
+    // Text in a right-to-left script: the horizontal alignment is mirrored (left and right swap,
+    // centred stays), so a line starts at the side its script reads from. The rectangle stays put.
+    bool rightToLeft = false;
 
     template <class V>
     void Visit(V& v) {
@@ -49,7 +52,11 @@ class Text : public Graphic {
         v.Field("resizeTextForBestFit", resizeTextForBestFit);
         v.Field("resizeTextMinSize", resizeTextMinSize);
         v.Field("resizeTextMaxSize", resizeTextMaxSize);
+        v.Field("rightToLeft", rightToLeft);
     }
+
+    // The alignment text is laid out with: `alignment`, mirrored for right-to-left text.
+    TextAnchor effectiveAlignment() const;
 
     UiTextureRef mainTexture() const override { return {UiTextureRef::Kind::Glyphs, nullptr}; }
     Vec2 LayoutSize(int axis, float width, const UiBuildContext& ctx) override;

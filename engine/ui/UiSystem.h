@@ -10,6 +10,7 @@
 #include "engine/core/System.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/UiBatcher.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPointerRouter.h"
 #include "engine/ui/UiScreenPass.h"
@@ -47,6 +48,12 @@ class UiSystem : public System {
     static bool PointerConsumed(int fingerId);
     static UiSystem* Current();
 
+    // Keyboard and gamepad focus over what is laid out now (UiFocus).
+    bool MoveFocus(FocusDirection direction) { return focus_.Move(layout_, direction); }
+    bool PressFocused() { return focus_.Press(layout_); }
+    void ClearFocus() { focus_.Clear(); }
+    const UiFocus& focus() const { return focus_; }
+
     // Lays out now (tests; code that needs rectangles before the next frame).
     void Layout();
     // Lays out and batches now, and counts what it would draw (the renderer's pass draws it).
@@ -66,6 +73,7 @@ class UiSystem : public System {
     GlyphAtlas atlas_;
     UiLayout layout_;
     UiPointerRouter router_;
+    UiFocus focus_;
     UiBatcher batcher_;
     UiDrawList drawList_;
     UiFrameStats stats_;

@@ -9,6 +9,7 @@
 #include "engine/input/InputScript.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/online/ScoreServerLink.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -57,11 +58,13 @@ void RegisterConditions() {
                page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow();
     });
     // A dialog or page of the main scene is on screen (by its root's name).
-    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate"})
+    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
+                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
+    // The missions and challenge dialogs open their box; the root stays on for the fetch.
     for (const char* dialog : {"Missions", "Challenge"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog,
                                            [name = std::string("Dialogs/") + dialog + "/Box"] {
@@ -77,11 +80,15 @@ void RegisterConditions() {
     for (int tokens : {0, 1, 2, 3, 5, 10})
         fl::InputScript::RegisterCondition("missionTokens>" + std::to_string(tokens),
                                            [tokens] { return MC::runItemMissions > tokens; });
-    for (const char* page : {"Results", "HighScore"})
+    for (const char* page : {"Results", "HighScore", "Hero", "Shop"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
+    // The language the texts show in, by its stored code ("language==PT").
+    for (int i = 0; i < AllLanguagesManager::kLanguageCount; ++i)
+        fl::InputScript::RegisterCondition("language==" + AllLanguagesManager::LanguageShort(i),
+                                           [i] { return MC::indexLanguage == i; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

@@ -1,6 +1,8 @@
 // Registry fields, their class defaults and the utilities that need no scene objects.
 #include "game/core/ModulesController.h"
 
+#include "engine/platform/AddressOpener.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -44,7 +46,8 @@ glm::vec2 MC::timeUseSkis, MC::timeUsePower, MC::timeUseMagnet, MC::timeUseRocke
     MC::timeUseCable, MC::KTCScenes;
 glm::vec4 MC::colorListLine;
 std::string MC::linkPost, MC::linkGet, MC::linkGetCountry, MC::linkGetDataMultiplayer, MC::linkGetMissions,
-    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame, MC::linkServer;
+    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame, MC::linkPrivacyPolicy,
+    MC::linkServer;
 bool MC::newMissions, MC::newChallenge, MC::autoGetMissions, MC::autoGetChallenge;
 std::string MC::dataMissionsUse, MC::dataMissionsNew, MC::dataMissionsOld, MC::dataChallengeUse,
     MC::dataChallengeNew, MC::dataChallengeOld;
@@ -159,6 +162,7 @@ void ResetOtherFields() {
     MC::linkGetMissions = kScriptMissions;
     MC::linkGetChallenge = kScriptChallenge;
     MC::linkChange = fl::Application::Identifier();
+    MC::linkPrivacyPolicy.clear();
     MC::linkStoreGame = "?index=0";
     MC::linkIconGame.clear();
     MC::linkServer.clear();
@@ -295,6 +299,12 @@ bool MC::SetServerBaseAddress(std::string_view base) {
     linkGetDataMultiplayer = prefix + kScriptMultiplayer;
     linkGetMissions = prefix + kScriptMissions;
     linkGetChallenge = prefix + kScriptChallenge;
+    return true;
+}
+
+bool MC::SetPrivacyPolicyAddress(std::string_view page) {
+    if (!page.empty() && !fl::AddressOpener::IsOpenable(page)) return false;
+    linkPrivacyPolicy = std::string(page);
     return true;
 }
 

@@ -175,6 +175,8 @@ class ModulesController {
     static fl::Ref<fl::GameObject> mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox, parentResultOnline;
     static fl::Ref<fl::GameObject> itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;
     static fl::Ref<fl::GameObject> mainCharacter;
+    // The main scene's controller, follow camera and track: each hands itself over when it wakes.
+    static fl::Ref<fl::GameObject> mainPage, mainCamera, mainTrack;
     static fl::Ref<CreatePoolTerrainsController> poolTerrains;
     static fl::Ref<fl::GameObject> poolOthers;
 
@@ -276,6 +278,11 @@ class ModulesController {
     static bool SetServerBaseAddress(std::string_view base);
     // linkChange = `page` (http:// or https://, or empty) followed by the application identifier.
     static bool SetStorePageAddress(std::string_view page);
+    // The privacy policy's page (a setting, FERROLANE_PRIVACY_POLICY): an http:// or https://
+    // address the settings dialog opens, or empty (its button is then hidden). False and no change
+    // for anything else.
+    static std::string linkPrivacyPolicy;
+    static bool SetPrivacyPolicyAddress(std::string_view page);
 
 
     // ---- Run support (the run's own operations are the flow's, flow/ModulesControllerRun.h) ----

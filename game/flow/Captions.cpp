@@ -15,6 +15,8 @@ void SetCaption(const fl::Ref<fl::ui::Text>& caption, std::string_view text, boo
     const int index = ModulesController::indexLanguage;
     if (index >= 0 && index < static_cast<int>(fonts.size()) && fonts[static_cast<size_t>(index)])
         t->font = fonts[static_cast<size_t>(index)];
+    // Right-to-left languages align their texts to the other side; the layouts stay as they are.
+    t->rightToLeft = AllLanguagesManager::IsRightToLeft(index);
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@ using MC = ModulesController;
 
 void MessagePauseGameHandler::ShowMessageBox() {
     MC::SetStatusButShareVideo(butShareVideo.Get());
+    // No screen recorder on this platform, so no video to share: the button is not offered at all.
+    if (fl::GameObject* share = butShareVideo.Get()) share->SetActive(MC::screenRecordAvailable);
     UpdateLanguages();
     fl::Time::SetTimeScale(0);
     shownFrame_ = fl::Time::frameCount();
@@ -33,6 +35,10 @@ void MessagePauseGameHandler::UpdateLanguages() {
 }
 
 void MessagePauseGameHandler::Update() {
+    // The settings dialog and the language list open over the pause take the back key first.
+    if (const auto* page = PageMainGameController::Main())
+        for (const auto* box : {&page->mesSetting, &page->listLanguageBox})
+            if (const fl::GameObject* o = box->Get(); o && o->activeInHierarchy()) return;
     if (CommandDown(InputCommand::Back) && fl::Time::frameCount() != shownFrame_) ButtonCloseClick();
 }
 

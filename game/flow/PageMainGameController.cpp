@@ -21,10 +21,7 @@ namespace game {
 using MC = ModulesController;
 
 PageMainGameController* PageMainGameController::Main() {
-    static fl::Ref<PageMainGameController> cached;
-    if (!cached && fl::World::HasCurrent())
-        cached = fl::World::Current().FindObjectOfType<PageMainGameController>();
-    return cached.Get();
+    return fl::ComponentOf<PageMainGameController>(MC::mainPage);
 }
 
 HeroControllerScript* PageMainGameController::Runner() const {
@@ -55,6 +52,7 @@ void PageMainGameController::BindControls() {
 }
 
 void PageMainGameController::HandOverToRegistry() {
+    MC::mainPage = &gameObject();
     MC::containMainGame = containMainGame;
     MC::containHeroConstruct = containHeroConstruct;
     MC::containAchievement = containAchievement;
@@ -115,7 +113,20 @@ void PageMainGameController::Update() {
 }
 
 void PageMainGameController::HandleBackKey() {
-    if (!CommandDown(InputCommand::Back) || !CheckNoMessageShow()) return;
+    if (!CommandDown(InputCommand::Back)) return;
+    // The missions and challenge dialogs close on the back key (their controllers stay on behind
+    // them, so the key is handled here).
+    if (auto* missions = DialogController<MissionsController>(missionsBox); missions && missionsBox && missionsBox->activeSelf()) {
+        missions->ButtonCloseClick();
+        return;
+    }
+    if (auto* challenge = DialogController<ChallengeControllerScript>(challengeBox); challenge && challengeBox && challengeBox->activeSelf()) {
+        challenge->ButtonCloseClick();
+        return;
+    }
+    if (!CheckNoMessageShow()) return;
+    // A page in the menu's place (characters, shop...) takes the back key itself.
+    if (fl::GameObject* menu = containMainGame.Get(); menu && !menu->activeSelf()) return;
     if (MC::statusGame == StatusGame::play)
         ButtonPauseGameClick();
     else if (MC::statusGame == StatusGame::menu)

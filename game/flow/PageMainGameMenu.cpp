@@ -10,6 +10,7 @@
 #include "game/flow/Captions.h"
 #include "game/flow/MessagePauseGameHandler.h"
 #include "game/flow/MessageRateHandler.h"
+#include "game/flow/MessageSettingHandler.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
@@ -96,6 +97,10 @@ void PageMainGameController::ButtonPauseGameClick() {
 
 void PageMainGameController::ButtonSettingClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    if (auto* box = fl::ComponentOf<MessageSettingHandler>(mesSetting)) {
+        box->gameObject().SetActive(true);
+        box->StartShowMessage();
+    }
     OpenDialog(mesSetting);
 }
 

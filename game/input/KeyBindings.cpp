@@ -16,6 +16,7 @@ constexpr Binding kBindings[] = {
     {fl::Key::Up, InputCommand::SwipeUp},       {fl::Key::W, InputCommand::SwipeUp},
     {fl::Key::Down, InputCommand::SwipeDown},   {fl::Key::S, InputCommand::SwipeDown},
     {fl::Key::Space, InputCommand::DoubleTap},  {fl::Key::Escape, InputCommand::Back},
+    {fl::Key::Return, InputCommand::Press},
 };
 
 }  // namespace

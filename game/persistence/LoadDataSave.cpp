@@ -1,5 +1,6 @@
 // The start-up loader: fills the registry from the store once per launch, in the catalogue's order.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
@@ -71,15 +72,25 @@ void LoadTotalsAndChoices() {
     MC::listSkisUnlock = SaveFormats::SplitCodeList(Text("SaveSkisUnlock", "001"));
 }
 
+// A stored setting outside the values its control can give (a damaged or hand-edited store) is
+// read as its default; the player sees nothing, a debug line says what was stored.
+int Setting(const std::string& name, int absent, int lowest, int highest) {
+    const int value = Number(name, absent);
+    if (value >= lowest && value <= highest) return value;
+    std::fprintf(stderr, "debug: stored %s %d is out of range %d..%d; %d is used\n", name.c_str(), value, lowest,
+                 highest, absent);
+    return absent;
+}
+
 void LoadSettings() {
     MC::autoCheckLang = Number("SaveCheckLanguage", 1);
     if (MC::startUpLanguageChoice) MC::startUpLanguageChoice();
-    MC::volumeBackground = Number("SaveSetVolumeBG", 1);
-    MC::volumeAction = Number("SaveSetVolumeAT", 1);
-    MC::reducedEffect = Number("SaveReducedEffect", 0);
-    MC::valueSensitivity = Number("SaveSensitivity", 60);
-    MC::countryEnemy = Number("SaveCountryEnemy", 1);
-    MC::curvedWorld = Number("SaveCurvedWorld", 1);
+    MC::volumeBackground = Setting("SaveSetVolumeBG", 1, 0, 1);
+    MC::volumeAction = Setting("SaveSetVolumeAT", 1, 0, 1);
+    MC::reducedEffect = Setting("SaveReducedEffect", 0, 0, 2);
+    MC::valueSensitivity = Setting("SaveSensitivity", 60, 0, 100);
+    MC::countryEnemy = Setting("SaveCountryEnemy", 1, 0, 1);
+    MC::curvedWorld = Setting("SaveCurvedWorld", 1, 0, 1);
     MC::clickRate = Number("SaveRateGame", 0);
 }
 

@@ -52,19 +52,11 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageMainGameController.parentCam", "the camera has no rig above it; it follows the runner itself"},
         {"PageMainGameController.butShareVideo", "no screen recorder on this platform"},
         // Pages, dialogs and panels whose screens are still to be built.
-        {"PageMainGameController.containHeroConstruct", "the characters page is still to come"},
-        {"PageMainGameController.containShopItem", "the shop page is still to come"},
         {"PageMainGameController.containOpenBox", "the mystery-box page is still to come"},
-        {"PageMainGameController.mesSetting", "the settings dialog is still to come"},
-        {"PageMainGameController.listLanguageBox", "the language dialog is still to come"},
-        {"PageMainGameController.bonusFirstBox", "the first-game bonus dialog is still to come"},
-        {"PageMainGameController.getSkisBox", "the free-reward dialogs are still to come"},
-        {"PageMainGameController.getKeysBox", "the free-reward dialogs are still to come"},
         {"PageMainGameController.shareFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.inviteFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.networkBox", "online races are still to come"},
         {"PageMainGameController.roomBox", "online races are still to come"},
-        {"PageMainGameController.findOpponentsBox", "online races are still to come"},
         {"PageMainGameController.resultOnlineBox", "online races are still to come"},
         {"PageMainGameController.parentResultOnline", "online races are still to come"},
         {"PageMainGameController.panelViewEnemy", "online races are still to come"},
@@ -74,15 +66,7 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageMainGameController.panelFakeCity", "the balloon's scene change is still to come"},
         // The menu's captions of buttons still to come.
         {"PageMainGameController.textUpVideo", "menu button still to come"},
-        {"PageMainGameController.textTopRun", "menu button still to come"},
-        {"PageMainGameController.textHero", "menu button still to come"},
-        {"PageMainGameController.textShop", "menu button still to come"},
-        {"PageMainGameController.textOnline", "menu button still to come"},
         {"PageMainGameController.textFindOpponents", "menu button still to come"},
-        {"PageMainGameController.textGetFree", "menu button still to come"},
-        {"PageMainGameController.textBonusTitle", "the first-game bonus dialog is still to come"},
-        {"PageMainGameController.textBonusContent", "the first-game bonus dialog is still to come"},
-        {"PageMainGameController.textBonusButton", "the first-game bonus dialog is still to come"},
     };
     return table;
 }

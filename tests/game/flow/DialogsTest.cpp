@@ -150,9 +150,17 @@ TEST_F(DialogsTest, TheNotEnoughKeysDialogRetriesOrEndsTheRun) {
         game.Find(path.c_str())->GetComponent<fl::ui::Button>()->Click();
         EXPECT_FALSE(Open("Dialogs/NotEnoughKeys"));
         EXPECT_EQ(MC::statusGame, c.continues ? StatusGame::play : StatusGame::over);
-        EXPECT_EQ(Open("Pages/Results"), !c.continues);
+        // The first run ever to end shows the bonus dialog first; its button goes on to the results.
+        EXPECT_EQ(Open("Dialogs/BonusFirst"), !c.continues);
+        EXPECT_FALSE(Open("Pages/Results"));
         EXPECT_EQ(MC::bonusFirst, c.continues ? 0 : 1);
         EXPECT_EQ(MC::totalCoin, c.continues ? 0 : 5000);
+        if (!c.continues) {
+            game.Find("Dialogs/BonusFirst/Panel/Okay")->GetComponent<fl::ui::Button>()->Click();
+            EXPECT_FALSE(Open("Dialogs/BonusFirst"));
+            EXPECT_TRUE(Open("Pages/Results"));
+            EXPECT_EQ(MC::totalCoin, 5000) << "the bonus is paid once";
+        }
     }
 }
 
@@ -181,6 +189,8 @@ TEST_F(DialogsTest, TheOfferEndsTheRunWhenItsTimeRunsOutOrOnATapOutside) {
             Run(0.3);
         }
         EXPECT_FALSE(Open("Dialogs/SaveMe"));
+        EXPECT_EQ(Open("Dialogs/BonusFirst"), c.bonusFirst == 0);
+        if (c.bonusFirst == 0) game.Find("Dialogs/BonusFirst/Panel/Okay")->GetComponent<fl::ui::Button>()->Click();
         EXPECT_TRUE(Open("Pages/Results"));
         EXPECT_EQ(MC::totalKey, 9);
         EXPECT_EQ(MC::totalCoin, c.bonusFirst == 0 ? 5000 : 0);

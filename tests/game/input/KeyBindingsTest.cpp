@@ -1,5 +1,5 @@
-// The game's keys: arrows and WASD are the four swipes, Space a double tap, Escape goes back; the
-// other keys the engine reports stand for nothing. A command is down on the frame its key goes down.
+// The game's keys: arrows and WASD are the four swipes, Space a double tap, Escape goes back, Return
+// presses; the other keys the engine reports stand for nothing. A command is down on the frame its key goes down.
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -10,7 +10,8 @@ namespace {
 
 constexpr InputCommand kCommands[] = {InputCommand::SwipeLeft, InputCommand::SwipeRight,
                                       InputCommand::SwipeUp,   InputCommand::SwipeDown,
-                                      InputCommand::DoubleTap, InputCommand::Back};
+                                      InputCommand::DoubleTap, InputCommand::Back,
+                                      InputCommand::Press};
 
 int CommandsDown() {
     int n = 0;
@@ -35,7 +36,7 @@ TEST(KeyBindingsTest, EachKeyStandsForItsCommandOnTheFrameItGoesDown) {
         {fl::Key::Space, int(InputCommand::DoubleTap)},
         {fl::Key::Escape, int(InputCommand::Back)},
         {fl::Key::F3, -1},
-        {fl::Key::Return, -1},
+        {fl::Key::Return, int(InputCommand::Press)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.key));
