@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Wall milliseconds from the program's start to its menu, on a fresh data folder each time.
-double LaunchToMenuMs(const std::filesystem::path& dir, bool ownServer) {
+// Wall milliseconds from the program's start to its end at the menu (the exit stops the game's own
+// server), on a fresh data folder each time; `frames` gets the frames it took to the menu.
+double LaunchToMenuMs(const std::filesystem::path& dir, bool ownServer, double& frames) {
     std::filesystem::remove_all(dir);
     game::test::SeedReturningPlayer(dir / "data");
     const auto script = dir / "menu.txt";
@@ -49,20 +51,25 @@ double LaunchToMenuMs(const std::filesystem::path& dir, bool ownServer) {
                ("http://127.0.0.1:" + std::to_string(fl::test::TestHttpServer::ClosedPort()) + "/").c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
     const int rc = fl::test::RunGame(FL_GAME_BINARY, {"--headless", "--data-dir", (dir / "data").string(), "--script",
-                                                      script.string()},
+                                                      script.string(), "--stats", (dir / "stats.json").string()},
                                      dir / "stderr.txt");
     const double ms = Seconds(start) * 1000.0;
+    std::ifstream stats(dir / "stats.json");
+    frames = stats ? nlohmann::json::parse(stats)["frames"].get<double>() : -1;
     unsetenv("FERROLANE_SERVER");
     return rc == 0 ? ms : -1;
 }
 
 void BM_LaunchToMenu(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("fl-bench-net-" + std::to_string(getpid()));
-    std::vector<double> own, none;
+    std::vector<double> own, none, ownFrames, noneFrames;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            own.push_back(LaunchToMenuMs(dir, true));
-            none.push_back(LaunchToMenuMs(dir, false));
+            double frames = 0;
+            own.push_back(LaunchToMenuMs(dir, true, frames));
+            ownFrames.push_back(frames);
+            none.push_back(LaunchToMenuMs(dir, false, frames));
+            noneFrames.push_back(frames);
         }
     }
     std::filesystem::remove_all(dir);
@@ -70,6 +77,8 @@ void BM_LaunchToMenu(benchmark::State& state) {
     state.counters["menuMsOwnServer"] = Median(own);
     state.counters["menuMsNoServer"] = Median(none);
     state.counters["addedMs"] = Median(own) - Median(none);
+    state.counters["menuFramesOwnServer"] = Median(ownFrames);
+    state.counters["menuFramesNoServer"] = Median(noneFrames);
 }
 BENCHMARK(BM_LaunchToMenu)->Unit(benchmark::kSecond)->Iterations(1);
 
