@@ -12,6 +12,8 @@
 #include <thread>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -225,7 +227,8 @@ struct SeparateServer {
 // A new install with no server named gets the day's mission from the game's own server, takes it,
 // and the autopilot's run counts its tokens; the next launch keeps the mission and counts from 0.
 // `server` names a separately started ferrolane-server instead ("" for none).
-void PlayTheMissionAndLaunchAgain(RunE2ETest& t, const std::vector<std::string>& serverArgs) {
+void PlayTheMissionAndLaunchAgain(RunE2ETest& t, const std::vector<std::string>& serverArgs,
+                                  const std::function<void()>& betweenLaunches = {}) {
     const auto first = t.Run({"--autopilot", "--frames", "30000", "--script",
                               std::string(FL_E2E_SCRIPT_DIR) + "/missions_first_launch.txt"});
     ASSERT_TRUE(first.contains("missions")) << first.dump();
@@ -236,6 +239,7 @@ void PlayTheMissionAndLaunchAgain(RunE2ETest& t, const std::vector<std::string>&
     EXPECT_LT(first["frames"].get<int>(), 30000) << "the script reached its end";
     EXPECT_TRUE(std::filesystem::exists(t.data / "install-key"));
 
+    if (betweenLaunches) betweenLaunches();
     std::vector<std::string> again = {"--frames", "3000", "--script",
                                       std::string(FL_E2E_SCRIPT_DIR) + "/missions_next_launch.txt"};
     again.insert(again.end(), serverArgs.begin(), serverArgs.end());
@@ -251,11 +255,13 @@ TEST_F(RunE2ETest, WithNoServerNamedTheGamesOwnServerOffersTheMissionThatIsPlaye
 }
 
 TEST_F(RunE2ETest, WithServerNamedTheGameTalksToThatServerAndStartsNoneOfItsOwn) {
-    SeparateServer server(dir, dir / "server.log");
-    ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server.log");
-    // The first launch is told the address through the environment, the second on the command line.
-    setenv("FERROLANE_SERVER", server.base.c_str(), 1);
-    PlayTheMissionAndLaunchAgain(*this, {"--server", server.base});
+    auto server = std::make_unique<SeparateServer>(dir, dir / "server.log");
+    ASSERT_FALSE(server->base.empty()) << ReadAll(dir / "server.log");
+    const std::string base = server->base;
+    // The first launch is told the address through the environment, the second on the command line;
+    // by then the server has stopped, so the mission can only come back from the store.
+    setenv("FERROLANE_SERVER", base.c_str(), 1);
+    PlayTheMissionAndLaunchAgain(*this, {"--server", base}, [&] { server.reset(); });
     unsetenv("FERROLANE_SERVER");
     EXPECT_FALSE(std::filesystem::exists(data / "scores.sqlite")) << "no server of its own was started";
 }
