@@ -55,7 +55,8 @@ void RegisterConditions() {
     fl::InputScript::RegisterCondition("menuReady", [] {
         const PageMainGameController* page = PageMainGameController::Main();
         return page && MC::statusGame == StatusGame::menu && MC::mainCharacter && page->containUIMenu &&
-               page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow();
+               page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow() &&
+               (!page->containMainGame || page->containMainGame->activeSelf());  // no page over the menu
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",

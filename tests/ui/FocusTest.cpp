@@ -53,8 +53,9 @@ TEST_F(FocusTest, MovesGoToTheNearestReachableControlAndAPressClicksIt) {
     const struct {
         D direction;
         const char* to;
-    } steps[] = {{D::Down, "Mid"}, {D::Left, "Left"}, {D::Left, "Left"}, {D::Right, "Mid"},
-                 {D::Right, "Right"}, {D::Left, "Mid"}, {D::Down, "Low"}, {D::Down, "Low"}, {D::Up, "Mid"}};
+    } steps[] = {{D::Down, "Mid"},  {D::Left, "Left"},   {D::Left, "Left"},
+                 {D::Right, "Mid"}, {D::Right, "Right"}, {D::Left, "Mid"},
+                 {D::Down, "Low"},  {D::Down, "Low"},    {D::Up, "Mid"}};
     for (const auto& s : steps) {
         Move(s.direction);
         EXPECT_EQ(Focused(), s.to) << "controls that cannot be pressed or are not navigable are skipped";
@@ -117,24 +118,28 @@ TEST_F(FocusTest, AFocusedSliderTakesLeftAndRightAsSteps) {
 TEST(CanvasExpandTest, TheWholeReferenceScreenFitsInPortraitAndLandscape) {
     ui::Canvas canvas;
     canvas.expand = true;
-    for (Vec2 window : {Vec2{480, 800}, Vec2{540, 960}, Vec2{1280, 720}, Vec2{800, 480}, Vec2{2560, 1080}, Vec2{300, 900}}) {
+    for (Vec2 window : {Vec2{480, 800}, Vec2{540, 960}, Vec2{1280, 720}, Vec2{800, 480}, Vec2{2560, 1080},
+                        Vec2{300, 900}}) {
         SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
         const float scale = canvas.ScaleFor(window);
         const Vec2 shown = window / scale;
         EXPECT_GE(shown.x + 1e-3f, 480.0f);
         EXPECT_GE(shown.y + 1e-3f, 800.0f);
-        EXPECT_TRUE(std::abs(shown.x - 480) < 1e-3f || std::abs(shown.y - 800) < 1e-3f) << "one axis fits exactly";
+        EXPECT_TRUE(std::abs(shown.x - 480) < 1e-3f || std::abs(shown.y - 800) < 1e-3f)
+            << "one axis fits exactly";
     }
     canvas.expand = false;
-    EXPECT_LT(Vec2(1280, 720).y / canvas.ScaleFor({1280, 720}), 800.0f) << "the blend clips a landscape window";
+    EXPECT_LT(Vec2(1280, 720).y / canvas.ScaleFor({1280, 720}), 800.0f)
+        << "the blend clips a landscape window";
 }
 
 TEST(RightToLeftTextTest, TheHorizontalAlignmentIsMirroredAndTheVerticalKept) {
     using A = TextAnchor;
     const struct {
         A given, mirrored;
-    } cases[] = {{A::UpperLeft, A::UpperRight},   {A::UpperCenter, A::UpperCenter}, {A::UpperRight, A::UpperLeft},
-                 {A::MiddleLeft, A::MiddleRight}, {A::MiddleCenter, A::MiddleCenter}, {A::LowerRight, A::LowerLeft}};
+    } cases[] = {{A::UpperLeft, A::UpperRight},      {A::UpperCenter, A::UpperCenter},
+                 {A::UpperRight, A::UpperLeft},      {A::MiddleLeft, A::MiddleRight},
+                 {A::MiddleCenter, A::MiddleCenter}, {A::LowerRight, A::LowerLeft}};
     for (const auto& c : cases) {
         ui::Text text;
         text.alignment = c.given;
@@ -156,7 +161,9 @@ TEST_F(FocusTest, AScriptTapNamesExactlyOneReachableControl) {
     GameObject* dialog = world.CreateGameObject("Dialog");
     dialog->AddComponent<ui::RectTransform>();
     dialog->AddComponent<ui::Canvas>()->sortingOrder = 10;
-    Panel("Cover", dialog, {{0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -150}})->GetComponent<ui::Image>()->raycastTarget = true;
+    Panel("Cover", dialog, {{0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -150}})
+        ->GetComponent<ui::Image>()
+        ->raycastTarget = true;
     Frame();
     struct Case {
         const char* line;
@@ -180,7 +187,8 @@ TEST_F(FocusTest, AScriptTapNamesExactlyOneReachableControl) {
             EXPECT_TRUE(clicked.empty());
             EXPECT_EQ(script->status(), InputScript::Status::Failed);
             EXPECT_NE(script->error().find(c.said), std::string::npos) << script->error();
-            EXPECT_NE(script->error().find(std::string(c.line).substr(4)), std::string::npos) << script->error();
+            EXPECT_NE(script->error().find(std::string(c.line).substr(4)), std::string::npos)
+                << script->error();
         }
         Application::ClearQuitRequest();
     }

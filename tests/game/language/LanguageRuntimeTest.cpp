@@ -22,14 +22,17 @@ TEST(LanguageRuntimeTest, ThePartsAreJoinedIntoEveryLanguage) {
         EXPECT_EQ(ALM::Get("notifiTitle", language), "Ferrolane");
         EXPECT_EQ(ALM::Get("menuInforDetail", language).rfind("Ferrolane ", 0), 0u);
         EXPECT_NE(ALM::Get("menuInforEnd", language).find("Ferrolane"), std::string::npos);
-        EXPECT_NE(ALM::Get("menuNoteInvite", language).find(std::to_string(ModulesController::coinBonusInvite)),
-                  std::string::npos);
+        EXPECT_NE(
+            ALM::Get("menuNoteInvite", language).find(std::to_string(ModulesController::coinBonusInvite)),
+            std::string::npos);
         EXPECT_EQ(ALM::Get("menuNoteInvite", language).find('{'), std::string::npos);
     }
-    EXPECT_EQ(ALM::Get("menuNoteInvite", 0),
-              "Send out invitations to your friends <color=green>(300 coins/ friend)</color>. The more friends you "
-              "invite, the more coins you will get.");
-    EXPECT_NE(ALM::Get("menuNoteInvite", 7).find("（300"), std::string::npos) << "full-width parentheses in Japanese";
+    EXPECT_EQ(
+        ALM::Get("menuNoteInvite", 0),
+        "Send out invitations to your friends <color=green>(300 coins/ friend)</color>. The more friends you "
+        "invite, the more coins you will get.");
+    EXPECT_NE(ALM::Get("menuNoteInvite", 7).find("（300"), std::string::npos)
+        << "full-width parentheses in Japanese";
 }
 
 TEST(LanguageRuntimeTest, NestedTextsHoldTheirItemsInEveryLanguage) {
@@ -43,7 +46,8 @@ TEST(LanguageRuntimeTest, NestedTextsHoldTheirItemsInEveryLanguage) {
     EXPECT_EQ(ALM::GetNested("heroInfoHero", 1, 0).rfind("Name: Stella\nFemale", 0), 0u);
     EXPECT_EQ(ALM::GetNested("heroInfoHero", 0, 1).rfind("Имя: Max", 0), 0u);
     EXPECT_EQ(ALM::GetNested("otherNameItemBonus", 0, 0), "COIN PACKAGE");
-    EXPECT_EQ(ALM::GetNested("heroInfoHoverboard", 1, 9).rfind("Outspace SL", 0), 0u) << "the board's name stays";
+    EXPECT_EQ(ALM::GetNested("heroInfoHoverboard", 1, 9).rfind("Outspace SL", 0), 0u)
+        << "the board's name stays";
     EXPECT_EQ(ALM::GetNested("shopPackage", 3, 0), "shopPackage") << "an item past the end reads as its key";
     ModulesController::indexLanguage = 2;
     EXPECT_EQ(ALM::GetNested("otherNameItemBonus", 0), ALM::GetNested("otherNameItemBonus", 0, 2));
@@ -52,8 +56,8 @@ TEST(LanguageRuntimeTest, NestedTextsHoldTheirItemsInEveryLanguage) {
 
 TEST(LanguageRuntimeTest, TheLanguageAxisNamesEachLanguageInItself) {
     const char* codes[] = {"EN", "RU", "FR", "DE", "ES", "PT", "SA", "JP", "KR", "CN", "VN"};
-    const char* names[] = {"English", "Русский", "Français", "Deutsch",  "Español", "Português",
-                           "عربى",    "日本語",  "한국어",   "中文", "Tiếng Việt"};
+    const char* names[] = {"English", "Русский", "Français", "Deutsch", "Español",   "Português",
+                           "عربى",    "日本語",  "한국어",   "中文",    "Tiếng Việt"};
     for (int i = 0; i < ALM::kLanguageCount; ++i) {
         EXPECT_EQ(ALM::LanguageShort(i), codes[i]);
         EXPECT_EQ(ALM::LanguageName(i), names[i]);
@@ -71,8 +75,9 @@ TEST(LanguageRuntimeTest, TheStoredCodeChoosesTheLanguageAndAnythingElseIsEnglis
         int index;
         bool said;
     };
-    for (const Case& c : {Case{"EN", 0, false}, Case{"PT", 5, false}, Case{"VN", 10, false}, Case{"XX", 0, true},
-                          Case{"", 0, true}, Case{"pt", 0, true}, Case{"PT ", 0, true}}) {
+    for (const Case& c :
+         {Case{"EN", 0, false}, Case{"PT", 5, false}, Case{"VN", 10, false}, Case{"XX", 0, true},
+          Case{"", 0, true}, Case{"pt", 0, true}, Case{"PT ", 0, true}}) {
         SCOPED_TRACE(std::string("\"") + c.stored + "\"");
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(ALM::ChooseStartUpLanguage(c.stored), c.index);
@@ -93,7 +98,8 @@ TEST(LanguageRuntimeTest, ARightToLeftLanguageMirrorsACaptionsAlignmentOnly) {
         ModulesController::indexLanguage = language;
         SetCaption(caption, ALM::Get("menuSetting"), false);
         EXPECT_EQ(text->text, ALM::Get("menuSetting", language));
-        EXPECT_EQ(text->effectiveAlignment(), language == 6 ? fl::TextAnchor::MiddleRight : fl::TextAnchor::MiddleLeft);
+        EXPECT_EQ(text->effectiveAlignment(),
+                  language == 6 ? fl::TextAnchor::MiddleRight : fl::TextAnchor::MiddleLeft);
         EXPECT_EQ(text->alignment, fl::TextAnchor::MiddleLeft);
     }
     ModulesController::indexLanguage = 0;

@@ -26,7 +26,8 @@ using ALM = AllLanguagesManager;
 // are taller, with the sizes.
 void TextsThatDoNotFit(const fl::GameObject& object, std::vector<std::string>& problems) {
     if (!object.activeInHierarchy()) return;
-    if (auto* text = object.GetComponent<fl::ui::Text>(); text && text->isActiveAndEnabled() && !text->text.empty())
+    if (auto* text = object.GetComponent<fl::ui::Text>();
+        text && text->isActiveAndEnabled() && !text->text.empty())
         if (const auto* rect = object.GetComponent<fl::ui::RectTransform>(); rect && rect->laidOut()) {
             const fl::Vec2 box = rect->size();
             const fl::TextLayout& laid = text->layout();
@@ -35,9 +36,10 @@ void TextsThatDoNotFit(const fl::GameObject& object, std::vector<std::string>& p
             const float tall = laid.preferredHeight();
             const bool dropped = !laid.fits();
             if (widest > box.x + 0.5f || tall > box.y + 0.5f || dropped)
-                problems.push_back(fl::ObjectPath(&object) + " \"" + text->text + "\": " + std::to_string(widest) +
-                                   " x " + std::to_string(tall) + " in a box of " + std::to_string(box.x) + " x " +
-                                   std::to_string(box.y) + " at size " + std::to_string(text->usedFontSize()) + ", " +
+                problems.push_back(fl::ObjectPath(&object) + " \"" + text->text +
+                                   "\": " + std::to_string(widest) + " x " + std::to_string(tall) +
+                                   " in a box of " + std::to_string(box.x) + " x " + std::to_string(box.y) +
+                                   " at size " + std::to_string(text->usedFontSize()) + ", " +
                                    std::to_string(laid.lines().size()) + " lines" +
                                    (dropped ? " (a word cut or lines dropped)" : ""));
         }
@@ -50,7 +52,9 @@ struct LanguageScreensTest : ShippedGameTest {
         fl::ui::UiSystem::Current()->Layout();
     }
     void ChangeLanguage(int language) {
-        game.Find("Dialogs/LanguageList")->GetComponent<MessageListLanguageHandler>()->ChangeLanguage(language);
+        game.Find("Dialogs/LanguageList")
+            ->GetComponent<MessageListLanguageHandler>()
+            ->ChangeLanguage(language);
         Settle();
     }
     void ExpectFits(const char* screen, int language) {
@@ -85,7 +89,9 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char header[24] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P') return {0, 0};
-    auto be = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    auto be = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -96,7 +102,8 @@ TEST_P(LanguagePicturesTest, TheMenuSettingsAndPauseAreDrawnInTheLanguage) {
     const int language = GetParam();
     const std::string code = ALM::LanguageShort(language);
     const std::filesystem::path out = std::filesystem::path(FL_LANG_SCREENS_DIR);
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("fl-lang-" + code + "-" + std::to_string(::getpid()));
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("fl-lang-" + code + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(out);
     std::filesystem::create_directories(work / "data");
     // The language as the player left it, and the first-run guide done.
@@ -108,16 +115,19 @@ TEST_P(LanguagePicturesTest, TheMenuSettingsAndPauseAreDrawnInTheLanguage) {
     fl::DataFolder::SetDataDir({});
     MC::ResetToClassDefaults();
     const auto shot = [&](const char* what) { return (out / (code + "_" + what + ".png")).string(); };
-    std::ofstream(work / "script.txt") << "waitfor menuReady timeout 60\nwait 0.5\nscreenshot " << shot("menu")
-                                       << "\ntap @Menu/Setting\nwaitfor dialog==Settings timeout 5\nwait 0.7\nscreenshot "
-                                       << shot("settings")
-                                       << "\nkey escape\nwait 0.7\nwaitfor menuReady timeout 5\ntap @TapToPlay\n"
-                                          "waitfor statusGame==2 timeout 10\nkey escape\nwaitfor dialog==Pause timeout 5\n"
-                                          "wait 0.7\nscreenshot "
-                                       << shot("pause") << "\nwait 0.2\nquit\n";
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x900x24' " +
-                                std::string(FL_GAME_BINARY) + " --size 480x800 --data-dir " + (work / "data").string() +
-                                " --script " + (work / "script.txt").string() + " > " + (work / "log.txt").string() + " 2>&1";
+    std::ofstream(work / "script.txt")
+        << "waitfor menuReady timeout 60\nwait 0.5\nscreenshot " << shot("menu")
+        << "\ntap @Menu/Setting\nwaitfor dialog==Settings timeout 5\nwait 0.7\nscreenshot "
+        << shot("settings")
+        << "\nkey escape\nwait 0.7\nwaitfor menuReady timeout 5\ntap @TapToPlay\n"
+           "waitfor statusGame==2 timeout 10\nkey escape\nwaitfor dialog==Pause timeout 5\n"
+           "wait 0.7\nscreenshot "
+        << shot("pause") << "\nwait 0.2\nquit\n";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
+        "800x900x24' " +
+        std::string(FL_GAME_BINARY) + " --size 480x800 --data-dir " + (work / "data").string() +
+        " --script " + (work / "script.txt").string() + " > " + (work / "log.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream log(work / "log.txt");
     const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -130,8 +140,11 @@ TEST_P(LanguagePicturesTest, TheMenuSettingsAndPauseAreDrawnInTheLanguage) {
     std::filesystem::remove_all(work);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguagePicturesTest, ::testing::Range(0, AllLanguagesManager::kLanguageCount),
-                         [](const ::testing::TestParamInfo<int>& p) { return AllLanguagesManager::LanguageShort(p.param); });
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguagePicturesTest,
+                         ::testing::Range(0, AllLanguagesManager::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return AllLanguagesManager::LanguageShort(p.param);
+                         });
 
 }  // namespace
 }  // namespace game::test
