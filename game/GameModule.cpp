@@ -38,6 +38,15 @@
 #include "game/loading/LoadingController.h"
 #include "game/missions/ChallengeControllerScript.h"
 #include "game/missions/MissionsController.h"
+#include "game/progression/ButtonBuyItem.h"
+#include "game/progression/ButtonDownItem.h"
+#include "game/progression/ButtonUpgradesItem.h"
+#include "game/progression/BuyItemController.h"
+#include "game/progression/CooldownReward.h"
+#include "game/progression/ItemBonusInformation.h"
+#include "game/progression/PageOpenMysteryBox.h"
+#include "game/progression/PageShopItems.h"
+#include "game/progression/UpgradesController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/JoinRunner.h"
 #include "game/runner/PanelShowUseItemController.h"
@@ -99,6 +108,16 @@ void RegisterGameComponents() {
     fl::RegisterComponent<CurvedControllerScript>("CurvedControllerScript");
     fl::RegisterComponent<PageAchievement>("PageAchievement");
     fl::RegisterComponent<EffectUpScoreManager>("EffectUpScoreManager");
+    fl::RegisterComponent<PageShopItems>("PageShopItems");
+    fl::RegisterComponent<BuyItemController>("BuyItemController");
+    fl::RegisterComponent<ButtonBuyItem>("ButtonBuyItem");
+    fl::RegisterComponent<UpgradesController>("UpgradesController");
+    fl::RegisterComponent<ButtonDownItem>("ButtonDownItem");
+    fl::RegisterComponent<ButtonUpgradesItem>("ButtonUpgradesItem");
+    fl::RegisterComponent<PageOpenMysteryBox>("PageOpenMysteryBox");
+    fl::RegisterComponent<ItemBonusInformation>("ItemBonusInformation");
+    fl::RegisterComponent<CooldownKey>("CooldownKey");
+    fl::RegisterComponent<CooldownSkis>("CooldownSkis");
     fl::RegisterComponent<MissionsController>("MissionsController");
     fl::RegisterComponent<ChallengeControllerScript>("ChallengeControllerScript");
     JoinLayers();

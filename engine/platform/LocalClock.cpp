@@ -47,4 +47,21 @@ std::int64_t LocalClock::SecondsBetween(const LocalDateTime& from, const LocalDa
     return CalendarSeconds(to) - CalendarSeconds(from);
 }
 
+std::int64_t LocalClock::UtcSeconds(const LocalDateTime& local) {
+    std::tm parts{};
+    parts.tm_year = local.year - 1900;
+    parts.tm_mon = local.month - 1;
+    parts.tm_mday = local.day;
+    parts.tm_hour = local.hour;
+    parts.tm_min = local.minute;
+    parts.tm_sec = local.second;
+    parts.tm_isdst = -1;  // the zone's rules decide whether summer time applies
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
+std::int64_t LocalClock::NowUtcSeconds() {
+    if (fixedReading) return UtcSeconds(*fixedReading);
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 }  // namespace fl

@@ -31,6 +31,13 @@ class LocalClock {
     // itself so that daylight-saving shifts do not count. Out-of-range parts carry over (month 13 is
     // January of the next year, day 32 of January is 1 February).
     static std::int64_t SecondsBetween(const LocalDateTime& from, const LocalDateTime& to);
+
+    // Seconds since 1970-01-01 UTC of a local reading, by the system's time zone rules (a reading
+    // that falls in a clock change's repeated hour takes its first occurrence's offset as the C
+    // library chooses). Unlike local parts, these seconds never step back at a clock change.
+    static std::int64_t UtcSeconds(const LocalDateTime& local);
+    // The current time in seconds since 1970-01-01 UTC (the fixed reading's, while one is set).
+    static std::int64_t NowUtcSeconds();
 };
 
 }  // namespace fl

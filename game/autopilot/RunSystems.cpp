@@ -81,7 +81,7 @@ void RegisterConditions() {
     for (int tokens : {0, 1, 2, 3, 5, 10})
         fl::InputScript::RegisterCondition("missionTokens>" + std::to_string(tokens),
                                            [tokens] { return MC::runItemMissions > tokens; });
-    for (const char* page : {"Results", "HighScore", "Hero", "Shop"})
+    for (const char* page : {"Results", "HighScore", "Hero", "Shop", "OpenBox"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();

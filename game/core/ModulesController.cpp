@@ -60,6 +60,7 @@ std::vector<float> MC::fbHighScore;
 bool MC::startViewOnline;
 int MC::winNow, MC::loseNow, MC::failNow;
 std::string MC::itemBonusViewAds;
+std::string MC::nextPageOpenBox = "ShowAchievement";
 std::function<void()> MC::startUpLanguageChoice;
 std::function<std::string(int)> MC::languageShortCode;
 
@@ -181,6 +182,7 @@ void ResetOtherFields() {
     MC::startViewOnline = false;
     MC::winNow = MC::loseNow = MC::failNow = 0;
     MC::itemBonusViewAds.clear();
+    MC::nextPageOpenBox = "ShowAchievement";
 }
 
 // The class defaults are in force from the start of the process. Handles, sounds and pictures live in

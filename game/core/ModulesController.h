@@ -160,6 +160,9 @@ class ModulesController {
     static bool startViewOnline;
     static int winNow, loseNow, failNow;
     static std::string itemBonusViewAds;
+    // Where the mystery-box page goes when no box is left: "ShowAchievement" (the results page) or
+    // "ShopItems" (the shop, after a chest box bought there).
+    static std::string nextPageOpenBox;
 
     // ---- Scene handles (weak: they read as empty once their objects are gone) ----
     // Page roots, panels, containers, templates and dialogs of the main scene, assigned by the main

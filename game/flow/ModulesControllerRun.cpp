@@ -15,8 +15,6 @@
 #include "game/core/UiTexts.h"
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/ModulesControllerRun.h"
-#include "game/flow/PageAchievement.h"
-#include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
 #include "game/items/HighItemsControllerManager.h"
@@ -194,9 +192,9 @@ void ModulesControllerRun::OpenPage(fl::GameObject* root) {
     }
     Hide(MC::containMainGame);
     root->SetActive(true);
-    fl::GameObject* camera = root->FindChild("MainCamera");
-    if (auto* results = camera ? camera->GetComponent<PageAchievement>() : nullptr) results->CallStart();
-    if (auto* best = camera ? camera->GetComponent<PageHighScore>() : nullptr) best->CallStart();
+    // Every page starts the same way (results, best score, shop, mystery box...): by name, so the
+    // pages above the flow need no hook.
+    if (fl::GameObject* camera = root->FindChild("MainCamera")) camera->TrySendMessage("CallStart");
 }
 
 void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/ui/Image.h"
+#include "game/core/AdvertReward.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
@@ -14,6 +16,7 @@
 #include "game/core/UiTexts.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -24,12 +27,14 @@ void PageAchievement::Awake() {
     if (fl::ui::Button* b = buttonPlay.Get()) b->AddListener([this] { ButtonPlayClick(); });
     if (fl::ui::Button* b = buttonHome.Get()) b->AddListener([this] { ButtonGoHomeClick(); });
     if (fl::ui::Button* b = buttonShop.Get()) b->AddListener([this] { ButtonShopClick(); });
+    if (fl::ui::Button* b = doubleCoin.Get()) b->AddListener([this] { DoubleCoins(); });
 }
 
 void PageAchievement::ChangeAllLanguage() {
     SetCaption(textPlay, AllLanguagesManager::Get("menuPlay"), false);
     SetCaption(textScore, AllLanguagesManager::Get("topScore"), false);
     SetCaption(textShop, AllLanguagesManager::Get("menuShop"), false);
+    SetCaption(textDoubleCoin, AllLanguagesManager::Get("topDoubleCoin"), false);
     for (const TextRef* value : {&textKey, &textCoin, &textHighScore, &textHighCoin})
         SetCaption(*value, "", false);
 }
@@ -42,6 +47,14 @@ void PageAchievement::CallStart() {
         SetActive(main->containUIPlay, false);
     }
     const bool afterRun = MC::showScorePlay;
+    CancelInvoke(&PageAchievement::BlinkDoubleCoin);
+    if (fl::ui::Button* button = doubleCoin.Get()) button->gameObject().SetActive(AdvertReward::CanPay());
+    if (afterRun) {
+        SetDoubleCoinLook(true, true);
+        BlinkDoubleCoin();
+    } else {
+        SetDoubleCoinLook(true, false);
+    }
     const float score = afterRun ? MC::scorePlayer : MC::totalScore;
     const int coins = afterRun ? MC::coinPlayer : MC::totalCoin;
     SetText(textKey, std::to_string(MC::totalKey));
@@ -55,6 +68,53 @@ void PageAchievement::CallStart() {
     }
     ShowCharacter();
     MC::showScorePlay = false;
+}
+
+void PageAchievement::SetDoubleCoinLook(bool colourA, bool usable) {
+    if (fl::ui::Button* button = doubleCoin.Get()) {
+        button->interactable = usable;
+        if (auto* image = button->gameObject().GetComponent<fl::ui::Image>())
+            image->color = colourA ? colorBlinkCoinA : colorBlinkCoinB;
+    }
+    if (fl::ui::Text* caption = textDoubleCoin.Get()) caption->color = colourA ? colorBlinkTextA : colorBlinkTextB;
+}
+
+void PageAchievement::BlinkDoubleCoin() {
+    fl::ui::Button* button = doubleCoin.Get();
+    auto* image = button ? button->gameObject().GetComponent<fl::ui::Image>() : nullptr;
+    SetDoubleCoinLook(image && image->color != colorBlinkCoinA, true);
+    Invoke(&PageAchievement::BlinkDoubleCoin, 0.5f);
+}
+
+void PageAchievement::DoubleCoins() {
+    fl::ui::Button* button = doubleCoin.Get();
+    if (!button || !button->interactable || !AdvertReward::CanPay()) return;
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    MC::itemBonusViewAds = "DoubleCoins";
+    // One request per offer: a second press while the advert runs asks for nothing more.
+    CancelInvoke(&PageAchievement::BlinkDoubleCoin);
+    SetDoubleCoinLook(true, false);
+    fl::Ref<PageAchievement> self = this;
+    AdvertReward::Request([self](bool watched) {
+        if (PageAchievement* page = self.Get()) page->CallReward(watched);
+    });
+}
+
+void PageAchievement::CallReward(bool obj) {
+    if (!obj || !gameObject().activeInHierarchy() || MC::itemBonusViewAds != "DoubleCoins") return;
+    MC::itemBonusViewAds.clear();
+    MC::AddToTotal(MC::totalCoin, MC::coinPlayer);  // the run's coins count a second time
+    // Stored at once, like every other change of a total: quitting now must not lose them.
+    ModulesControllerSave::SaveCoin();
+    SetText(textCoin, std::to_string(MC::totalCoin));
+    if (fl::ui::Text* text = textHighCoin.Get()) {
+        if (auto* effect = text->gameObject().GetComponent<EffectUpScoreManager>())
+            effect->StartEffect(2.0f * static_cast<float>(MC::coinPlayer));
+        else
+            text->text = std::to_string(2 * MC::coinPlayer);
+    }
+    CancelInvoke(&PageAchievement::BlinkDoubleCoin);
+    SetDoubleCoinLook(true, false);
 }
 
 void PageAchievement::ShowCharacter() {

@@ -20,6 +20,12 @@ class PageAchievement : public fl::Component {
     TextRef textHighCoin;       // the coins shown: the run's after a run, the owned ones otherwise
     TextRef textPlay, textScore, textShop;  // captions
     fl::Ref<fl::ui::Button> buttonPlay, buttonHome, buttonShop;
+    // The double-coins offer after a run, paid through the advert-reward service; hidden where no
+    // provider can pay.
+    fl::Ref<fl::ui::Button> doubleCoin;
+    TextRef textDoubleCoin;
+    fl::Color colorBlinkCoinA{1, 1, 1, 1}, colorBlinkCoinB{0, 1, 0, 1};
+    fl::Color colorBlinkTextA{0, 0, 0, 1}, colorBlinkTextB{1, 1, 1, 1};
     fl::Vec3 pointShowHero{0, -2, 5};  // from the camera
     fl::Vec3 scaleShowHero{1, 1, 1};
     fl::Ref<fl::GameObject> mainCharacter;  // the current display copy
@@ -36,6 +42,12 @@ class PageAchievement : public fl::Component {
         v.Field("buttonPlay", buttonPlay);
         v.Field("buttonHome", buttonHome);
         v.Field("buttonShop", buttonShop);
+        v.Field("doubleCoin", doubleCoin);
+        v.Field("textDoubleCoin", textDoubleCoin);
+        v.Field("colorBlinkCoinA", colorBlinkCoinA);
+        v.Field("colorBlinkCoinB", colorBlinkCoinB);
+        v.Field("colorBlinkTextA", colorBlinkTextA);
+        v.Field("colorBlinkTextB", colorBlinkTextB);
         v.Field("pointShowHero", pointShowHero);
         v.Field("scaleShowHero", scaleShowHero);
         v.Method("CallStart", &PageAchievement::CallStart);
@@ -43,6 +55,9 @@ class PageAchievement : public fl::Component {
         v.Method("ButtonPlayClick", &PageAchievement::ButtonPlayClick);
         v.Method("ButtonGoHomeClick", &PageAchievement::ButtonGoHomeClick);
         v.Method("ButtonShopClick", &PageAchievement::ButtonShopClick);
+        v.Method("DoubleCoins", &PageAchievement::DoubleCoins);
+        v.Method("CallReward", &PageAchievement::CallReward);
+        v.Method("BlinkDoubleCoin", &PageAchievement::BlinkDoubleCoin);
     }
 
     void Awake() override;
@@ -53,8 +68,12 @@ class PageAchievement : public fl::Component {
     void ButtonPlayClick();
     void ButtonGoHomeClick();
     void ButtonShopClick();
+    void DoubleCoins();
+    void CallReward(bool obj);
+    void BlinkDoubleCoin();
 
   private:
+    void SetDoubleCoinLook(bool colourA, bool usable);
     void ShowCharacter();
     void LeaveForMenu();
 };

@@ -127,11 +127,13 @@ void PageMainGameController::ButtonOnlineClick() {
 void PageMainGameController::ButtonSkisMenuClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
     OpenDialog(getSkisBox);
+    if (fl::GameObject* box = getSkisBox.Get()) box->TrySendMessage("ShowMessageBox");
 }
 
 void PageMainGameController::ButtonKeyMenuClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
     OpenDialog(getKeysBox);
+    if (fl::GameObject* box = getKeysBox.Get()) box->TrySendMessage("ShowMessageBox");
 }
 
 void PageMainGameController::ButtonMissionsClick() {

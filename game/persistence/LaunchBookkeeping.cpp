@@ -18,8 +18,8 @@ void LaunchBookkeeping::Run() {
     MC::totalUseGame = fl::PlayerPrefs::GetInt("SaveTotalUseGame", 0);
     if (MC::totalUseGame == 0) {
         // First launch on this device: the free-reward timers count from now.
-        ModulesControllerSave::SaveNewDateTime("GetSkis");
-        ModulesControllerSave::SaveNewDateTime("GetKey");
+        ModulesControllerSave::SaveRewardStart("GetSkis");
+        ModulesControllerSave::SaveRewardStart("GetKey");
     }
     MC::totalUseGame = std::min(MC::totalUseGame, kMaxLaunchCount - 1) + 1;
     fl::PlayerPrefs::SetInt("SaveTotalUseGame", MC::totalUseGame);

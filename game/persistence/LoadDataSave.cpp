@@ -25,6 +25,13 @@ int Number(const std::string& name, int absent) {
     return text.empty() ? absent : MC::IntParseFast(text);
 }
 
+// A counted item the player owns: a tampered entry reads as 0, not as the fresh-install gift its
+// absence would give (editing the store must not hand out 5 hoverboards or 3 head starts).
+int Counted(const std::string& name, int absent) {
+    if (SaveLoadDataController::IsTampered(name)) return 0;
+    return Number(name, absent);
+}
+
 float ThousandthsEntry(const std::string& name) {
     const std::string text = SaveLoadDataController::LoadData(name, true);
     return text.empty() ? 0.0f : SaveFormats::ParseThousandths(text);
@@ -57,9 +64,9 @@ void LoadTotalsAndChoices() {
     MC::totalScore = static_cast<float>(Number("SaveScore", SaveFormats::RoundHalfEven(MC::totalScore)));
     MC::totalCoin = Number("SaveCoin", 0);
     MC::totalKey = Number("SaveKey", 0);
-    MC::totalSkis = Number("SaveSkis", 5);
-    MC::totalHeadStart = Number("SaveHeadStart", 3);
-    MC::totalScoreBooster = Number("SaveScoreBooster", 0);
+    MC::totalSkis = Counted("SaveSkis", 5);
+    MC::totalHeadStart = Counted("SaveHeadStart", 3);
+    MC::totalScoreBooster = Counted("SaveScoreBooster", 0);
     MC::codeHeroUse = Text("SaveBodyHero", "001");
     MC::codeSkisUse = Text("SaveSkisHero", "001");
     MC::levelUpgradeRocket = Number("SaveLevelRocket", 0);

@@ -1,5 +1,8 @@
 // The registry's save operations: one protected entry per call, each flushed at once.
 #include "game/persistence/ModulesControllerSave.h"
+
+#include <charconv>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/SaveFormats.h"
@@ -162,6 +165,26 @@ fl::LocalDateTime ModulesControllerSave::LoadOldDateTime(const std::string& pref
             fl::PlayerPrefs::GetInt(prefix + "Hour", now.hour),
             fl::PlayerPrefs::GetInt(prefix + "Minute", now.minute),
             fl::PlayerPrefs::GetInt(prefix + "Second", now.second)};
+}
+
+void ModulesControllerSave::SaveRewardStart(const std::string& prefix) {
+    fl::PlayerPrefs::SetString(RewardStartKey(prefix), std::to_string(fl::LocalClock::NowUtcSeconds()));
+    fl::PlayerPrefs::Save();
+}
+
+std::int64_t ModulesControllerSave::LoadRewardStart(const std::string& prefix) {
+    const std::string stored = fl::PlayerPrefs::GetString(RewardStartKey(prefix));
+    if (!stored.empty()) {
+        std::int64_t seconds = 0;
+        const auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), seconds);
+        if (ec == std::errc() && end == stored.data() + stored.size()) return seconds;
+        // Not a number (hand-edited): read as absent, so the older form or now decides.
+    }
+    bool older = false;
+    for (const char* part : {"Year", "Month", "Day", "Hour", "Minute", "Second"})
+        older = older || fl::PlayerPrefs::HasKey(prefix + part);
+    if (!older) return fl::LocalClock::NowUtcSeconds();
+    return fl::LocalClock::UtcSeconds(LoadOldDateTime(prefix));
 }
 
 }  // namespace game

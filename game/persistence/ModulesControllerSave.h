@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/platform/LocalClock.h"
@@ -51,6 +52,13 @@ class ModulesControllerSave {
     static void UpdateIndexRunTerrain(const std::array<float, 4>& point, const std::string& codes);
     static void SaveNewDateTime(const std::string& prefix);
     static fl::LocalDateTime LoadOldDateTime(const std::string& prefix);
+    // A reward clock's start in seconds since 1970 UTC, stored under prefix + "StartUtc" as decimal
+    // text (plain, like the six-part form): it does not step back at a clock change. The loader
+    // reads the six-part local form when only that is stored (an older store), and the current
+    // time when neither is.
+    static void SaveRewardStart(const std::string& prefix);
+    static std::int64_t LoadRewardStart(const std::string& prefix);
+    static std::string RewardStartKey(const std::string& prefix) { return prefix + "StartUtc"; }
 };
 
 }  // namespace game

@@ -68,6 +68,11 @@ std::string SaveLoadDataController::LoadData(const std::string& varName, bool Ma
     return plain;
 }
 
+bool SaveLoadDataController::IsTampered(const std::string& varName) {
+    const bool stored = fl::PlayerPrefs::HasKey(varName) || fl::PlayerPrefs::HasKey(varName + kCheckSuffix);
+    return stored && LoadData(varName, true).empty();
+}
+
 void SaveLoadDataController::DeleteVar(const std::string& varName) {
     fl::PlayerPrefs::DeleteKey(varName);
     fl::PlayerPrefs::DeleteKey(varName + kCheckSuffix);

@@ -32,6 +32,9 @@ class SaveLoadDataController {
     static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
     // The plain value ("" when absent); with `MaHoa` only when the check copy verifies, "" otherwise.
     static std::string LoadData(const std::string& varName, bool MaHoa);
+    // Whether the entry is stored (either half) but does not verify: edited by hand, copied from
+    // another device or half-written. An entry never stored is not tampered.
+    static bool IsTampered(const std::string& varName);
     // Removes both halves and flushes.
     static void DeleteVar(const std::string& varName);
 

@@ -221,6 +221,17 @@ void PieceParts::Item(GameObject& contents, char kind, const Vec3& at, int perce
     trigger->SetRadius(1.0f);
     trigger->SetTrigger(true);
     if (!look.mesh) return;
+    // The mystery box has a model of its own among the item models; the other pick-ups are shapes.
+    if (look.type == TypeItems::mysteryBox) {
+        if (const auto model = fl::Assets::Load<GameObject>("items/mystery_box.json")) {
+            std::unique_ptr<GameObject> copy = fl::World::CloneDetached(*model);
+            copy->SetName("Mesh");
+            GameObject& visual = *copy;
+            fl::World::AttachDetachedChild(g, std::move(copy));
+            item->meshShow = &visual;
+            return;
+        }
+    }
     GameObject& visual = Shape(g, "Mesh", look.mesh, {0, 0, 0}, {1.1f, 1.1f, 1.1f}, look.color, 0.35f);
     item->meshShow = &visual;
 }

@@ -51,8 +51,11 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageMainGameController.panelCrackGlass", "optional: the crash's cracked glass shows when present"},
         {"PageMainGameController.parentCam", "the camera has no rig above it; it follows the runner itself"},
         {"PageMainGameController.butShareVideo", "no screen recorder on this platform"},
+        {"ButtonDownItem.objParent", "optional: a card near the screen's bottom pulls its content up when set"},
+        {"ButtonDownItem.myScrollrect", "optional: the shop's cards fit the screen without a scroll view"},
+        {"PageShopItems.textBuyCoins", "the coin packs are sold for money: no store to pay in, not shown"},
+        {"PageShopItems.textBuyKeys", "the key packs are sold for money: no store to pay in, not shown"},
         // Pages, dialogs and panels whose screens are still to be built.
-        {"PageMainGameController.containOpenBox", "the mystery-box page is still to come"},
         {"PageMainGameController.shareFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.inviteFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.networkBox", "online races are still to come"},

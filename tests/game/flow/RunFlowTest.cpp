@@ -266,12 +266,13 @@ INSTANTIATE_TEST_SUITE_P(Flow, GameOverTest,
                              return name.substr(name.find('/') + 1);
                          });
 
-// With no page at all to end on (a page missing stands aside for the results page; here that one
-// is taken away too) the run goes back to the menu by itself; a new run begun in the meantime (the
-// results' "play") is left alone.
+// With no page at all to end on (a page missing stands aside for the results page; here the
+// mystery-box page and that one are taken away) the run goes back to the menu by itself; a new run
+// begun in the meantime (the results' "play") is left alone.
 TEST_F(RunFlowTest, WithoutThePageTheMenuComesBackButNotIntoANewRun) {
     ASSERT_TRUE(game.Launch());
-    ASSERT_FALSE(MC::containOpenBox);
+    game.Page()->containOpenBox.Reset();
+    MC::containOpenBox.Reset();
     game.Page()->containAchievement.Reset();
     MC::containAchievement.Reset();
     auto endWithBoxes = [] {

@@ -346,16 +346,19 @@ TEST_F(SettingsTest, EveryMenuButtonOpensItsPlaceAndHomeOrBackReturnsToTheMenu) 
         const char* root;
         const char* titlePath;  // null: a built page with titles of its own
         const char* titleKey;
+        const char* homePath = nullptr;  // the way back when it is not the page root's home button
     };
     const Case cases[] = {
         {"TopRun", "Pages/Results", nullptr, nullptr},
         {"Hero", "Pages/Hero", "Pages/Hero/Title", "heroCharacters"},
-        {"Shop", "Pages/Shop", "Pages/Shop/Title", "menuShop"},
+        {"Shop", "Pages/Shop", nullptr, nullptr, "Pages/Shop/MainCamera/Home"},
         {"Online", "Dialogs/FindOpponents", "Dialogs/FindOpponents/Panel/Header/Title", "menuFindOpponents"},
         {"Missions", "Dialogs/Missions/Box", "Dialogs/Missions/Box/Panel/Header/TextTitle", "menuMissions"},
         {"Challenge", "Dialogs/Challenge/Box", "Dialogs/Challenge/Box/Panel/Header/TextTitle", "menuChallenge"},
-        {"Free/GetKeys", "Dialogs/GetKeys", "Dialogs/GetKeys/Panel/Header/Title", "menuGetKeys"},
-        {"Free/GetSkis", "Dialogs/GetSkis", "Dialogs/GetSkis/Panel/Header/Title", "menuGetHoverboard"},
+        {"Free/GetKeys", "Dialogs/GetKeys", "Dialogs/GetKeys/Panel/Header/Title", "menuGetKeys",
+         "Dialogs/GetKeys/Panel/Close"},
+        {"Free/GetSkis", "Dialogs/GetSkis", "Dialogs/GetSkis/Panel/Header/Title", "menuGetHoverboard",
+         "Dialogs/GetSkis/Panel/Close"},
         {"Setting", "Dialogs/Settings", nullptr, nullptr},
         {"Rate", "Dialogs/Rate", nullptr, nullptr},
     };
@@ -367,11 +370,17 @@ TEST_F(SettingsTest, EveryMenuButtonOpensItsPlaceAndHomeOrBackReturnsToTheMenu) 
             ASSERT_TRUE(game.Open(c.root));
             if (c.titlePath) {
                 EXPECT_EQ(game.TextOf(c.titlePath), ALM::Get(c.titleKey));
-                const std::string home = std::string(c.root) + (c.root[0] == 'P' ? "/Home" : "/Panel/Home");
+                const std::string home = c.homePath ? std::string(c.homePath)
+                                                    : std::string(c.root) + (c.root[0] == 'P' ? "/Home" : "/Panel/Home");
                 if (useBack)
                     game.Back();
                 else
                     game.Press(home);
+            } else if (c.homePath) {
+                if (useBack)
+                    game.Back();
+                else
+                    game.Press(c.homePath);
             } else if (std::string(c.root) == "Pages/Results") {
                 game.Press("Pages/Results/Screen/Home");
             } else if (std::string(c.root) == "Dialogs/Rate") {

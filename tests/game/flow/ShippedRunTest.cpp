@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
@@ -154,7 +155,7 @@ struct RunEndTest : ::testing::TestWithParam<RunEnd> {
     ShippedGame game;
 };
 
-TEST_P(RunEndTest, AMysteryBoxRunEndsOnItsResults) {
+TEST_P(RunEndTest, AMysteryBoxRunOpensItsBoxAndEndsOnItsResults) {
     ASSERT_TRUE(game.Launch());
     MC::totalScore = GetParam().bestBefore;
     MC::bonusFirst = 1;  // the first-game bonus was had
@@ -171,7 +172,20 @@ TEST_P(RunEndTest, AMysteryBoxRunEndsOnItsResults) {
         game.Run(0.5);
         Tap(game, "Pages/HighScore/Screen/TapArea");
     }
+    // The box the run picked up opens first: a tap bursts it, and once its reward shows a tap goes on.
+    ASSERT_TRUE(game.RunUntil([] { return Shown(MC::containOpenBox); }, 1)) << "no mystery-box page";
+    const int coinsBefore = MC::totalCoin, keysBefore = MC::totalKey, boardsBefore = MC::totalSkis,
+              startsBefore = MC::totalHeadStart, boostersBefore = MC::totalScoreBooster;
+    game.Run(0.2);
+    Tap(game, "Pages/OpenBox/MainCamera/TapBox");
+    game.Run(1.2);
+    EXPECT_EQ(MC::totalMysteryBox, 0);
+    EXPECT_NE(std::tuple(coinsBefore, keysBefore, boardsBefore, startsBefore, boostersBefore),
+              std::tuple(MC::totalCoin, MC::totalKey, MC::totalSkis, MC::totalHeadStart, MC::totalScoreBooster))
+        << "the box paid nothing";
+    Tap(game, "Pages/OpenBox/MainCamera/TapBox");
     ASSERT_TRUE(game.RunUntil([] { return Shown(MC::containAchievement); }, 1)) << "no results page";
+    EXPECT_FALSE(Shown(MC::containOpenBox));
     EXPECT_FALSE(Shown(MC::containMainGame));
     EXPECT_FALSE(Shown(MC::containHighScore));
     fl::GameObject* shown = game.Find("Pages/Results/Screen/Score/TextScore");
