@@ -36,6 +36,8 @@
 #include "game/loading/ListResourcesGame.h"
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
+#include "game/missions/ChallengeControllerScript.h"
+#include "game/missions/MissionsController.h"
 #include "game/progression/ButtonBuyItem.h"
 #include "game/progression/ButtonDownItem.h"
 #include "game/progression/ButtonUpgradesItem.h"
@@ -116,6 +118,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<ItemBonusInformation>("ItemBonusInformation");
     fl::RegisterComponent<CooldownKey>("CooldownKey");
     fl::RegisterComponent<CooldownSkis>("CooldownSkis");
+    fl::RegisterComponent<MissionsController>("MissionsController");
+    fl::RegisterComponent<ChallengeControllerScript>("ChallengeControllerScript");
     JoinLayers();
 }
 

@@ -7,6 +7,7 @@
 #include "game/GameModule.h"
 #include "game/autopilot/RunSystems.h"
 #include "game/core/RegistrySnapshot.h"
+#include "game/online/ScoreServerLink.h"
 
 int main(int argc, char** argv) {
     // The privacy policy's page is a setting of the build or the machine; without one the settings
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         if (!game::ModulesController::SetPrivacyPolicyAddress(page))
             std::fprintf(stderr, "FERROLANE_PRIVACY_POLICY: not an http:// or https:// address; ignored\n");
     game::RunOptions options;
+    options.embedServer = true;  // with no server address named, the game runs its own
     fl::GameHooks hooks;
     hooks.title = "Ferrolane";
     hooks.firstScene = "Loading";
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     hooks.onWorldReady = [&options](fl::World& world, const fl::AppConfig&) {
         game::InstallRunSystems(world, options);
     };
-    hooks.extendStats = [](nlohmann::json& stats) { stats["registry"] = game::RegistrySnapshot(); };
+    hooks.extendStats = [](nlohmann::json& stats) {
+        stats["registry"] = game::RegistrySnapshot();
+        stats["missions"] = game::MissionsSnapshot();
+    };
+    hooks.onExit = [] { game::ScoreServerLink::Stop(); };  // its last posts are committed first
     return fl::RunApp(argc, argv, hooks);
 }

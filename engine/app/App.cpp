@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/net/NetSystem.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
@@ -113,6 +114,7 @@ void RegisterEngineComponents() {
 bool InstallEngineSystems(World& world, const AppConfig& config, const Platform* platform,
                           std::string& error) {
     if (!InstallInputScript(world, config.scriptFile, error)) return false;
+    InstallNet(world);  // answers reach the game at the start of the frame, like input
     InstallPhysics(world, config);
     InstallAnimation(world, config);
     InstallRender(world, config, platform);

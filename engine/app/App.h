@@ -32,7 +32,7 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks);
 class Platform;
 // The engine's components by name and its asset loaders (before any content loads).
 void RegisterEngineComponents();
-// The engine's systems in frame order: input script, physics, animation, rendering (into the
+// The engine's systems in frame order: input script, HTTP requests, physics, animation, rendering (into the
 // platform's GL context, or counting only when it has none or `platform` is null), UI, sound. False
 // and `error` when the input script cannot be read.
 bool InstallEngineSystems(World& world, const AppConfig& config, const Platform* platform,

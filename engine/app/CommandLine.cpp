@@ -93,10 +93,14 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv,
         } else {
             const auto flag = std::find_if(gameFlags.begin(), gameFlags.end(),
                                            [&](const CommandLineFlag& f) { return f.name == arg; });
-            if (flag == gameFlags.end())
+            if (flag == gameFlags.end()) {
                 r.error = "unknown option " + arg + " (see --help)";
-            else if (flag->given)
+            } else if (!flag->valueName.empty()) {
+                if (!value(v)) break;
+                if (flag->givenValue) flag->givenValue(v);
+            } else if (flag->given) {
                 flag->given();
+            }
         }
         if (!r.error.empty()) break;
     }
@@ -123,7 +127,7 @@ std::string CommandLineHelp(const std::string& program, std::span<const CommandL
   --physics-debug     draw collider outlines
 )";
     for (const CommandLineFlag& f : gameFlags) {
-        std::string line = "  " + f.name;
+        std::string line = "  " + f.name + (f.valueName.empty() ? "" : " " + f.valueName);
         line.resize(std::max<size_t>(line.size() + 1, 22), ' ');
         help += line + f.help + "\n";
     }

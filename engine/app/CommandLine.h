@@ -16,6 +16,10 @@ struct CommandLineFlag {
     std::string name;
     std::string help;
     std::function<void()> given;
+    // A flag that takes a value ("--server URL") names it here and receives it; the value is checked
+    // like the engine's own (present, not empty, not the next option).
+    std::string valueName = {};
+    std::function<void(const std::string&)> givenValue = {};
 };
 
 struct CommandLineResult {

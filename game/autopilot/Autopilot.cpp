@@ -78,12 +78,22 @@ void Autopilot::OnFrameStart() {
 void Autopilot::InMenu() {
     // A moment to look at the menu, then a press on the tap-to-play area.
     const double now = fl::Time::unscaledTime();
-    if (now - stateSince_ < 0.5 || now < nextTapAt_) return;
     auto* page = PageMainGameController::Main();
-    if (!page || !page->containUIMenu || !page->containUIMenu->activeInHierarchy()) return;
+    if (!page || !page->containUIMenu || !page->containUIMenu->activeInHierarchy()) {
+        menuShownAt_ = -1;
+        return;
+    }
+    // The moment counts from when the menu is on screen: the loading scene is in the menu state too.
+    if (menuShownAt_ < 0) menuShownAt_ = now;
+    if (now - stateSince_ < 0.5 || now - menuShownAt_ < 0.5 || now < nextTapAt_) return;
     if (auto* rate = fl::ComponentOf<MessageRateHandler>(page->rateBox); rate && rate->gameObject().activeSelf()) {
         rate->ButtonCloseClick();  // the rate prompt is declined; it covers the menu
         nextTapAt_ = now + 1.0;
+        return;
+    }
+    // Another dialog (missions, challenge) is the player's to close: the bot plays once it is gone.
+    if (!page->CheckNoMessageShow()) {
+        nextTapAt_ = now + 0.5;
         return;
     }
     if (fl::ui::Button* tap = page->buttonTapToPlay.Get())

@@ -48,6 +48,7 @@ class Autopilot : public fl::System {
     Gesture gesture_ = Gesture::None;
     int gestureFrame_ = 0;
     double stateSince_ = 0;
+    double menuShownAt_ = -1;  // when the menu screen came up (-1: not shown)
     double nextTapAt_ = 0;
     int lastStatus_ = -1;
     float speed_ = 15;  // estimated track speed, units per second

@@ -10,6 +10,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/online/ScoreServerLink.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -59,11 +60,27 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
-                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys", "Missions", "Challenge"})
+                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
+    // The missions and challenge dialogs open their box; the root stays on for the fetch.
+    for (const char* dialog : {"Missions", "Challenge"})
+        fl::InputScript::RegisterCondition(std::string("dialog==") + dialog,
+                                           [name = std::string("Dialogs/") + dialog + "/Box"] {
+                                               const fl::GameObject* box =
+                                                   fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
+                                               return box && box->activeInHierarchy();
+                                           });
+    // A mission or challenge is active; an offer waits for the accept button; tokens counted.
+    fl::InputScript::RegisterCondition("missionActive", [] { return !MC::dataMissionsUse.empty(); });
+    fl::InputScript::RegisterCondition("challengeActive", [] { return !MC::dataChallengeUse.empty(); });
+    fl::InputScript::RegisterCondition("missionOffered",
+                                       [] { return MC::dataMissionsUse.empty() && !MC::dataMissionsNew.empty(); });
+    for (int tokens : {0, 1, 2, 3, 5, 10})
+        fl::InputScript::RegisterCondition("missionTokens>" + std::to_string(tokens),
+                                           [tokens] { return MC::runItemMissions > tokens; });
     for (const char* page : {"Results", "HighScore", "Hero", "Shop", "OpenBox"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
@@ -84,11 +101,16 @@ void RegisterConditions() {
 }  // namespace
 
 std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
-    return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}};
+    fl::CommandLineFlag server{"--server",
+                               "the score server's base address (before FERROLANE_SERVER and the setting); "
+                               "with none the game runs its own",
+                               {}, "URL", [&options](const std::string& url) { options.server = url; }};
+    return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}, server};
 }
 
 void InstallRunSystems(fl::World& world, const RunOptions& options) {
     RegisterConditions();
+    ScoreServerLink::Configure(options.server, options.embedServer);
     if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>());
 }
 

@@ -3,6 +3,7 @@
 // command-line flags are its own: the app parses them and tells RunOptions.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/app/CommandLine.h"
@@ -15,6 +16,10 @@ namespace game {
 
 struct RunOptions {
     bool autopilot = false;  // --autopilot: the bot plays
+    std::string server;      // --server URL: the score server to talk to ("" not given)
+    // Whether the game may start a score server of its own when no address is named. The game
+    // binary may; tests of the shipped game say so when they want one.
+    bool embedServer = false;
 };
 
 // The flags the game adds to the command line; each sets its field of `options` when given.

@@ -46,7 +46,8 @@ glm::vec2 MC::timeUseSkis, MC::timeUsePower, MC::timeUseMagnet, MC::timeUseRocke
     MC::timeUseCable, MC::KTCScenes;
 glm::vec4 MC::colorListLine;
 std::string MC::linkPost, MC::linkGet, MC::linkGetCountry, MC::linkGetDataMultiplayer, MC::linkGetMissions,
-    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame, MC::linkPrivacyPolicy;
+    MC::linkGetChallenge, MC::linkChange, MC::linkStoreGame, MC::linkIconGame, MC::linkPrivacyPolicy,
+    MC::linkServer;
 bool MC::newMissions, MC::newChallenge, MC::autoGetMissions, MC::autoGetChallenge;
 std::string MC::dataMissionsUse, MC::dataMissionsNew, MC::dataMissionsOld, MC::dataChallengeUse,
     MC::dataChallengeNew, MC::dataChallengeOld;
@@ -165,6 +166,7 @@ void ResetOtherFields() {
     MC::linkPrivacyPolicy.clear();
     MC::linkStoreGame = "?index=0";
     MC::linkIconGame.clear();
+    MC::linkServer.clear();
     MC::newMissions = MC::newChallenge = false;
     MC::autoGetMissions = MC::autoGetChallenge = true;
     for (auto* text : {&MC::dataMissionsUse, &MC::dataMissionsNew, &MC::dataMissionsOld,

@@ -142,6 +142,9 @@ class ModulesController {
     // ---- Server endpoints and store page (settings; see SetServerBaseAddress) ----
     static std::string linkPost, linkGet, linkGetCountry, linkGetDataMultiplayer, linkGetMissions,
         linkGetChallenge, linkChange, linkStoreGame, linkIconGame;
+    // The score server's base address as a setting ("" none: the game runs its own); --server and
+    // FERROLANE_SERVER come before it (game/online/ScoreServerLink.h).
+    static std::string linkServer;
 
     // ---- Missions and challenges ----
     static bool newMissions, newChallenge, autoGetMissions, autoGetChallenge;
@@ -260,6 +263,19 @@ class ModulesController {
     static bool IsPanelColumnReserved() { return totalHeadStart != 0 || totalScoreBooster != 0; }
     // Local position of a panel in its container: right column (odd) x 250, left (even) x -490, rows of 60.
     static glm::vec3 PanelSlotPosition(int slot);
+
+    // ---- Missions and challenges (the records are read by game/core/OfferRecords.h) ----
+    // Loads the active mission record into its counters and starts its token count at 0.
+    static void ResetMissions();
+    // Loads the active challenge: its letters, none collected, its bonus kind and a freshly drawn
+    // amount (from the low amount up to but not including the bound).
+    static void ResetChallenge();
+    // The mission panel: the token kind's icon and "collected/total".
+    static void UpdateValueMissions();
+    // The challenge panel's letter row: collected letters yellow, the rest dark blue.
+    static void UpdateValueChallenge();
+    // Whether the letter has a token model (the first listChallenge entry whose value it is).
+    static bool HasChallengeLetter(char letter);
 
     // Forms the six server addresses from `base` (http:// or https://); false and no change otherwise.
     static bool SetServerBaseAddress(std::string_view base);

@@ -45,4 +45,17 @@ nlohmann::json RegistrySnapshot() {
     };
 }
 
+nlohmann::json MissionsSnapshot() {
+    using MC = ModulesController;
+    return {
+        {"dataMissionsUse", MC::dataMissionsUse},
+        {"dataMissionsOld", MC::dataMissionsOld},
+        {"runItemMissions", MC::runItemMissions},
+        {"totalItemMissions", MC::totalItemMissions},
+        {"dataChallengeUse", MC::dataChallengeUse},
+        {"dataChallengeOld", MC::dataChallengeOld},
+        {"listTextColect", MC::listTextColect},
+    };
+}
+
 }  // namespace game

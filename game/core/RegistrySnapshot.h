@@ -7,5 +7,7 @@
 namespace game {
 
 nlohmann::json RegistrySnapshot();
+// The mission and challenge slots and this run's progress in them ("missions" in --stats).
+nlohmann::json MissionsSnapshot();
 
 }  // namespace game

@@ -72,6 +72,8 @@ void ModulesControllerRun::ResetGame() {
     MC::pitchCoin = 0.95f;
     MC::oldTime = 0;
     MC::showScorePlay = MC::runGameOverEffect = MC::getPointFirst = false;
+    MC::ResetMissions();
+    MC::ResetChallenge();
     for (const auto* panel : {&MC::panelCrackGlass, &MC::panelHighScoreNow, &MC::panelViewEnemy,
                               &MC::panelBonus, &MC::panelBGEffectBonus, &MC::panelTextEffectBonus,
                               &MC::panelTextEffectWinLose, &MC::parentResultOnline})

@@ -195,9 +195,11 @@ void PageMainGameController::UpdateAvatarEnemy() {
 
 void PageMainGameController::ShowMissionsChallenge() {
     if (!MC::dataMissionsUse.empty()) {
+        MC::UpdateValueMissions();
         SetActive(MC::panelMissions, true);
     }
     if (!MC::dataChallengeUse.empty()) {
+        MC::UpdateValueChallenge();
         SetActive(MC::panelChallenge, true);
         Invoke(&PageMainGameController::AudoHideChallenge, 2.0f);
     }

@@ -1,5 +1,7 @@
 // Main controller: scene start, the per-frame step (pause, back key, intro walk) and the return
 // to the menu.
+#include "game/missions/ChallengeControllerScript.h"
+#include "game/missions/MissionsController.h"
 #include "game/flow/PageMainGameController.h"
 
 #include "engine/anim/Animator.h"
@@ -111,7 +113,18 @@ void PageMainGameController::Update() {
 }
 
 void PageMainGameController::HandleBackKey() {
-    if (!CommandDown(InputCommand::Back) || !CheckNoMessageShow()) return;
+    if (!CommandDown(InputCommand::Back)) return;
+    // The missions and challenge dialogs close on the back key (their controllers stay on behind
+    // them, so the key is handled here).
+    if (auto* missions = DialogController<MissionsController>(missionsBox); missions && missionsBox && missionsBox->activeSelf()) {
+        missions->ButtonCloseClick();
+        return;
+    }
+    if (auto* challenge = DialogController<ChallengeControllerScript>(challengeBox); challenge && challengeBox && challengeBox->activeSelf()) {
+        challenge->ButtonCloseClick();
+        return;
+    }
+    if (!CheckNoMessageShow()) return;
     // A page in the menu's place (characters, shop...) takes the back key itself.
     if (fl::GameObject* menu = containMainGame.Get(); menu && !menu->activeSelf()) return;
     if (MC::statusGame == StatusGame::play)
@@ -148,6 +161,9 @@ void PageMainGameController::ResetGame() {
     for (const Obj* page :
          {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
         SetActive(*page, false);
+    // The missions and challenge dialogs get ready without opening: the active offer, or a fetch.
+    if (auto* missions = DialogController<MissionsController>(missionsBox)) missions->StartShowMessage(false);
+    if (auto* challenge = DialogController<ChallengeControllerScript>(challengeBox)) challenge->StartShowMessage(false);
     UpdateMenuTotals();
     ModulesControllerRun::ResetGame();
     ResetTrack();

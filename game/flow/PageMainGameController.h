@@ -97,6 +97,14 @@ class PageMainGameController : public fl::Component {
                            int totalTime, const std::string& codeItem);
     void CheckAvatarEnemy();
     void UpdateAvatarEnemy();
+    // The controller of a dialog whose box is `box`: on the box's parent, which stays active while
+    // the box is closed, so its fetch goes on (the missions and challenge dialogs).
+    template <class T>
+    static T* DialogController(const Obj& box) {
+        fl::GameObject* b = box.Get();
+        fl::GameObject* holder = b ? b->parent() : nullptr;
+        return holder ? holder->GetComponent<T>() : nullptr;
+    }
     void ShowMissionsChallenge();
     void AudoHideChallenge();
 

@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "game/missions/ChallengeControllerScript.h"
+#include "game/missions/MissionsController.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/MessagePauseGameHandler.h"
@@ -136,11 +138,13 @@ void PageMainGameController::ButtonKeyMenuClick() {
 
 void PageMainGameController::ButtonMissionsClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    if (auto* missions = DialogController<MissionsController>(missionsBox)) missions->UpdateLanguage();
     OpenDialog(missionsBox);
 }
 
 void PageMainGameController::ButtonChallengeClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    if (auto* challenge = DialogController<ChallengeControllerScript>(challengeBox)) challenge->UpdateLanguage();
     OpenDialog(challengeBox);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemHooks.h"
@@ -69,12 +70,33 @@ bool ItemInformationHolder::ShowAfterRoll() {
         checkShowItems = true;
         return true;
     }
+    if (typeItem == TypeItems::missions) {
+        const int kind = MC::indexItemMissions;
+        if (kind < 0 || static_cast<size_t>(kind) >= MC::listMissions.size()) return false;
+        return ShowModel(MC::listMissions[static_cast<size_t>(kind)].model.get());
+    }
     if (typeItem == TypeItems::challenge) {
         const size_t at = MC::listTextColect.size();
         if (at >= MC::listTextRequire.size()) return false;
         indexText = static_cast<int>(at);
         valueText = MC::listTextRequire[at];
+        for (const auto& entry : MC::listChallenge)
+            if (entry.value == valueText) return ShowModel(entry.model.get());
+        return false;  // a letter without a model
     }
+    return true;
+}
+
+// The token's visual is made from its kind's model at each roll, in place of the last one.
+bool ItemInformationHolder::ShowModel(const fl::GameObject* model) {
+    if (!model) return false;
+    fl::World& world = fl::World::Current();
+    if (fl::GameObject* old = meshShow.Get()) world.DestroyImmediate(old);
+    fl::GameObject* visual = world.Instantiate(*model, &gameObject());
+    visual->transform().SetLocalPosition({0, 0, 0});
+    visual->SetActive(true);
+    meshShow = visual;
+    meshAngle_ = 0;
     return true;
 }
 

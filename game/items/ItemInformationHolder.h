@@ -55,6 +55,7 @@ private:
     void Hide();
     void SetVisualActive(bool active);
     bool ShowAfterRoll();
+    bool ShowModel(const fl::GameObject* model);
     float meshAngle_ = 0;
 };
 

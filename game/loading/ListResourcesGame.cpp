@@ -3,12 +3,16 @@
 
 #include "engine/time/Time.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/online/ScoreServerLink.h"
 
 namespace game {
 
 using MC = ModulesController;
 
 void ListResourcesGame::Start() {
+    // First, so the game's own score server starts on its thread while the loading bar fills.
+    MC::linkServer = linkServer;
+    ScoreServerLink::Connect();
     AllLanguagesManager::listIconLang = listIconLang;
     AllLanguagesManager::listFontLangA = listFontLangA;
     AllLanguagesManager::listFontLangB = listFontLangB;

@@ -2,6 +2,7 @@
 // models the scene assigns go to the registry and the language tables when it starts.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -26,6 +27,7 @@ public:
     std::vector<ListChallengeClass> listChallenge;
     SpriteRef iconHeadStart, iconScoreBooster, iconAvatarNull;
     fl::Ref<fl::ui::Text> textWaitAMoment;
+    std::string linkServer;  // the score server's base address; "" runs the game's own
     std::vector<fl::Ref<fl::AudioSource>> audioSource;
     ClipRef audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox, audioSwipeMove, audioSwipeUp,
         audioSwipeDown, audioUpSkis, audioColliderDie, audioCollider, audioSurprise, audioShowMessage, audioRocket,
@@ -47,6 +49,7 @@ public:
         v.Field("iconScoreBooster", iconScoreBooster);
         v.Field("iconAvatarNull", iconAvatarNull);
         v.Field("textWaitAMoment", textWaitAMoment);
+        v.Field("linkServer", linkServer);
         v.Field("audioSource", audioSource);
         VisitClips(v);
     }

@@ -198,6 +198,7 @@ void HeroControllerScript::MissionTokenTaken() {
         if (RunnerHooks::bonusEarned)
             RunnerHooks::bonusEarned(MC::indexBonusMissions, "", MC::totalBonusMissions);
     } else if (!MC::dataMissionsUse.empty()) {
+        MC::UpdateValueMissions();
         if (fl::GameObject* panel = MC::panelMissions.Get()) panel->SetActive(true);
     }
 }
@@ -216,6 +217,7 @@ void HeroControllerScript::ChallengeLetterTaken() {
         if (RunnerHooks::bonusEarned)
             RunnerHooks::bonusEarned(MC::indexBonusChallenge, "", MC::totalBonusChallenge);
     } else if (!MC::dataChallengeUse.empty()) {
+        MC::UpdateValueChallenge();
         if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(true);
         Invoke(&HeroControllerScript::AudoHideChallenge, 2.0f);
     }

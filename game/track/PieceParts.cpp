@@ -44,6 +44,10 @@ ItemLook LookOf(char kind) {
         case 't': return {TypeItems::trampoline, {0.40f, 0.40f, 0.95f}, "builtin:cylinder"};
         case 'x': return {TypeItems::xpoint, {0.95f, 0.85f, 0.20f}, "builtin:sphere"};
         case 'h': return {TypeItems::hoverboard, {0.85f, 0.35f, 0.95f}, "builtin:bevelbox"};
+        // Mission tokens and challenge letters get their visual from the active mission or challenge
+        // at each roll.
+        case 'q': return {TypeItems::missions, {}, nullptr};
+        case 'w': return {TypeItems::challenge, {}, nullptr};
         default: return {TypeItems::mysteryBox, {0.75f, 0.50f, 0.95f}, "builtin:bevelbox"};
     }
 }
@@ -216,6 +220,7 @@ void PieceParts::Item(GameObject& contents, char kind, const Vec3& at, int perce
     auto* trigger = g.AddComponent<fl::SphereCollider>();
     trigger->SetRadius(1.0f);
     trigger->SetTrigger(true);
+    if (!look.mesh) return;
     // The mystery box has a model of its own among the item models; the other pick-ups are shapes.
     if (look.type == TypeItems::mysteryBox) {
         if (const auto model = fl::Assets::Load<GameObject>("items/mystery_box.json")) {

@@ -109,7 +109,7 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
         std::erase(r, ' ');
         if (r.size() != 3) return error = spec.code + ": row '" + row.get<std::string>() + "' needs 3 lanes", false;
         for (char c : r)
-            if (std::string_view(".cojrbTM/kspmtxh?").find(c) == std::string_view::npos)
+            if (std::string_view(".cojrbTM/kspmtxh?qw").find(c) == std::string_view::npos)
                 return error = spec.code + ": row '" + r + "': unknown mark '" + std::string(1, c) + "'", false;
         spec.lanes.push_back(r);
     }
@@ -203,6 +203,9 @@ private:
             case 'T': parts.Train(contents, {x, 0, z}, runLength, false, Chance(spec, 'T', 100)); break;
             case 'M': parts.Train(contents, {x, 0, z}, runLength, true, Chance(spec, 'M', 100)); break;
             case '/': parts.Ramp(contents, {x, 0, z}, runLength, Chance(spec, '/', 100)); break;
+            // Tokens and letters show whenever a mission or challenge is active.
+            case 'q':
+            case 'w': parts.Item(contents, run.kind, {x, 1.2f, z}, Chance(spec, run.kind, 100)); break;
             default: parts.Item(contents, run.kind, {x, 1.2f, z}, Chance(spec, run.kind, itemChance_)); break;
         }
     }

@@ -56,8 +56,6 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageShopItems.textBuyCoins", "the coin packs are sold for money: no store to pay in, not shown"},
         {"PageShopItems.textBuyKeys", "the key packs are sold for money: no store to pay in, not shown"},
         // Pages, dialogs and panels whose screens are still to be built.
-        {"PageMainGameController.panelMissions", "the missions panel is still to come"},
-        {"PageMainGameController.panelChallenge", "the challenge panel is still to come"},
         {"PageMainGameController.shareFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.inviteFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.networkBox", "online races are still to come"},
@@ -66,7 +64,6 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageMainGameController.parentResultOnline", "online races are still to come"},
         {"PageMainGameController.panelViewEnemy", "online races are still to come"},
         {"PageMainGameController.panelTextEffectWinLose", "online races are still to come"},
-        {"PageMainGameController.panelBonus", "the bonus road is still to come"},
         {"PageMainGameController.panelBGEffectBonus", "the bonus road is still to come"},
         {"PageMainGameController.panelTextEffectBonus", "the bonus road is still to come"},
         {"PageMainGameController.panelFakeCity", "the balloon's scene change is still to come"},

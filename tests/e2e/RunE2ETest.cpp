@@ -4,9 +4,16 @@
 // its own. Except for the new player, the player here has done the first-run guide (stored in the
 // data folder before the launch), so the track is the real one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -183,6 +190,80 @@ TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     // A minute of play: a run was started, and the run or those after it scored.
     EXPECT_GT(r["scorePlayer"].get<double>() + r["totalScore"].get<double>(), 100);
     EXPECT_NE(r["statusGame"], 0) << "the autopilot does not sit in the menu";
+}
+
+// ferrolane-server as its own process on 127.0.0.1 (a free port, told through its port file), over
+// a SQLite file of its own; stopped with SIGTERM as a service manager would.
+struct SeparateServer {
+    pid_t pid = -1;
+    std::string base;
+    SeparateServer(const std::filesystem::path& dir, const std::filesystem::path& log) {
+        const auto portFile = dir / "server.port";
+        std::filesystem::remove(portFile);
+        pid = fork();
+        if (pid == 0) {
+            if (FILE* f = std::freopen(log.c_str(), "w", stderr)) (void)f;
+            const std::string db = (dir / "server.sqlite").string(), port = portFile.string();
+            const std::string offers = std::string(FL_E2E_SCRIPT_DIR) + "/../../content/server/offers.json";
+            execl(FL_SERVER_BINARY, FL_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--offers",
+                  offers.c_str(), "--port-file", port.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && base.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(portFile);
+            int port = 0;
+            if (in >> port && port > 0) base = "http://127.0.0.1:" + std::to_string(port) + "/";
+        }
+    }
+    ~SeparateServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+};
+
+// A new install with no server named gets the day's mission from the game's own server, takes it,
+// and the autopilot's run counts its tokens; the next launch keeps the mission and counts from 0.
+// `server` names a separately started ferrolane-server instead ("" for none).
+void PlayTheMissionAndLaunchAgain(RunE2ETest& t, const std::vector<std::string>& serverArgs,
+                                  const std::function<void()>& betweenLaunches = {}) {
+    const auto first = t.Run({"--autopilot", "--frames", "30000", "--script",
+                              std::string(FL_E2E_SCRIPT_DIR) + "/missions_first_launch.txt"});
+    ASSERT_TRUE(first.contains("missions")) << first.dump();
+    const auto& m = first["missions"];
+    const std::string mission = m["dataMissionsUse"];
+    EXPECT_FALSE(mission.empty()) << "the day's mission was taken";
+    EXPECT_GT(m["runItemMissions"].get<int>(), 0) << "the run counted tokens";
+    EXPECT_LT(first["frames"].get<int>(), 30000) << "the script reached its end";
+    EXPECT_TRUE(std::filesystem::exists(t.data / "install-key"));
+
+    if (betweenLaunches) betweenLaunches();
+    std::vector<std::string> again = {"--frames", "3000", "--script",
+                                      std::string(FL_E2E_SCRIPT_DIR) + "/missions_next_launch.txt"};
+    again.insert(again.end(), serverArgs.begin(), serverArgs.end());
+    const auto second = t.Run(again);
+    ASSERT_TRUE(second.contains("missions")) << second.dump();
+    EXPECT_EQ(second["missions"]["dataMissionsUse"], mission) << "the accepted mission is kept";
+    EXPECT_EQ(second["missions"]["runItemMissions"], 0) << "tokens count from 0 in every run";
+}
+
+TEST_F(RunE2ETest, WithNoServerNamedTheGamesOwnServerOffersTheMissionThatIsPlayedAndKept) {
+    PlayTheMissionAndLaunchAgain(*this, {});
+    EXPECT_TRUE(std::filesystem::exists(data / "scores.sqlite")) << "the game's own server keeps its file here";
+}
+
+TEST_F(RunE2ETest, WithServerNamedTheGameTalksToThatServerAndStartsNoneOfItsOwn) {
+    auto server = std::make_unique<SeparateServer>(dir, dir / "server.log");
+    ASSERT_FALSE(server->base.empty()) << ReadAll(dir / "server.log");
+    const std::string base = server->base;
+    // The first launch is told the address through the environment, the second on the command line;
+    // by then the server has stopped, so the mission can only come back from the store.
+    setenv("FERROLANE_SERVER", base.c_str(), 1);
+    PlayTheMissionAndLaunchAgain(*this, {"--server", base}, [&] { server.reset(); });
+    unsetenv("FERROLANE_SERVER");
+    EXPECT_FALSE(std::filesystem::exists(data / "scores.sqlite")) << "no server of its own was started";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
+#include "game/online/ScoreServerLink.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "tests/prefs/TempDir.h"
@@ -96,6 +97,7 @@ class ShippedGame {
 
     void Stop() {
         if (!world) return;
+        ScoreServerLink::Stop();  // the game's own score server, when the test let it start one
         ModulesController::ResetToClassDefaults();
         world.reset();
         fl::PlayerPrefs::Close();
