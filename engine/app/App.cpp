@@ -141,7 +141,6 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    Random::Seed(config.seed ? *config.seed : SeedFromClock());
     if (!config.dataDir.empty()) DataFolder::SetDataDir(config.dataDir);
     // One copy of the game per data folder, or each overwrites what the other gained. The kernel drops
     // the lock with the process, however it ends.
@@ -157,29 +156,32 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
                      program.c_str(), why.c_str());
     }
     if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
-    std::unique_ptr<Platform> platform;
-    if (!config.headless) {
-        std::string error;
-        WindowSettings window;
-        window.title = hooks.title;
-        window.width = config.width;
-        window.height = config.height;
-        window.fullscreen = config.fullscreen;
-        window.vsync = Time::State().vSyncCount > 0;
-        platform = SdlPlatform::Create(window, error);
-        if (!platform) {
-            std::fprintf(stderr, "%s: cannot open a window: %s (try --headless)\n", program.c_str(), error.c_str());
-            return 1;
-        }
-    } else {
-        platform = std::make_unique<HeadlessPlatform>(config.virtualWidth, config.virtualHeight,
-                                                      config.fixedFrameSeconds);
-    }
     const bool windowed = !config.headless;
 
     int exitCode = 0;
+    std::unique_ptr<Platform> platform;  // outlives the world, whose renderer draws on its window
     {
+        // The world first: the run state it owns (the random sequence, the screen the platform
+        // sets, the clock) starts here.
         World world;
+        Random::Seed(config.seed ? *config.seed : SeedFromClock());
+        if (!config.headless) {
+            std::string error;
+            WindowSettings window;
+            window.title = hooks.title;
+            window.width = config.width;
+            window.height = config.height;
+            window.fullscreen = config.fullscreen;
+            window.vsync = Time::State().vSyncCount > 0;
+            platform = SdlPlatform::Create(window, error);
+            if (!platform) {
+                std::fprintf(stderr, "%s: cannot open a window: %s (try --headless)\n", program.c_str(), error.c_str());
+                return 1;
+            }
+        } else {
+            platform = std::make_unique<HeadlessPlatform>(config.virtualWidth, config.virtualHeight,
+                                                          config.fixedFrameSeconds);
+        }
         ContentLoader::Install(world);
         RegisterEngineComponents();
         if (hooks.registerComponents) hooks.registerComponents();

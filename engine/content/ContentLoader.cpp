@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/context/EngineContext.h"
 #include "engine/core/CallReport.h"
 #include "engine/core/Layers.h"
 
@@ -10,9 +11,12 @@ namespace fl {
 
 namespace {
 
+struct LoadedSceneSettings {
+    Json settings = Json::object();
+};
+
 Json& SceneSettings() {
-    static Json settings = Json::object();
-    return settings;
+    return EngineContext::Current().Get<LoadedSceneSettings>().settings;
 }
 
 const char* const kObjectKeys[] = {"name", "active", "layer", "position", "rotation", "scale",

@@ -17,7 +17,7 @@ World::World() {
         std::abort();
     }
     CurrentSlot() = this;
-    Time::State() = TimeState{};
+    EngineContext::Install(&context_);
 }
 
 World::~World() {
@@ -26,6 +26,7 @@ World::~World() {
     routinesAdded_.clear();
     systems_.clear();
     CurrentSlot() = nullptr;
+    EngineContext::Install(nullptr);
 }
 
 World& World::Current() {

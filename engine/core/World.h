@@ -1,6 +1,7 @@
 // World: the scene tree, the frame loop and the services every component uses (hook lists,
-// deferred destroys, delayed calls, routines, scene loading, systems). One world is current at a
-// time; components reach it with World::Current().
+// deferred destroys, delayed calls, routines, scene loading, systems) and the run state of the
+// engine's modules (its EngineContext: time, input, screen, enabled lists, focus, random draws).
+// One world is current at a time; components reach it with World::Current().
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/context/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/System.h"
 #include "engine/time/Routine.h"
@@ -92,6 +94,7 @@ public:
     double lastRenderSeconds() const { return lastRenderSeconds_; }
 
     Scheduler<Component>& scheduler() { return scheduler_; }
+    EngineContext& context() { return context_; }
     size_t liveObjectCount() const;
 
     // Used by Component, GameObject and Transform; not for game code.
@@ -145,6 +148,7 @@ private:
 
     static World*& CurrentSlot();
 
+    EngineContext context_;  // first made, last gone: objects going away still reach their lists
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<System>> systems_;
     HookList update_{0, {}, 0}, fixedUpdate_{1, {}, 0}, lateUpdate_{2, {}, 0};

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/context/EngineContext.h"
+
 namespace fl {
 
 namespace {
@@ -27,8 +29,7 @@ InputSink& Input::Sink() {
 }
 
 Input::InputState& Input::State() {
-    static InputState state;
-    return state;
+    return EngineContext::Current().Get<InputState>();
 }
 
 Touch* Input::Find(int fingerId) {

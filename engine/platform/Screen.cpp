@@ -3,24 +3,31 @@
 
 #include <algorithm>
 
+#include "engine/context/EngineContext.h"
+
 namespace fl {
 namespace {
 
-int screenWidth = 480;
-int screenHeight = 800;
+struct ScreenSize {
+    int width = 480;
+    int height = 800;
+};
+
+ScreenSize& Size() {
+    return EngineContext::Current().Get<ScreenSize>();
+}
 
 }  // namespace
 
 int Screen::Width() {
-    return screenWidth;
+    return Size().width;
 }
 int Screen::Height() {
-    return screenHeight;
+    return Size().height;
 }
 
 void Screen::SetSize(int width, int height) {
-    screenWidth = std::max(width, 1);
-    screenHeight = std::max(height, 1);
+    Size() = {std::max(width, 1), std::max(height, 1)};
 }
 
 }  // namespace fl

@@ -1,10 +1,12 @@
 // The components of one kind that are enabled on active objects right now, kept by their OnEnable and
-// OnDisable hooks so the renderer never walks the scene tree. Entries are removed before their
+// OnDisable hooks so the renderer never walks the scene tree. The lists belong to the current world. Entries are removed before their
 // component goes (OnDisable always runs first), so the pointers here are never stale.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/context/EngineContext.h"
 
 namespace fl {
 
@@ -22,14 +24,14 @@ class EnabledList {
   public:
     static void Add(T* item, EnabledSlot& slot) {
         if (slot.index >= 0) return;
-        auto& items = Items();
-        slot.index = static_cast<int>(items.size());
-        slot.order = ++Counter();
-        items.push_back({item, &slot});
+        Store& store = Stored();
+        slot.index = static_cast<int>(store.items.size());
+        slot.order = ++store.counter;
+        store.items.push_back({item, &slot});
     }
     static void Remove(EnabledSlot& slot) {
         if (slot.index < 0) return;
-        auto& items = Items();
+        auto& items = Stored().items;
         const size_t i = static_cast<size_t>(slot.index);
         items[i] = items.back();
         items[i].slot->index = static_cast<int>(i);
@@ -40,17 +42,14 @@ class EnabledList {
         T* item;
         EnabledSlot* slot;
     };
-    static const std::vector<Entry>& All() { return Items(); }
+    static const std::vector<Entry>& All() { return Stored().items; }
 
   private:
-    static std::vector<Entry>& Items() {
-        static std::vector<Entry> items;
-        return items;
-    }
-    static uint64_t& Counter() {
-        static uint64_t counter = 0;
-        return counter;
-    }
+    struct Store {
+        std::vector<Entry> items;
+        uint64_t counter = 0;
+    };
+    static Store& Stored() { return EngineContext::Current().Get<Store>(); }
 };
 
 }  // namespace fl

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CurvedWorld.h"
@@ -74,6 +75,8 @@ void RegisterRenderComponents() {
 }
 
 void InstallRender(World& world, const EngineSettings&, const Platform* platform) {
+    // The world's screen is what the platform draws on, whenever the platform was made.
+    if (platform) Screen::SetSize(platform->drawableWidth(), platform->drawableHeight());
     std::unique_ptr<RenderBackend> backend;
     if (platform && platform->graphicsApi() != GraphicsApi::None) {
         std::string error;

@@ -1,13 +1,13 @@
 // The loop's time values and the fixed-step accumulator.
 #include "engine/time/Time.h"
 
+#include "engine/context/EngineContext.h"
 #include "engine/time/Routine.h"
 
 namespace fl {
 
 TimeState& Time::State() {
-    static TimeState state;
-    return state;
+    return EngineContext::Current().Get<TimeState>();
 }
 
 namespace detail {

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/context/EngineContext.h"
+
 namespace fl::ui {
 
 namespace {
+struct EnabledCanvases {
+    std::vector<Canvas*> list;
+};
+
 std::vector<Canvas*>& EnabledList() {
-    static std::vector<Canvas*> list;
-    return list;
+    return EngineContext::Current().Get<EnabledCanvases>().list;
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/context/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/text/Utf8.h"
@@ -11,9 +12,12 @@
 namespace fl::ui {
 
 namespace {
+struct Focus {
+    InputField* field = nullptr;
+};
+
 InputField*& FocusSlot() {
-    static InputField* focused = nullptr;
-    return focused;
+    return EngineContext::Current().Get<Focus>().field;
 }
 }  // namespace
 

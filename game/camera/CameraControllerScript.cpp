@@ -15,10 +15,11 @@ namespace game {
 using MC = ModulesController;
 
 CameraControllerScript* CameraControllerScript::Main() {
-    static fl::Ref<CameraControllerScript> cached;
-    if (!cached && fl::World::HasCurrent())
-        cached = fl::World::Current().FindObjectOfType<CameraControllerScript>();
-    return cached.Get();
+    return fl::ComponentOf<CameraControllerScript>(MC::mainCamera);
+}
+
+void CameraControllerScript::Awake() {
+    MC::mainCamera = &gameObject();
 }
 
 void CameraControllerScript::Start() {

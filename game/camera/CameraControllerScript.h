@@ -47,6 +47,7 @@ class CameraControllerScript : public fl::Component {
         v.Method("ResetDeltaPoint", &CameraControllerScript::ResetDeltaPoint);
     }
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -64,7 +65,7 @@ class CameraControllerScript : public fl::Component {
     // Lowers the pitch by `degrees`, not below 0 (flights and the balloon while they climb).
     void LowerPitch(float degrees);
 
-    // The main scene's follow camera (found once, then held by handle); null when there is none.
+    // The main scene's follow camera (the registry's handle, set when it wakes); null when there is none.
     static CameraControllerScript* Main();
 
     // The follow offset for a followed object at height `h` (the roof adaptation applied when asked).

@@ -172,6 +172,8 @@ class ModulesController {
     static fl::Ref<fl::GameObject> mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox, parentResultOnline;
     static fl::Ref<fl::GameObject> itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;
     static fl::Ref<fl::GameObject> mainCharacter;
+    // The main scene's controller, follow camera and track: each hands itself over when it wakes.
+    static fl::Ref<fl::GameObject> mainPage, mainCamera, mainTrack;
     static fl::Ref<CreatePoolTerrainsController> poolTerrains;
     static fl::Ref<fl::GameObject> poolOthers;
 

@@ -18,6 +18,9 @@ Handle MC::parSpeedFly, MC::parReborn, MC::parSkisCollider;
 Handle MC::mesSaveMeBox, MC::mesNotEnoughKey, MC::bonusFirstBox, MC::resultOnlineBox, MC::parentResultOnline;
 Handle MC::itemShoeLeft, MC::itemShoeRight, MC::itemMagnet, MC::itemRocket, MC::itemCable;
 Handle MC::mainCharacter;
+Handle MC::mainPage;
+Handle MC::mainCamera;
+Handle MC::mainTrack;
 std::vector<fl::AssetRef<fl::GameObject>> MC::listHeroUse;
 fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
 Handle MC::poolOthers;
@@ -31,7 +34,7 @@ void MC::ResetSceneHandles() {
                       &panelBGEffectBonus, &panelTextEffectBonus, &panelTextEffectWinLose, &panelFakeCity, &parSpeedFly,
                       &parReborn, &parSkisCollider, &mesSaveMeBox, &mesNotEnoughKey, &bonusFirstBox, &resultOnlineBox,
                       &parentResultOnline, &itemShoeLeft, &itemShoeRight, &itemMagnet, &itemRocket, &itemCable,
-                      &mainCharacter, &poolOthers})
+                      &mainCharacter, &mainPage, &mainCamera, &mainTrack, &poolOthers})
         h->Reset();
     for (fl::Ref<fl::ui::Text>* t : {&textCoinPlay, &textScorePlay, &textXPointPlay, &textHighScore}) t->Reset();
     poolTerrains.Reset();

@@ -19,10 +19,7 @@ namespace game {
 using MC = ModulesController;
 
 PageMainGameController* PageMainGameController::Main() {
-    static fl::Ref<PageMainGameController> cached;
-    if (!cached && fl::World::HasCurrent())
-        cached = fl::World::Current().FindObjectOfType<PageMainGameController>();
-    return cached.Get();
+    return fl::ComponentOf<PageMainGameController>(MC::mainPage);
 }
 
 HeroControllerScript* PageMainGameController::Runner() const {
@@ -53,6 +50,7 @@ void PageMainGameController::BindControls() {
 }
 
 void PageMainGameController::HandOverToRegistry() {
+    MC::mainPage = &gameObject();
     MC::containMainGame = containMainGame;
     MC::containHeroConstruct = containHeroConstruct;
     MC::containAchievement = containAchievement;

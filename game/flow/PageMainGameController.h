@@ -124,7 +124,7 @@ class PageMainGameController : public fl::Component {
     void ButtonStopRecord();
     void ShareGameLink();
 
-    // The main scene's controller (found once, then held by handle); null when there is none.
+    // The main scene's controller (the registry's handle, set when it wakes); null when there is none.
     static PageMainGameController* Main();
 
   private:

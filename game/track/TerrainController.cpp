@@ -40,13 +40,11 @@ std::string JoinCodes(const std::vector<std::string>& codes, size_t from) {
 }  // namespace
 
 TerrainController* TerrainController::Main() {
-    static fl::Ref<TerrainController> cached;
-    if (!cached && fl::World::HasCurrent())
-        cached = fl::World::Current().FindObjectOfType<TerrainController>();
-    return cached.Get();
+    return fl::ComponentOf<TerrainController>(MC::mainTrack);
 }
 
 void TerrainController::Awake() {
+    MC::mainTrack = &gameObject();
     originMaxShowFront = maxShowTerrainFront;
     originMaxShowBack = maxShowTerrainBack;
 }

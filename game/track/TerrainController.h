@@ -61,7 +61,7 @@ public:
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
 
-    // The main scene's track controller (found once, then held by handle); null when there is none.
+    // The main scene's track controller (the registry's handle, set when it wakes); null when there is none.
     static TerrainController* Main();
     // The bonus-road banner in the play screen ("BONUS ROAD" in the current language); the type is
     // kept as the registry's oldTypeMessage.

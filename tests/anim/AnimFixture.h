@@ -54,12 +54,10 @@ inline AssetRef<AnimatorController> Controller(const char* text) {
 struct AnimFixture : ::testing::Test {
     World world;
     void SetUp() override {
-        Time::SetTimeScale(1);
         RegisterAnimComponents();
         RegisterComponent<Listener>("Listener");
         InstallAnimation(world, AppConfig{});
     }
-    void TearDown() override { Time::SetTimeScale(1); }
     void Run(int frames, double dt) {
         for (int i = 0; i < frames; ++i) world.Tick(dt);
     }

@@ -29,7 +29,6 @@ struct AudioWorld {
     World world;
     AudioSystem* audio = nullptr;
     explicit AudioWorld(AudioSystem::Output output) {
-        Time::SetTimeScale(1);
         RegisterAudioComponents();
         audio = &world.AddSystem(std::make_unique<AudioSystem>(output));
     }

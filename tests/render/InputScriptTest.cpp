@@ -22,7 +22,6 @@ struct InputScriptTest : ::testing::Test {
     World world;
     InputScript* script = nullptr;
     void SetUp() override {
-        Input::Reset();
         Application::ClearQuitRequest();
         Screen::SetSize(480, 800);
     }

@@ -106,8 +106,6 @@ TEST_F(ParticleSceneTest, LocalEmitterUnderAMovingCameraStaysInViewAndWorldBurst
 
 TEST_F(ParticleSceneTest, CameraDotsShowInThePicture) {
     FL_REQUIRE_GL();
-    // The window tests feed other sizes in; the picture is the test window's.
-    Screen::SetSize(fltest::TestWindow()->drawableWidth(), fltest::TestWindow()->drawableHeight());
     fltest::RenderWorld scene(true);
     Load(scene);
     camera->transform().SetPosition({30, 9, 140});

@@ -438,8 +438,10 @@ TEST_F(PictureTest, GlAndHeadlessCountTheSameDrawCallsAndTriangles) {
     test::RenderTestStreet::BuildScene(scene->world, 600, 7);
     scene->Frame();
     const RenderStats gl = scene->renderer->lastFrameStats();
+    const int width = Screen::Width(), height = Screen::Height();
     scene.reset();
     fltest::RenderWorld headless(false);
+    Screen::SetSize(width, height);  // the same picture, so the same objects in view
     test::RenderTestStreet::BuildScene(headless.world, 600, 7);
     headless.Frame();
     const RenderStats null = headless.renderer->lastFrameStats();

@@ -43,7 +43,6 @@ fl::SdlPlatform* TestWindow(std::string* why) {
 RenderWorld::RenderWorld(bool gl) {
     fl::RegisterRenderComponents();
     fl::test::RegisterRenderTestStreet();
-    fl::Input::Reset();
     fl::SdlPlatform* window = gl ? TestWindow(nullptr) : nullptr;
     fl::EngineSettings settings;
     settings.headless = !window;

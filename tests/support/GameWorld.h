@@ -55,7 +55,6 @@ struct GameWorld : ::testing::Test {
         fl::DataFolder::SetDataDir(dir.path);
         ModulesController::ResetToClassDefaults();
         ModulesController::gameGuide = "NO";
-        fl::Time::SetTimeScale(1);
         fl::ContentLoader::Install(world);
         RegisterTestWorldComponents();
         fl::AppConfig headless;
@@ -66,7 +65,6 @@ struct GameWorld : ::testing::Test {
     }
     void TearDown() override {
         ModulesController::ResetToClassDefaults();
-        fl::Time::SetTimeScale(1);
         fl::PlayerPrefs::Close();
         fl::DataFolder::SetDataDir({});
         fl::Assets::ClearAll();  // cached templates go while the object table still stands

@@ -48,10 +48,7 @@ class ShippedGame {
     RunOptions options;  // the game's own command-line flags
     std::unique_ptr<fl::World> world;
 
-    ShippedGame() {
-        config.headless = true;
-        fl::Random::Seed(kSeed);
-    }
+    ShippedGame() { config.headless = true; }
     ~ShippedGame() { Stop(); }
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;
@@ -75,10 +72,9 @@ class ShippedGame {
         if (returningPlayer) SeedReturningPlayer(dir.path);
         fl::DataFolder::SetDataDir(dir.path);
         ModulesController::ResetToClassDefaults();
-        fl::Time::SetTimeScale(1);
-        fl::Input::Reset();
+        world = std::make_unique<fl::World>();  // a clean clock, input, screen and random sequence
+        fl::Random::Seed(kSeed);
         fl::Screen::SetSize(config.virtualWidth, config.virtualHeight);
-        world = std::make_unique<fl::World>();
         fl::ContentLoader::Install(*world);
         static const bool registered = [] {
             fl::RegisterEngineComponents();
@@ -101,8 +97,6 @@ class ShippedGame {
     void Stop() {
         if (!world) return;
         ModulesController::ResetToClassDefaults();
-        fl::Input::Reset();
-        fl::Time::SetTimeScale(1);
         world.reset();
         fl::PlayerPrefs::Close();
         fl::DataFolder::SetDataDir({});

@@ -31,8 +31,6 @@ class UiFixture : public ::testing::Test {
 
     void SetUp() override {
         RegisterUiComponents();
-        Input::Reset();
-        Screen::SetSize(480, 800);
         AppConfig config;
         config.headless = true;
         InstallUi(world, config);
@@ -40,7 +38,6 @@ class UiFixture : public ::testing::Test {
         canvas = world.CreateGameObject("Canvas");
         canvas->AddComponent<ui::Canvas>();
     }
-    void TearDown() override { Input::Reset(); }
 
     GameObject* Element(const char* name, GameObject* parent, const RectSpec& spec = {}) {
         GameObject* o = world.CreateGameObject(name, parent ? parent : canvas);

@@ -29,7 +29,6 @@ struct CameraTest : ::testing::Test {
 
     void SetUp() override {
         MC::ResetToClassDefaults();
-        fl::Time::SetTimeScale(1);
         fl::InstallAnimation(world, fl::AppConfig{});
         runner = world.CreateGameObject("Runner");
         MC::mainCharacter = runner;

@@ -38,16 +38,9 @@ struct SwipeInputTest : ::testing::Test {
 
     void SetUp() override {
         MC::ResetToClassDefaults();
-        fl::Input::Reset();
-        fl::Time::SetTimeScale(1);
-        fl::Screen::SetSize(480, 800);
         swipe = world.CreateGameObject("TouchArea")->AddComponent<SwipeInputController>();
         swipe->onCommand = [this](SwipeCommand c, bool more) { commands.Take(c, more); };
         Frame();
-    }
-    void TearDown() override {
-        fl::Input::Reset();
-        fl::Time::SetTimeScale(1);
     }
     // One frame: the input fed before it is what the frame sees.
     void Frame(double seconds = 1.0 / 60) {

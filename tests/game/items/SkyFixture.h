@@ -68,7 +68,6 @@ struct SkyTest : ::testing::Test {
         MC::ResetToClassDefaults();
         MC::gameGuide = "NO";
         MC::statusGame = StatusGame::play;
-        fl::Time::SetTimeScale(1);
         fl::ContentLoader::Install(world);
         RegisterSkyComponents();
         InstallSkySystems(world);
