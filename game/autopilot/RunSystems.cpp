@@ -1,6 +1,7 @@
 // Input-script conditions of the run, and the autopilot.
 #include "game/autopilot/RunSystems.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "engine/input/InputScript.h"
 #include "game/core/ModulesController.h"
+#include "game/core/SkisController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -61,11 +63,32 @@ void RegisterConditions() {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
-    for (const char* page : {"Results", "HighScore"})
+    for (const char* page : {"Results", "HighScore", "Hero"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
+    // Which character runs and which board it rides or would ride, by catalogue code ("003").
+    for (int n = 1; n <= 10; ++n) {
+        char code[4];
+        std::snprintf(code, sizeof code, "%03d", n);
+        fl::InputScript::RegisterCondition(std::string("runnerIs==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            return hero && hero->idHero == c;
+        });
+        fl::InputScript::RegisterCondition(std::string("runnerBoard==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            const fl::GameObject* board = hero ? hero->mySkis.get() : nullptr;
+            const auto* skis = board ? board->GetComponent<SkisController>() : nullptr;
+            return skis && skis->idSkis == c;
+        });
+        fl::InputScript::RegisterCondition(std::string("ridingBoard==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            const fl::GameObject* board = hero ? hero->skisNow.Get() : nullptr;
+            const auto* skis = board ? board->GetComponent<SkisController>() : nullptr;
+            return MC::useSkis && skis && skis->idSkis == c;
+        });
+    }
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

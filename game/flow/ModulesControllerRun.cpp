@@ -16,6 +16,7 @@
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageAchievement.h"
+#include "game/flow/PageConstructHero.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/SwipeInputController.h"
@@ -195,6 +196,7 @@ void ModulesControllerRun::OpenPage(fl::GameObject* root) {
     fl::GameObject* camera = root->FindChild("MainCamera");
     if (auto* results = camera ? camera->GetComponent<PageAchievement>() : nullptr) results->CallStart();
     if (auto* best = camera ? camera->GetComponent<PageHighScore>() : nullptr) best->CallStart();
+    if (auto* hero = camera ? camera->GetComponent<PageConstructHero>() : nullptr) hero->CallStart();
 }
 
 void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {

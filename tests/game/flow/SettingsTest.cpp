@@ -287,7 +287,7 @@ TEST_F(SettingsTest, EveryMenuButtonOpensItsPlaceAndHomeOrBackReturnsToTheMenu) 
     };
     const Case cases[] = {
         {"TopRun", "Pages/Results", nullptr, nullptr},
-        {"Hero", "Pages/Hero", "Pages/Hero/Title", "heroCharacters"},
+        {"Hero", "Pages/Hero", "Pages/Hero/TabHero/TextCharactersA", "heroCharacters"},
         {"Shop", "Pages/Shop", "Pages/Shop/Title", "menuShop"},
         {"Online", "Dialogs/FindOpponents", "Dialogs/FindOpponents/Panel/Header/Title", "menuFindOpponents"},
         {"Missions", "Dialogs/Missions", "Dialogs/Missions/Panel/Header/Title", "menuMissions"},
