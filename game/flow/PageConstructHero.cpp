@@ -100,6 +100,10 @@ fl::Vec3 PageConstructHero::StagePoint(const fl::Vec3& point) const {
 
 void PageConstructHero::CallStart() {
     shownFrame_ = fl::Time::frameCount();
+    if (auto* main = PageMainGameController::Main()) {
+        SetActive(main->containUIMenu, false);  // the page takes the menu's place
+        SetActive(main->containUIPlay, false);
+    }
     ChangeAllLanguage();
     if (fl::ui::Text* t = textValueHero.Get()) colorOriginButBuyHero = t->color;
     if (fl::ui::Text* t = textValueSkis.Get()) colorOriginButBuySkis = t->color;
