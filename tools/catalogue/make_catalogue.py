@@ -256,8 +256,38 @@ def stars():
             "children": ring}
 
 
-def display_model(c, kind):
+MESHES = {}  # mesh file (below content/) -> its document, filled by merged_body
+
+
+def merged_body(c):
+    # The parts hung on one bone become one mesh (parts with their colours): a character costs as
+    # many renderers as it has bones, whatever its hair and headwear.
     model = body(c)
+
+    def merge(node):
+        children = node.get("children", [])
+        parts, rest = [], []
+        for ch in children:
+            comps = ch.get("components", [])
+            plain = (not ch.get("children") and len(comps) == 1 and comps[0]["type"] == "MeshRenderer"
+                     and "floats" not in comps[0]["material"])
+            (parts if plain else rest).append(ch)
+        for ch in rest:
+            merge(ch)
+        if parts:
+            name = "meshes/characters/hero_%s/%s.json" % (c["id"], node["name"].lower())
+            MESHES[name] = {"parts": [{"mesh": ch["components"][0]["mesh"], "position": ch.get("position", [0, 0, 0]),
+                                       "rotation": ch.get("rotation", [0, 0, 0]), "scale": ch.get("scale", [1, 1, 1]),
+                                       "color": ch["components"][0]["material"]["color"]} for ch in parts]}
+            merged = {"name": node["name"] + "Mesh", "components": [
+                {"type": "MeshRenderer", "mesh": name, "material": {"color": [1, 1, 1]}}]}
+            node["children"] = [merged] + rest
+    merge(model)
+    return model
+
+
+def display_model(c, kind):
+    model = merged_body(c)
     name = "Hero%s%s" % (c["id"], kind.capitalize())
     clip_name = {"stun": "stunned", "win": "win", "lose": "lose"}[kind]
     root = {"name": name, "layer": "KVR-Hero", "components": [
@@ -285,7 +315,7 @@ def character(base, c):
         if comp["type"] == "HeroControllerScript":
             catalogue_fields(comp, c)
     hero["children"] = [ch for ch in hero["children"] if ch["name"] != "Model"]
-    hero["children"].insert(4, body(c))
+    hero["children"].insert(4, merged_body(c))
     return hero
 
 
@@ -390,6 +420,8 @@ def main():
             write("characters/hero_%s.json" % c["id"], character(base, c))
         for kind in ("stun", "win", "lose"):
             write("characters/display/hero_%s_%s.json" % (c["id"], kind), display_model(c, kind), compact=True)
+    for name, data in MESHES.items():
+        write(name, data, compact=True)
     for b in BOARDS:
         write("meshes/boards/board_%s.json" % b["id"], {"parts": b["parts"]})
         write("boards/board_%s.json" % b["id"], board(b))

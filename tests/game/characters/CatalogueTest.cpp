@@ -2,6 +2,8 @@
 // order of their profile texts, every clip the runner may ask for on every character, each board's
 // mesh, the display models of the result pages, and the board carried on the back.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,23 +132,29 @@ TEST_F(CatalogueTest, EveryCharacterHoldsEveryClipTheRunnerMayAskFor) {
     }
 }
 
-// The names of the parts a character is built from: a recolour would have the same set.
-std::set<std::string> PartNames(const fl::GameObject& object) {
-    std::set<std::string> names;
+// The shape of each piece a character is drawn with, by piece: a recolour has the same shapes.
+std::map<std::string, std::array<int, 3>> Shapes(const fl::GameObject& object) {
+    std::map<std::string, std::array<int, 3>> shapes;
     auto walk = [&](auto& self, const fl::GameObject& o) -> void {
-        if (o.GetComponent<fl::MeshRenderer>()) names.insert(o.name());
+        if (const auto* r = o.GetComponent<fl::MeshRenderer>(); r && r->mesh) {
+            const fl::Vec3 size = r->mesh->bounds().size() * o.transform().localScale() * 100.0f;
+            shapes[o.name()] = {int(size.x), int(size.y), int(size.z)};
+        }
         for (const auto& child : o.children()) self(self, *child);
     };
     walk(walk, object);
-    return names;
+    return shapes;
 }
 
-TEST_F(CatalogueTest, EveryCharacterHasPartsOfItsOwn) {
-    std::vector<std::set<std::string>> parts;
-    for (const auto& tmpl : MC::listHeroUse) parts.push_back(PartNames(*tmpl));
-    for (size_t i = 0; i < parts.size(); ++i)
-        for (size_t j = i + 1; j < parts.size(); ++j)
-            EXPECT_NE(parts[i], parts[j]) << "characters " << i << " and " << j << " are built alike";
+TEST_F(CatalogueTest, EveryCharacterHasAShapeOfItsOwn) {
+    std::vector<std::map<std::string, std::array<int, 3>>> shapes;
+    for (const auto& tmpl : MC::listHeroUse) shapes.push_back(Shapes(*tmpl->FindChild("Model")));
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (size_t j = i + 1; j < shapes.size(); ++j) {
+            EXPECT_NE(shapes[i], shapes[j]) << "characters " << i << " and " << j << " are built alike";
+            // Their heads differ (hair, headwear, ears): what shows from behind.
+            EXPECT_NE(shapes[i]["HeadMesh"], shapes[j]["HeadMesh"]) << "characters " << i << " and " << j;
+        }
 }
 
 TEST_F(CatalogueTest, TenBoardsEachWithItsMeshAndAPlaceOnEveryBody) {
