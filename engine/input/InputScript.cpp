@@ -331,8 +331,9 @@ bool InputScript::RunCommand(Command& c, double now) {
         case Kind::Tap:
             if (phase_ == 0) {
                 if (!c.text.empty()) {
-                    if (!TargetFinderSlot() || !TargetFinderSlot()(c.text, finger))
-                        return Fail(c, "tap @" + c.text + ": no visible UI object of that name");
+                    const std::string why = TargetFinderSlot() ? TargetFinderSlot()(c.text, finger)
+                                                               : std::string("no UI to tap");
+                    if (!why.empty()) return Fail(c, "tap @" + c.text + ": " + why);
                 } else {
                     finger = Point(c.x, c.y);
                 }

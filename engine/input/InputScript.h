@@ -8,8 +8,10 @@
 //   wait SECONDS
 //   waitfor CONDITION [timeout SECONDS]        a named condition the game registered (default 30 s)
 //   tap X Y [finger N]                         press, and release on the next frame
-//   tap @NAME [finger N]                       the centre of the visible UI object of that name (a
-//                                              path "Parent/Child" also works); fails when none
+//   tap @NAME [finger N]                       the centre of the one UI object of that name that is
+//                                              active, on screen and the topmost raycast target
+//                                              there (a path "Parent/Child" also works); fails
+//                                              when there is none or several
 //   press X Y [finger N]
 //   move X Y [in SECONDS] [finger N]           straight to X Y, spread over the time given
 //   release [finger N]
@@ -57,9 +59,10 @@ class InputScript : public System {
     static void UnregisterCondition(const std::string& name);
     // What `screenshot FILE` calls; the renderer installs it.
     static void SetScreenshotHandler(std::function<void(const std::string& path)> handler);
-    // Where `tap @NAME` presses: the screen point (pixels, y up) of the visible UI object of that
-    // name, or false when there is none. The UI toolkit installs it.
-    using TargetFinder = std::function<bool(std::string_view name, Vec2& screenPoint)>;
+    // Where `tap @NAME` presses: the screen point (pixels, y up) of the one UI object of that name a
+    // finger could tap now; empty when found, otherwise why not (none, several). The UI toolkit
+    // installs it.
+    using TargetFinder = std::function<std::string(std::string_view name, Vec2& screenPoint)>;
     static void SetTargetFinder(TargetFinder finder);
 
   private:

@@ -58,7 +58,9 @@ std::shared_ptr<Font> Font::FromJson(const nlohmann::json& d, const std::string&
         Face face;
         std::string why;
         if (!ReadFaceEntry(d[key], script, face, why)) {
-            error = label + ": " + why;
+            // The description says what the font is for (which language, titles or running text).
+            const bool described = d.contains("description") && d["description"].is_string();
+            error = label + (described ? " (" + d["description"].get<std::string>() + ")" : "") + ": " + why;
             return nullptr;
         }
         font->bySlot_[int(script)] = int(font->faces_.size());

@@ -14,6 +14,12 @@ namespace fl {
 template <class Target>
 class Scheduler {
 public:
+    // Room for a few calls due in one frame, so the first frame where two repeating calls meet does
+    // not allocate in the middle of a steady run.
+    Scheduler() {
+        dueIndices_.reserve(16);
+        added_.reserve(16);
+    }
     using Op = void (Target::*)();
 
     void Add(Target& target, Op op, double due, float every) {

@@ -37,7 +37,8 @@ void Highlight(PointerHandler* handler, bool on) {
     if (auto* s = dynamic_cast<Slider*>(handler)) {
         // A slider shows the focus on its handle.
         if (RectTransform* handle = s->handleRect.Get())
-            if (auto* g = handle->gameObject().GetComponent<Graphic>()) g->SetTint(on ? Button{}.focusedColor : Color{1, 1, 1, 1});
+            if (auto* g = handle->gameObject().GetComponent<Graphic>())
+                g->SetTint(on ? Button{}.focusedColor : Color{1, 1, 1, 1});
     }
 }
 
@@ -59,7 +60,9 @@ void UiFocus::SetFocus(PointerHandler* handler) {
     Highlight(handler, true);
 }
 
-void UiFocus::Clear() { SetFocus(nullptr); }
+void UiFocus::Clear() {
+    SetFocus(nullptr);
+}
 
 bool UiFocus::Move(const UiLayout& layout, FocusDirection direction) {
     PointerHandler* current = focused_.Get();
@@ -96,8 +99,10 @@ bool UiFocus::Move(const UiLayout& layout, FocusDirection direction) {
             best = handler;
         }
     }
-    if (best) SetFocus(best);
-    else if (!current) SetFocus(nullptr);
+    if (best)
+        SetFocus(best);
+    else if (!current)
+        SetFocus(nullptr);
     return focused_.Get() != nullptr;
 }
 

@@ -1,6 +1,8 @@
 // Registration of the UI toolkit.
 #include "engine/ui/UiModule.h"
 
+#include <vector>
+
 #include "engine/anim/AnimProperty.h"
 #include "engine/content/Registration.h"
 #include "engine/core/EngineSettings.h"
@@ -110,18 +112,23 @@ bool PathEndsWith(const GameObject& object, std::string_view name) {
     return true;
 }
 
-// The first visible UI element of that name: active, laid out, with an area on the screen.
-const ui::RectTransform* FindVisible(const GameObject& object, std::string_view name) {
-    if (!object.activeInHierarchy()) return nullptr;
+// Every UI element of that name a finger could tap now: active, laid out, its centre on the screen
+// and no other raycast target over it there (a child of its own counts as itself).
+void FindTappable(const GameObject& object, std::string_view name, const ui::UiLayout& layout,
+                  std::vector<const ui::RectTransform*>& found) {
+    if (!object.activeInHierarchy()) return;
     if (PathEndsWith(object, name))
         if (const auto* rect = object.GetComponent<ui::RectTransform>(); rect && rect->laidOut()) {
             const ui::UiRect r = rect->ScreenRect();
             const ui::UiRect screen{{0, 0}, {float(Screen::Width()), float(Screen::Height())}};
-            if (r.size.x > 0 && r.size.y > 0 && screen.Contains(r.center())) return rect;
+            if (r.size.x > 0 && r.size.y > 0 && screen.Contains(r.center())) {
+                const int hit = layout.Raycast(r.center());
+                const GameObject* top = hit >= 0 ? layout.nodes()[size_t(hit)].object : nullptr;
+                while (top && top != &object) top = top->parent();
+                if (top) found.push_back(rect);
+            }
         }
-    for (const auto& child : object.children())
-        if (const auto* found = FindVisible(*child, name)) return found;
-    return nullptr;
+    for (const auto& child : object.children()) FindTappable(*child, name, layout, found);
 }
 
 }  // namespace
@@ -129,14 +136,17 @@ const ui::RectTransform* FindVisible(const GameObject& object, std::string_view 
 void InstallUi(World& world, const EngineSettings&) {
     auto& ui = world.AddSystem(std::make_unique<ui::UiSystem>());
     if (RenderSystem* renderer = world.GetSystem<RenderSystem>()) ui.DrawThrough(*renderer);
-    InputScript::SetTargetFinder([](std::string_view name, Vec2& point) {
-        if (!World::HasCurrent()) return false;
-        for (const auto& root : World::Current().roots())
-            if (const auto* rect = FindVisible(*root, name)) {
-                point = rect->ScreenRect().center();
-                return true;
-            }
-        return false;
+    InputScript::SetTargetFinder([](std::string_view name, Vec2& point) -> std::string {
+        ui::UiSystem* system = ui::UiSystem::Current();
+        if (!World::HasCurrent() || !system) return "no UI to tap";
+        system->Layout();  // what the screen shows now, objects destroyed since the last layout gone
+        std::vector<const ui::RectTransform*> found;
+        for (const auto& root : World::Current().roots()) FindTappable(*root, name, system->layout(), found);
+        if (found.empty()) return "no UI object of that name a finger could tap";
+        if (found.size() > 1)
+            return std::to_string(found.size()) + " UI objects of that name could be tapped; name one by its path";
+        point = found.front()->ScreenRect().center();
+        return "";
     });
 }
 

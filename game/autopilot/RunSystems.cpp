@@ -11,6 +11,7 @@
 #include "game/core/ModulesController.h"
 #include "game/core/SkisController.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -55,15 +56,17 @@ void RegisterConditions() {
     fl::InputScript::RegisterCondition("menuReady", [] {
         const PageMainGameController* page = PageMainGameController::Main();
         return page && MC::statusGame == StatusGame::menu && MC::mainCharacter && page->containUIMenu &&
-               page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow();
+               page->containUIMenu->activeInHierarchy() && page->CheckNoMessageShow() &&
+               (!page->containMainGame || page->containMainGame->activeSelf());  // no page over the menu
     });
     // A dialog or page of the main scene is on screen (by its root's name).
-    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate"})
+    for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
+                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys", "Missions", "Challenge"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
-    for (const char* page : {"Results", "HighScore", "Hero"})
+    for (const char* page : {"Results", "HighScore", "Hero", "Shop"})
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
@@ -89,6 +92,10 @@ void RegisterConditions() {
             return MC::useSkis && skis && skis->idSkis == c;
         });
     }
+    // The language the texts show in, by its stored code ("language==PT").
+    for (int i = 0; i < AllLanguagesManager::kLanguageCount; ++i)
+        fl::InputScript::RegisterCondition("language==" + AllLanguagesManager::LanguageShort(i),
+                                           [i] { return MC::indexLanguage == i; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

@@ -76,7 +76,8 @@ void MessageListLanguageHandler::Update() {
 
 void ButtonLanguage::ClickButton() {
     if (fl::GameObject* list = listLanguageBox.Get())
-        if (auto* handler = list->GetComponent<MessageListLanguageHandler>()) handler->ChangeLanguage(indexLang);
+        if (auto* handler = list->GetComponent<MessageListLanguageHandler>())
+            handler->ChangeLanguage(indexLang);
 }
 
 }  // namespace game

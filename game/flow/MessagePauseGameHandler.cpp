@@ -21,6 +21,8 @@ using MC = ModulesController;
 
 void MessagePauseGameHandler::ShowMessageBox() {
     MC::SetStatusButShareVideo(butShareVideo.Get());
+    // No screen recorder on this platform, so no video to share: the button is not offered at all.
+    if (fl::GameObject* share = butShareVideo.Get()) share->SetActive(MC::screenRecordAvailable);
     UpdateLanguages();
     fl::Time::SetTimeScale(0);
     shownFrame_ = fl::Time::frameCount();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/AddressOpener.h"
 #include "engine/platform/Application.h"
@@ -15,7 +16,6 @@
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/KeyBindings.h"
-#include "engine/anim/Animator.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/track/CreatePoolTerrainsController.h"
@@ -28,7 +28,9 @@ using ALM = AllLanguagesManager;
 
 namespace {
 
-const std::string& OnOff(int value) { return ALM::Get(value == 1 ? "menuOn" : "menuOff"); }
+const std::string& OnOff(int value) {
+    return ALM::Get(value == 1 ? "menuOn" : "menuOff");
+}
 
 bool IsActive(const fl::Ref<fl::GameObject>& object) {
     const fl::GameObject* o = object.Get();
@@ -49,24 +51,27 @@ void MessageSettingHandler::StartShowMessage() {
     shownFrame_ = fl::Time::frameCount();
     const int language = MC::indexLanguage;
     if (fl::ui::Image* flag = iconFlag.Get())
-        if (language >= 0 && language < static_cast<int>(ALM::listIconLang.size()) && ALM::listIconLang[size_t(language)])
+        if (language >= 0 && language < static_cast<int>(ALM::listIconLang.size()) &&
+            ALM::listIconLang[size_t(language)])
             flag->sprite = ALM::listIconLang[size_t(language)];
     struct Label {
         const TextRef* text;
         const char* key;
     };
-    const Label labels[] = {{&textTitle, "menuSetting"},           {&textLanguage, "menuLanguage"},
-                            {&textBGMusic, "menuBGMusic"},         {&textAGMusic, "menuActionSound"},
-                            {&textLevelEffect, "menuLevelEffect"}, {&textSkyEffect, "menuSkyEffect"},
-                            {&textSensitivity, "menuSensitivity"}, {&textCompetitor, "menuCompititor"},
-                            {&textCurvedWorld, "menuCurvedWorld"}, {&textButtonPrivacyPolicy, "menuPrivacyPolicy"},
-                            {&textButtonQuitGame, "menuQuitGame"}};
+    const Label labels[] = {
+        {&textTitle, "menuSetting"},           {&textLanguage, "menuLanguage"},
+        {&textBGMusic, "menuBGMusic"},         {&textAGMusic, "menuActionSound"},
+        {&textLevelEffect, "menuLevelEffect"}, {&textSkyEffect, "menuSkyEffect"},
+        {&textSensitivity, "menuSensitivity"}, {&textCompetitor, "menuCompititor"},
+        {&textCurvedWorld, "menuCurvedWorld"}, {&textButtonPrivacyPolicy, "menuPrivacyPolicy"},
+        {&textButtonQuitGame, "menuQuitGame"}};
     for (const Label& l : labels) SetCaption(*l.text, ALM::Get(l.key), false);
     ShowValues();
     if (fl::ui::Slider* slider = sliderSensitivity.Get())
         slider->SetValueWithoutNotify(static_cast<float>(MC::valueSensitivity) / 100.0f);
     // The privacy policy is offered only when this build names a page for it.
-    if (fl::GameObject* privacy = buttonPrivacyPolicy.Get()) privacy->SetActive(!MC::linkPrivacyPolicy.empty());
+    if (fl::GameObject* privacy = buttonPrivacyPolicy.Get())
+        privacy->SetActive(!MC::linkPrivacyPolicy.empty());
 }
 
 void MessageSettingHandler::ShowValues() {
@@ -92,7 +97,8 @@ void MessageSettingHandler::ButtonVolumeBGClick() {
     MC::volumeBackground = MC::volumeBackground == 1 ? 0 : 1;
     SetCaption(valueVolumeBG, OnOff(MC::volumeBackground), false);
     // The music starts again from its beginning at the new volume.
-    if (auto* page = PageMainGameController::Main()) MC::PlayAudioClipLoop(MC::audioBackgrond, page->gameObject());
+    if (auto* page = PageMainGameController::Main())
+        MC::PlayAudioClipLoop(MC::audioBackgrond, page->gameObject());
     ModulesControllerSave::SaveSettingValue();
     MC::PlayAudioClipFree(MC::audioButton, false);
 }
@@ -116,7 +122,8 @@ void MessageSettingHandler::ButtonReducedEffects() {
         for (const ListUseTerrain& scene : pool->listUseTerrain)
             for (const auto& piece : scene.listTerrain)
                 if (auto* info = fl::ComponentOf<TerrainInformationHandler>(piece))
-                    if (fl::GameObject* twoSide = info->objectTwoSide.Get()) twoSide->SetActive(MC::reducedEffect != 2);
+                    if (fl::GameObject* twoSide = info->objectTwoSide.Get())
+                        twoSide->SetActive(MC::reducedEffect != 2);
     ModulesControllerSave::SaveSettingValue();
     MC::PlayAudioClipFree(MC::audioButton, false);
 }
@@ -153,7 +160,8 @@ void MessageSettingHandler::ButtonPrivacyPolicy() {
 
 void MessageSettingHandler::ButtonQuitGame() {
     MC::PlayAudioClipFree(MC::audioButton, false);
-    fl::PlayerPrefs::Save();  // every setting is written through already; the store is flushed before the loop ends
+    fl::PlayerPrefs::Save();  // every setting is written through already; the store is flushed before the
+                              // loop ends
     fl::Application::Quit();
 }
 

@@ -16,15 +16,15 @@ namespace game {
 class MessageSettingHandler : public fl::Component {
   public:
     using TextRef = fl::Ref<fl::ui::Text>;
-    TextRef valueLanguage, valueVolumeBG, valueVolumeAT, valueReducedEffect, valueSkyEffect, valueCountryEnemy,
-        valueCurvedWorld;
+    TextRef valueLanguage, valueVolumeBG, valueVolumeAT, valueReducedEffect, valueSkyEffect,
+        valueCountryEnemy, valueCurvedWorld;
     fl::Ref<fl::ui::Image> iconFlag;
     fl::Ref<fl::ui::Slider> sliderSensitivity;
     fl::Ref<fl::GameObject> listLanguages;  // the language-list dialog
     fl::Ref<fl::GameObject> curvedWorld;    // the curved-world controller object
     fl::Ref<fl::GameObject> buttonPrivacyPolicy;
-    TextRef textTitle, textLanguage, textBGMusic, textAGMusic, textLevelEffect, textSkyEffect, textSensitivity,
-        textCompetitor, textCurvedWorld, textButtonPrivacyPolicy, textButtonQuitGame;
+    TextRef textTitle, textLanguage, textBGMusic, textAGMusic, textLevelEffect, textSkyEffect,
+        textSensitivity, textCompetitor, textCurvedWorld, textButtonPrivacyPolicy, textButtonQuitGame;
 
     template <class V>
     void Visit(V& v) {

@@ -127,6 +127,55 @@ TEST_F(RunE2ETest, ALaneMapFieldOfTheWrongKindIsRefusedByName) {
     }
 }
 
+// Settings changed with taps from the menu and from the pause dialog are there on the next launch.
+TEST_F(RunE2ETest, SettingsChangedFromTheMenuOrThePauseAreFoundOnTheNextLaunch) {
+    struct Case {
+        const char* script;
+        const char* language;
+        int indexLanguage;
+        int valueSensitivity;
+    };
+    for (const Case& c : {Case{"settings_from_menu.txt", "PT", 5, 50}, Case{"settings_from_pause.txt", "JP", 7, 95}}) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(data);
+        game::test::SeedReturningPlayer(data);
+        const auto changed = Run({"--frames", "6000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/" + c.script});
+        ASSERT_TRUE(changed.contains("registry")) << changed.dump();
+        EXPECT_LT(changed["frames"].get<int>(), 6000) << "the script ran to its end";
+        const auto next = Run({"--frames", "3000", "--script", std::string(FL_E2E_SCRIPT_DIR) + "/next_launch.txt"});
+        ASSERT_TRUE(next.contains("registry")) << next.dump();
+        const auto& r = next["registry"];
+        EXPECT_EQ(r["indexLanguage"], c.indexLanguage);
+        EXPECT_EQ(r["valueSensitivity"], c.valueSensitivity);
+        EXPECT_EQ(r["volumeAction"], 0);
+        EXPECT_EQ(r["volumeBackground"], 1);
+    }
+}
+
+// A language whose font cannot be found stops the game at load with the language and the font named.
+TEST_F(RunE2ETest, AMissingFontOfALanguageIsALoadErrorNamingTheLanguageAndTheFont) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content";
+    const fs::path copy = dir / "content";
+    fs::create_directories(copy / "fonts");
+    for (const auto& entry : fs::directory_iterator(content))
+        if (entry.path().filename() != "fonts") fs::create_directory_symlink(fs::absolute(entry.path()), copy / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(content / "fonts"))
+        fs::copy_file(entry.path(), copy / "fonts" / entry.path().filename());
+    std::ifstream in(copy / "fonts" / "korean-bold.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    in.close();
+    doc["cjk"]["file"] = "NoSuchFont-Bold.ttc";
+    std::ofstream(copy / "fonts" / "korean-bold.json") << doc.dump(1);
+    const int rc = fl::test::RunGame(FL_GAME_BINARY,
+                                     {"--headless", "--frames", "60", "--data-dir", data.string(), "--content-dir", copy.string()},
+                                     dir / "stderr.txt");
+    const std::string said = ReadAll(dir / "stderr.txt");
+    EXPECT_EQ(rc, 1) << said;
+    for (const char* named : {"Korean", "font A", "korean-bold.json", "NoSuchFont-Bold.ttc"})
+        EXPECT_NE(said.find(named), std::string::npos) << named << " in: " << said;
+}
+
 TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     const auto stats = Run({"--autopilot", "--frames", "3600"});
     ASSERT_TRUE(stats.contains("registry")) << stats.dump();

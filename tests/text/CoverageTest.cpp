@@ -47,7 +47,7 @@ TEST(LanguageTables, FixedRowsAreWordForWord) {
                                               "オフ", "끄기", "关", "Tắt"}));
     EXPECT_EQ(data.Row("menuSetting").texts,
               (Row{"SETTINGS", "НАСТРОЙКИ", "RÉGLAGE", "EINSTELLUNG", "AJUSTE", "CONFIGURAÇÃO", "إعدادات",
-                   "巣引き", "놓음", "设置", "CÀI ĐẶT"}));
+                   "設定", "설정", "设置", "CÀI ĐẶT"}));
     EXPECT_EQ(data.Row("playWinXTimes").texts,
               (Row{"WIN ? TIMES", "ВЫИГРАТЬ ? РАЗ", "GAGNER ? FOIS", "GEWINNE ? MAL", "GANA ? VECES",
                    "GANHE ? VEZES", "الفوز ? مرات", "? 回勝つ", "? 번 우승", "赢 ? 次", "THẮNG ? LẦN"}));

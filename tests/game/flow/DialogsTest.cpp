@@ -222,7 +222,7 @@ TEST_F(DialogsTest, TheBackKeyDoesNothingMoreWhileADialogIsOpen) {
     game.Page()->ButtonRateClick();  // in the menu the back key would open the settings
     Back();
     EXPECT_TRUE(Open("Dialogs/Rate"));
-    EXPECT_FALSE(Open("StandIns/Setting"));
+    EXPECT_FALSE(Open("Dialogs/Settings"));
 }
 
 TEST_F(DialogsTest, RatingStopsThePromptForGoodClosingLetsItReturn) {

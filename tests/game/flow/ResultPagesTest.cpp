@@ -71,7 +71,7 @@ TEST_P(NewBestTest, CountsUpWhileTheRunnerComesInThenMovesOn) {
     game.Run(0.5);
     EXPECT_FALSE(game.Shown("Pages/HighScore"));
     EXPECT_TRUE(game.Shown(c.next));
-    EXPECT_FALSE(game.Shown("StandIns/Setting"));
+    EXPECT_FALSE(game.Shown("Dialogs/Settings"));
     EXPECT_EQ(MC::statusGame, StatusGame::over);
     if (c.boxes == 0) {
         EXPECT_EQ(game.TextOf("Pages/Results/Screen/Score/TextScore"), "480");
@@ -127,7 +127,7 @@ TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
     game.Frame();
     EXPECT_FALSE(game.Shown("Pages/Results"));
     EXPECT_TRUE(game.Shown("MainGame"));
-    EXPECT_FALSE(game.Shown("StandIns/Setting"));
+    EXPECT_FALSE(game.Shown("Dialogs/Settings"));
     if (way == Way::Play) {
         EXPECT_FALSE(game.Shown("UI/Menu"));
         EXPECT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::start; }, 5))

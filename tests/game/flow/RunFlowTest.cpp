@@ -192,18 +192,18 @@ TEST_F(RunFlowTest, TheTutorialEndsWithTheHoverboardAndTheHeadStart) {
     EXPECT_EQ(MC::totalHeadStart, 2);
 }
 
-// In the menu the back key opens the settings (a stand-in: the shipped scene has no settings
-// dialog yet), in play the pause dialog; in other states, with a dialog open or with game time
-// stopped it does nothing.
+// In the menu the back key opens the settings and, once they are open, closes them (the dialog's
+// own back) without the pause; in play it opens the pause dialog; in other states or with game
+// time stopped it does nothing.
 TEST_F(RunFlowTest, TheBackKeyActsByState) {
     ASSERT_TRUE(game.Launch());
     AddStandIns();
     game.Back();
-    EXPECT_TRUE(game.Open("StandIns/Setting"));
-    game.Back();  // a dialog is open: nothing
-    EXPECT_TRUE(game.Open("StandIns/Setting"));
+    EXPECT_TRUE(game.Open("Dialogs/Settings"));
+    game.Back();  // the settings dialog takes it: it closes, nothing else opens
+    game.RunUntil([&] { return !game.Open("Dialogs/Settings"); }, 2);
+    EXPECT_FALSE(game.Open("Dialogs/Settings"));
     EXPECT_FALSE(game.Open("Dialogs/Pause"));
-    game.Find("StandIns/Setting")->SetActive(false);
     ASSERT_TRUE(game.StartRun());
     game.Back();
     EXPECT_TRUE(game.Open("Dialogs/Pause"));
@@ -215,7 +215,7 @@ TEST_F(RunFlowTest, TheBackKeyActsByState) {
         MC::statusGame = s;
         game.Back();
         EXPECT_FALSE(game.Open("Dialogs/Pause"));
-        EXPECT_FALSE(game.Open("StandIns/Setting"));
+        EXPECT_FALSE(game.Open("Dialogs/Settings"));
     }
     MC::statusGame = StatusGame::play;
     fl::Time::SetTimeScale(0);  // game time stopped: the step is skipped

@@ -7,10 +7,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/CallReport.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/MessageListLanguageHandler.h"
 #include "game/flow/MessageSettingHandler.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -33,11 +35,17 @@ struct SettingsTest : ShippedGameTest {
     std::string Value(const std::string& row, const std::string& name) {
         return game.TextOf((S + row + "/Value/" + name).c_str());
     }
-    MessageSettingHandler& Settings() { return *game.Find("Dialogs/Settings")->GetComponent<MessageSettingHandler>(); }
-    fl::ui::Slider& Slider() { return *game.Find((S + "Sensitivity/Slider").c_str())->GetComponent<fl::ui::Slider>(); }
+    MessageSettingHandler& Settings() {
+        return *game.Find("Dialogs/Settings")->GetComponent<MessageSettingHandler>();
+    }
+    fl::ui::Slider& Slider() {
+        return *game.Find((S + "Sensitivity/Slider").c_str())->GetComponent<fl::ui::Slider>();
+    }
     static std::string Stored(const char* key) { return SLD::LoadData(key, true); }
     // Closes the dialog the way a player sees it go (its closing animation plays out).
-    void Close(const char* path) { game.RunUntil([&] { return !game.Open(path); }, 2); }
+    void Close(const char* path) {
+        game.RunUntil([&] { return !game.Open(path); }, 2);
+    }
 };
 
 TEST_F(SettingsTest, ANewPlayerSeesTheDefaultsAndEveryPressTakesEffectAndIsStoredAtOnce) {
@@ -164,8 +172,8 @@ TEST_F(SettingsTest, ThePrivacyPolicyIsOfferedOnlyWithAWebAddress) {
         bool accepted;
     };
     for (const Case& c : {Case{"https://example.org/privacy", true}, Case{"http://example.org/p", true},
-                          Case{"", true}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"https://exa mple.org", false}}) {
+                          Case{"", true}, Case{"file:///etc/passwd", false},
+                          Case{"javascript:alert(1)", false}, Case{"https://exa mple.org", false}}) {
         SCOPED_TRACE(c.address);
         MC::linkPrivacyPolicy = "https://before.example/";
         EXPECT_EQ(MC::SetPrivacyPolicyAddress(c.address), c.accepted);
@@ -222,7 +230,8 @@ TEST_F(SettingsTest, ALanguageChosenInTheListRepaintsAtOnceAndTheNextLaunchFinds
     EXPECT_EQ(game.TextOf((rows + "Item/Name").c_str()), "English");
     EXPECT_EQ(game.TextOf((rows + "Item3/Name").c_str()), "Deutsch");
     EXPECT_EQ(game.TextOf((rows + "Item7/Name").c_str()), "日本語");
-    EXPECT_EQ(game.Find((rows + "Item7/Name").c_str())->GetComponent<fl::ui::Text>()->font, ALM::listFontLangA[7])
+    EXPECT_EQ(game.Find((rows + "Item7/Name").c_str())->GetComponent<fl::ui::Text>()->font,
+              ALM::listFontLangA[7])
         << "each language's name in its own font";
     game.Press(rows + "Item5");
     Close("Dialogs/LanguageList");
@@ -273,6 +282,59 @@ TEST_F(SettingsTest, StoredSettingsOutOfRangeFallBackToTheirDefaults) {
                               "SaveSensitivity 250", "SaveCountryEnemy 9", "SaveCurvedWorld 5"})
         EXPECT_NE(said.find(named), std::string::npos) << named << " in: " << said;
     EXPECT_NE(said.find("debug:"), std::string::npos);
+}
+
+// Quit ends the game through the main loop with every setting already in the store.
+TEST_F(SettingsTest, QuitAsksTheLoopToEndWithTheSettingsStored) {
+    ASSERT_TRUE(game.Launch());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    game.Press(S + "Effect/Value");
+    EXPECT_FALSE(fl::Application::IsQuitRequested());
+    game.Press(S + "QuitGame");
+    EXPECT_TRUE(fl::Application::IsQuitRequested());
+    fl::Application::ClearQuitRequest();
+    game.Stop();
+    ASSERT_TRUE(game.Launch(false));
+    EXPECT_EQ(MC::reducedEffect, 2);
+}
+
+// The very first run to end without a continue: the bonus dialog shows its title, text and button
+// in the current language, the 5000 coins and the board are stored before it is even closed, its
+// button goes on to the results, and no later run pays again.
+TEST_F(SettingsTest, TheFirstGameBonusDialogPaysOnceAndStoresAtOnce) {
+    ASSERT_TRUE(game.Launch());
+    MC::indexLanguage = 2;
+    game.Page()->ChangeAllLanguage();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(game.StartRun());
+        MC::statusGame = StatusGame::over;
+        ModulesControllerRun::EndRunWithoutContinue();
+        game.Frame();
+        EXPECT_EQ(game.Open("Dialogs/BonusFirst"), run == 0);
+        EXPECT_EQ(MC::totalCoin, 5000);
+        EXPECT_EQ(Stored("SaveCoin"), "5000") << "stored while the dialog shows";
+        EXPECT_NE(Stored("SaveSkisUnlock").find("002"), std::string::npos);
+        if (run == 0) {
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Header/TextBonusTitle"),
+                      ALM::Get("playBonusTitle", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/TextBonusContent"),
+                      ALM::Get("playBonusContent", 2));
+            EXPECT_EQ(game.TextOf("Dialogs/BonusFirst/Panel/Okay/TextBonusButton"),
+                      ALM::Get("playBonusButton", 2));
+            EXPECT_EQ(
+                game.Find("Dialogs/BonusFirst/Panel/TextBonusContent")->GetComponent<fl::ui::Text>()->font,
+                ALM::listFontLangB[2])
+                << "the bonus text is running text";
+            EXPECT_FALSE(game.Open("Pages/Results"));
+            game.Press("Dialogs/BonusFirst/Panel/Okay");
+            EXPECT_FALSE(game.Open("Dialogs/BonusFirst"));
+        }
+        EXPECT_TRUE(game.Open("Pages/Results"));
+        game.Press("Pages/Results/Screen/Home");
+        game.Frame();
+        ASSERT_TRUE(game.MenuReady());
+    }
 }
 
 // Every menu button opens its page or dialog; a page still to come shows its title, and home or

@@ -1,5 +1,5 @@
-// The flow tests run on the shipped game. For the pages and the dialog its main scene does not have
-// yet (shop and mystery-box pages, settings dialog) stand_ins.json adds empty stand-ins,
+// The flow tests run on the shipped game. For the page its main scene does not have yet (the
+// mystery-box page) stand_ins.json adds an empty stand-in,
 // handed to the main controller and the registry as the scene's own would be, so a test sees them
 // opened. Only the tests that route into those places add them.
 #pragma once
@@ -15,8 +15,7 @@ using MC = ModulesController;
 struct StandIn : fl::Component {};
 
 struct FlowTest : ShippedGameTest {
-    // Adds the stand-ins to the launched game: "StandIns/Shop", "StandIns/OpenBox"
-    // (pages, each with its "MainCamera") and "StandIns/Setting" (the settings dialog).
+    // Adds the stand-in to the launched game: "StandIns/OpenBox" (a page with its "MainCamera").
     void AddStandIns() {
         static const bool registered = [] {
             fl::RegisterComponent<StandIn>("StandIn");
@@ -25,9 +24,7 @@ struct FlowTest : ShippedGameTest {
         (void)registered;
         ASSERT_EQ(game.AddObjects(FL_STAND_INS).size(), 1u);
         PageMainGameController& page = *game.Page();
-        page.containShopItem = MC::containShopItem = game.Find("StandIns/Shop");
         page.containOpenBox = MC::containOpenBox = game.Find("StandIns/OpenBox");
-        page.mesSetting = game.Find("StandIns/Setting");
     }
 };
 
