@@ -36,7 +36,8 @@ struct GameWorld {
         fl::InstallEngineSystems(world, config, nullptr, error);
         ModulesController::ResetToClassDefaults();
         world.LoadSceneNow("Loading");
-        for (int i = 0; i < 3600 && ModulesController::statusGame != game::StatusGame::menu; ++i) world.Tick(kFrame);
+        for (int i = 0; i < 3600 && ModulesController::statusGame != game::StatusGame::menu; ++i)
+            world.Tick(kFrame);
         for (int i = 0; i < 120; ++i) world.Tick(kFrame);
         page = world.Find("Pages/Hero/MainCamera")->GetComponent<game::PageConstructHero>();
     }
@@ -47,7 +48,8 @@ struct GameWorld {
         for (int i = 0; i < 600 && !done(); ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             world.Tick(kFrame);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         return ms;
     }

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
-#include "engine/time/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/GameTypes.h"
@@ -165,14 +165,16 @@ void PageConstructHero::ButtonSkisClick(const std::string& codeSkis) {
 void PageConstructHero::ResetButtonListHero() {
     if (fl::GameObject* list = contentHero.Get())
         for (const auto& tile : list->children())
-            if (auto* click = tile->GetComponent<ChangeImageClick>(); click && click->codeObject != codeHeroChoose)
+            if (auto* click = tile->GetComponent<ChangeImageClick>();
+                click && click->codeObject != codeHeroChoose)
                 click->CloseImageFront();
 }
 
 void PageConstructHero::ResetButtonListSkis() {
     if (fl::GameObject* list = contentSkis.Get())
         for (const auto& tile : list->children())
-            if (auto* click = tile->GetComponent<ChangeImageClick>(); click && click->codeObject != codeSkisChoose)
+            if (auto* click = tile->GetComponent<ChangeImageClick>();
+                click && click->codeObject != codeSkisChoose)
                 click->CloseImageFront();
 }
 
@@ -262,7 +264,8 @@ void PageConstructHero::BuildSkisTile(int i) {
     fl::GameObject* model = world.Instantiate(*tmpl, tile);
     model->transform().SetLocalScale(scaleShowThumSkis);
     model->transform().SetLocalEulerAngles({50, -215, -10});
-    if (auto* magnet = model->GetComponent<MagnetControllerScript>()) magnet->SetEnabled(false);  // on show only
+    if (auto* magnet = model->GetComponent<MagnetControllerScript>())
+        magnet->SetEnabled(false);  // on show only
     MC::SetLayer(*model, "KVR-Hero", true);
     auto* turn = model->AddComponent<RotateZModelsScript>();
     turn->originAngle = model->transform().localEulerAngles();
@@ -300,7 +303,8 @@ void PageConstructHero::PlaceTileModels(fl::GameObject* content, const fl::Vec3&
 
 void PageConstructHero::LateUpdate() {
     // A list scrolls once the layout has seen all its tiles (it runs after this, every frame).
-    for (auto [scroll, content] : {std::pair{&scrollHero_, contentHero.Get()}, std::pair{&scrollSkis_, contentSkis.Get()}})
+    for (auto [scroll, content] :
+         {std::pair{&scrollHero_, contentHero.Get()}, std::pair{&scrollSkis_, contentSkis.Get()}})
         if (scroll->frame >= 0 && fl::Time::frameCount() > scroll->frame) {
             ScrollTo(content, scroll->position);
             scroll->frame = -1;
@@ -343,7 +347,8 @@ void PageConstructHero::LoadSkisChoose() {
     const fl::AssetRef<fl::GameObject>& board = MC::listSkisUse[index];
     const auto* skis = board->GetComponent<SkisController>();
     if (fl::GameObject* preview = heroChooseShow.Get()) {
-        if (fl::GameObject* page = MC::containHeroConstruct.Get()) preview->transform().SetParent(&page->transform());
+        if (fl::GameObject* page = MC::containHeroConstruct.Get())
+            preview->transform().SetParent(&page->transform());
         preview->transform().SetPosition(StagePoint(pointShowSkis));
         preview->transform().SetLocalScale(scaleShowSkis);
         preview->transform().SetRotation(transform().rotation() * fl::QuatFromEuler({20, 180, 0}));

@@ -44,8 +44,8 @@ class PageConstructHero : public fl::Component {
     fl::Color colorError{1, 0, 0, 1};
     // The list's horizontal scroll position (0 left end … 1 right end) that shows tile i.
     std::vector<float> valueScrollHero, valueScrollSkis;
-    std::vector<fl::AssetRef<fl::AudioClip>> audioHero;   // voices, catalogue order
-    fl::Ref<fl::AudioSource> audioSource;                 // the page's own source
+    std::vector<fl::AssetRef<fl::AudioClip>> audioHero;  // voices, catalogue order
+    fl::Ref<fl::AudioSource> audioSource;                // the page's own source
     fl::Ref<fl::ui::Image> iconHeroSale, iconSkisSale;
     TextRef textCharactersA, textCharactersB, textHoverboardA, textHoverboardB, textPlay;
 

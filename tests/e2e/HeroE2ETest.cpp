@@ -26,7 +26,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 struct HeroE2ETest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl-e2e-hero-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fl-e2e-hero-" + std::to_string(getpid()));
     std::filesystem::path data = dir / "data";
     void SetUp() override {
         game::test::SeedReturningPlayer(data);
@@ -42,8 +43,16 @@ struct HeroE2ETest : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
     nlohmann::json Run(const std::string& script) {
         const auto stats = dir / "stats.json";
-        const std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats",
-                                               stats.string(), "--frames", "6000", "--script",
+        const std::vector<std::string> args = {"--headless",
+                                               "--seed",
+                                               "7",
+                                               "--data-dir",
+                                               data.string(),
+                                               "--stats",
+                                               stats.string(),
+                                               "--frames",
+                                               "6000",
+                                               "--script",
                                                std::string(FL_E2E_SCRIPT_DIR) + "/" + script};
         const int rc = fl::test::RunGame(FL_GAME_BINARY, args, dir / "stderr.txt");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");

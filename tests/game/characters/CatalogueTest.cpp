@@ -35,36 +35,70 @@ struct ClipListField {
 // Every clip the runner's choice of clips may play (the running style's clips, lane changes, jumps,
 // rolls, falls, crashes, the board, flights, the balloon, the menus).
 const SingleClip kClips[] = {
-    {"aniRunNormal", &H::aniRunNormal}, {"aniRunMagnet", &H::aniRunMagnet}, {"aniRunSkis", &H::aniRunSkis},
-    {"aniRunSkisMagnet", &H::aniRunSkisMagnet}, {"aniRunRocket", &H::aniRunRocket},
-    {"aniRunRocketMagnet", &H::aniRunRocketMagnet}, {"aniRunJumper", &H::aniRunJumper},
-    {"aniRunCable", &H::aniRunCable}, {"aniRunCableMagnet", &H::aniRunCableMagnet}, {"aniRunBonus", &H::aniRunBonus},
-    {"aniLeftNormal", &H::aniLeftNormal}, {"aniRightNormal", &H::aniRightNormal},
-    {"aniLeftMagnet", &H::aniLeftMagnet}, {"aniRightMagnet", &H::aniRightMagnet},
-    {"aniLeftRocket", &H::aniLeftRocket}, {"aniRightRocket", &H::aniRightRocket},
-    {"aniLeftRocketMagnet", &H::aniLeftRocketMagnet}, {"aniRightRocketMagnet", &H::aniRightRocketMagnet},
-    {"aniLeftSkis", &H::aniLeftSkis}, {"aniRightSkis", &H::aniRightSkis},
-    {"aniLeftSkisMagnet", &H::aniLeftSkisMagnet}, {"aniRightSkisMagnet", &H::aniRightSkisMagnet},
-    {"aniLeftSkisWall", &H::aniLeftSkisWall}, {"aniRightSkisWall", &H::aniRightSkisWall},
-    {"aniLeftSkisWallMagnet", &H::aniLeftSkisWallMagnet}, {"aniRightSkisWallMagnet", &H::aniRightSkisWallMagnet},
-    {"aniFallNormal", &H::aniFallNormal}, {"aniFallMagnet", &H::aniFallMagnet}, {"aniFallSkis", &H::aniFallSkis},
-    {"aniFallSkisMagnet", &H::aniFallSkisMagnet}, {"aniFallRocket", &H::aniFallRocket},
-    {"aniFallJumper", &H::aniFallJumper}, {"aniFallCable", &H::aniFallCable},
-    {"aniDieFront", &H::aniDieFront}, {"aniDieBack", &H::aniDieBack}, {"aniDieBackScene", &H::aniDieBackScene},
-    {"aniDieCatch", &H::aniDieCatch}, {"aniMoveUp", &H::aniMoveUp}, {"aniMoveDown", &H::aniMoveDown},
-    {"aniDriver", &H::aniDriver}, {"aniIdleMenu", &H::aniIdleMenu}, {"aniActionMenu", &H::aniActionMenu},
-    {"aniOhNoMenu", &H::aniOhNoMenu}, {"aniSideLeft", &H::aniSideLeft}, {"aniSideRight", &H::aniSideRight},
+    {"aniRunNormal", &H::aniRunNormal},
+    {"aniRunMagnet", &H::aniRunMagnet},
+    {"aniRunSkis", &H::aniRunSkis},
+    {"aniRunSkisMagnet", &H::aniRunSkisMagnet},
+    {"aniRunRocket", &H::aniRunRocket},
+    {"aniRunRocketMagnet", &H::aniRunRocketMagnet},
+    {"aniRunJumper", &H::aniRunJumper},
+    {"aniRunCable", &H::aniRunCable},
+    {"aniRunCableMagnet", &H::aniRunCableMagnet},
+    {"aniRunBonus", &H::aniRunBonus},
+    {"aniLeftNormal", &H::aniLeftNormal},
+    {"aniRightNormal", &H::aniRightNormal},
+    {"aniLeftMagnet", &H::aniLeftMagnet},
+    {"aniRightMagnet", &H::aniRightMagnet},
+    {"aniLeftRocket", &H::aniLeftRocket},
+    {"aniRightRocket", &H::aniRightRocket},
+    {"aniLeftRocketMagnet", &H::aniLeftRocketMagnet},
+    {"aniRightRocketMagnet", &H::aniRightRocketMagnet},
+    {"aniLeftSkis", &H::aniLeftSkis},
+    {"aniRightSkis", &H::aniRightSkis},
+    {"aniLeftSkisMagnet", &H::aniLeftSkisMagnet},
+    {"aniRightSkisMagnet", &H::aniRightSkisMagnet},
+    {"aniLeftSkisWall", &H::aniLeftSkisWall},
+    {"aniRightSkisWall", &H::aniRightSkisWall},
+    {"aniLeftSkisWallMagnet", &H::aniLeftSkisWallMagnet},
+    {"aniRightSkisWallMagnet", &H::aniRightSkisWallMagnet},
+    {"aniFallNormal", &H::aniFallNormal},
+    {"aniFallMagnet", &H::aniFallMagnet},
+    {"aniFallSkis", &H::aniFallSkis},
+    {"aniFallSkisMagnet", &H::aniFallSkisMagnet},
+    {"aniFallRocket", &H::aniFallRocket},
+    {"aniFallJumper", &H::aniFallJumper},
+    {"aniFallCable", &H::aniFallCable},
+    {"aniDieFront", &H::aniDieFront},
+    {"aniDieBack", &H::aniDieBack},
+    {"aniDieBackScene", &H::aniDieBackScene},
+    {"aniDieCatch", &H::aniDieCatch},
+    {"aniMoveUp", &H::aniMoveUp},
+    {"aniMoveDown", &H::aniMoveDown},
+    {"aniDriver", &H::aniDriver},
+    {"aniIdleMenu", &H::aniIdleMenu},
+    {"aniActionMenu", &H::aniActionMenu},
+    {"aniOhNoMenu", &H::aniOhNoMenu},
+    {"aniSideLeft", &H::aniSideLeft},
+    {"aniSideRight", &H::aniSideRight},
     {"aniCallSkis", &H::aniCallSkis},
 };
 const ClipListField kClipLists[] = {
-    {"aniJumpNormal", &H::aniJumpNormal}, {"aniJumpPower", &H::aniJumpPower},
-    {"aniJumpMagnet", &H::aniJumpMagnet}, {"aniJumpMagnetPower", &H::aniJumpMagnetPower},
-    {"aniJumpSkis", &H::aniJumpSkis}, {"aniJumpSkisPower", &H::aniJumpSkisPower},
-    {"aniJumpSkisMagnet", &H::aniJumpSkisMagnet}, {"aniJumpSkisMagnetPower", &H::aniJumpSkisMagnetPower},
-    {"aniDownNormal", &H::aniDownNormal}, {"aniDownMagnet", &H::aniDownMagnet},
-    {"aniDownSkis", &H::aniDownSkis}, {"aniDownSkisMagnet", &H::aniDownSkisMagnet},
-    {"aniLeftCable", &H::aniLeftCable}, {"aniRightCable", &H::aniRightCable},
-    {"aniLeftCableMagnet", &H::aniLeftCableMagnet}, {"aniRightCableMagnet", &H::aniRightCableMagnet},
+    {"aniJumpNormal", &H::aniJumpNormal},
+    {"aniJumpPower", &H::aniJumpPower},
+    {"aniJumpMagnet", &H::aniJumpMagnet},
+    {"aniJumpMagnetPower", &H::aniJumpMagnetPower},
+    {"aniJumpSkis", &H::aniJumpSkis},
+    {"aniJumpSkisPower", &H::aniJumpSkisPower},
+    {"aniJumpSkisMagnet", &H::aniJumpSkisMagnet},
+    {"aniJumpSkisMagnetPower", &H::aniJumpSkisMagnetPower},
+    {"aniDownNormal", &H::aniDownNormal},
+    {"aniDownMagnet", &H::aniDownMagnet},
+    {"aniDownSkis", &H::aniDownSkis},
+    {"aniDownSkisMagnet", &H::aniDownSkisMagnet},
+    {"aniLeftCable", &H::aniLeftCable},
+    {"aniRightCable", &H::aniRightCable},
+    {"aniLeftCableMagnet", &H::aniLeftCableMagnet},
+    {"aniRightCableMagnet", &H::aniRightCableMagnet},
 };
 
 // What is wrong with one clip of a character: missing, not held by its clip player, or moving
@@ -94,7 +128,9 @@ TEST_F(CatalogueTest, SevenCharactersInTheOrderOfTheirProfiles) {
         ASSERT_TRUE(hero) << "template " << i;
         codes.insert(hero->idHero);
         EXPECT_EQ(hero->noteHero, static_cast<int>(i)) << hero->idHero;
-        EXPECT_EQ(AllLanguagesManager::GetNested("heroInfoHero", hero->noteHero, 0).rfind(std::string("Name: ") + names[i], 0), 0u)
+        EXPECT_EQ(AllLanguagesManager::GetNested("heroInfoHero", hero->noteHero, 0)
+                      .rfind(std::string("Name: ") + names[i], 0),
+                  0u)
             << hero->idHero;
         EXPECT_EQ(hero->costHero > 0, i > 0) << "only the first character is free: " << hero->idHero;
         EXPECT_TRUE(hero->modelIdelStun && hero->modelIdelWin && hero->modelIdelLose) << hero->idHero;
@@ -117,11 +153,13 @@ TEST_F(CatalogueTest, EveryCharacterHoldsEveryClipTheRunnerMayAskFor) {
             const ClipList& list = hero->*c.list;
             EXPECT_FALSE(list.empty()) << "character " << hero->idHero << ", clip list " << c.name;
             for (const Clip& clip : list)
-                EXPECT_EQ(ClipProblem(*copy, clip), "") << "character " << hero->idHero << ", clip list " << c.name;
+                EXPECT_EQ(ClipProblem(*copy, clip), "")
+                    << "character " << hero->idHero << ", clip list " << c.name;
         }
         // Every track of every clip moves a part the character has.
         EXPECT_EQ(copy->GetComponent<fl::Animation>()->CheckBindings(), "") << "character " << hero->idHero;
-        for (fl::AssetRef<fl::GameObject> H::*model : {&H::modelIdelStun, &H::modelIdelWin, &H::modelIdelLose}) {
+        for (fl::AssetRef<fl::GameObject> H::*model :
+             {&H::modelIdelStun, &H::modelIdelWin, &H::modelIdelLose}) {
             fl::GameObject* shown = world.Instantiate(*(hero->*model), {500, 0, 0}, fl::Quat(1, 0, 0, 0));
             auto* player = shown->GetComponent<fl::Animation>();
             ASSERT_TRUE(player) << "character " << hero->idHero << ", display model " << shown->name();
@@ -158,8 +196,9 @@ TEST_F(CatalogueTest, EveryCharacterHasAShapeOfItsOwn) {
 }
 
 TEST_F(CatalogueTest, TenBoardsEachWithItsMeshAndAPlaceOnEveryBody) {
-    const char* const names[] = {"Tourister 2000", "Outspace SL", "Splitex G Force", "Speedster", "Impedus Magnus",
-                                 "Hunny Bunny", "Rock Guitar", "Gold Wings of Horus", "Kareta", "Turbo GX Sport"};
+    const char* const names[] = {"Tourister 2000", "Outspace SL",   "Splitex G Force", "Speedster",
+                                 "Impedus Magnus", "Hunny Bunny",   "Rock Guitar",     "Gold Wings of Horus",
+                                 "Kareta",         "Turbo GX Sport"};
     ASSERT_EQ(MC::listSkisUse.size(), 10u);
     std::set<std::string> codes;
     std::set<const fl::Mesh*> meshes;
@@ -168,7 +207,8 @@ TEST_F(CatalogueTest, TenBoardsEachWithItsMeshAndAPlaceOnEveryBody) {
         const auto* skis = board.GetComponent<SkisController>();
         ASSERT_TRUE(skis) << "board " << i;
         codes.insert(skis->idSkis);
-        EXPECT_EQ(AllLanguagesManager::GetNested("heroInfoHoverboard", skis->noteSkis, 0).rfind(names[i], 0), 0u)
+        EXPECT_EQ(AllLanguagesManager::GetNested("heroInfoHoverboard", skis->noteSkis, 0).rfind(names[i], 0),
+                  0u)
             << skis->idSkis;
         const auto* renderer = board.GetComponentInChildren<fl::MeshRenderer>(true);
         ASSERT_TRUE(renderer && renderer->mesh) << "board " << skis->idSkis << " has no mesh";
@@ -185,8 +225,9 @@ TEST_F(CatalogueTest, TenBoardsEachWithItsMeshAndAPlaceOnEveryBody) {
         for (const auto& tmpl : MC::listHeroUse) {
             const auto* look = tmpl->GetComponentInChildren<ChangeMeshHoverboard>(true);
             ASSERT_TRUE(look) << "character " << tmpl->name() << " carries no board";
-            EXPECT_TRUE(std::any_of(look->listHoverboard.begin(), look->listHoverboard.end(),
-                                    [&](const SetupMeshHoverboard& r) { return r.id == skis->idSkis && r.mesh; }))
+            EXPECT_TRUE(
+                std::any_of(look->listHoverboard.begin(), look->listHoverboard.end(),
+                            [&](const SetupMeshHoverboard& r) { return r.id == skis->idSkis && r.mesh; }))
                 << tmpl->name() << " cannot carry board " << skis->idSkis;
         }
     }

@@ -55,18 +55,19 @@ struct HeroPageTest : ShippedGameTest {
     std::string SkisLabel() const { return game.TextOf("Pages/Hero/PanelBuySkis/BuySkis/TextValueSkis"); }
     const HeroControllerScript* Preview() const {
         const PageConstructHero* page = Page();
-        return page && page->heroChooseShow ? page->heroChooseShow->GetComponent<HeroControllerScript>() : nullptr;
+        return page && page->heroChooseShow ? page->heroChooseShow->GetComponent<HeroControllerScript>()
+                                            : nullptr;
     }
 };
 
 // The state button, case by case: what it shows for the tapped tile and what one press does.
 struct StateCase {
     const char* name;
-    bool boards;          // on the boards tab
-    int coins;            // owned before
-    const char* owned;    // owned besides "001" (empty: none)
-    const char* tap;      // the tile tapped
-    const char* shown;    // the label before the press ("" for the price, given below)
+    bool boards;        // on the boards tab
+    int coins;          // owned before
+    const char* owned;  // owned besides "001" (empty: none)
+    const char* tap;    // the tile tapped
+    const char* shown;  // the label before the press ("" for the price, given below)
     const char* afterPress;
     int coinsAfter;
     const char* chosenAfter;
@@ -103,13 +104,15 @@ TEST_P(HeroPageStateTest, TheStateButtonShowsAndDoes) {
         if (*c.owned) {
             auto& list = c.boards ? MC::listSkisUnlock : MC::listHeroUnlock;
             list.push_back(c.owned);
-            c.boards ? ModulesControllerSave::SaveListSkisUnlock() : ModulesControllerSave::SaveListHeroUnlock();
+            c.boards ? ModulesControllerSave::SaveListSkisUnlock()
+                     : ModulesControllerSave::SaveListHeroUnlock();
         }
     });
     ASSERT_TRUE(game.Launch());
     Open();
     if (c.boards) OpenBoards();
-    Tap(std::string("Pages/Hero/") + (c.boards ? "PanelBuySkis/ListSkis/ContentSkis/" : "PanelBuyHero/ListHero/ContentHero/") + c.tap);
+    Tap(std::string("Pages/Hero/") +
+        (c.boards ? "PanelBuySkis/ListSkis/ContentSkis/" : "PanelBuyHero/ListHero/ContentHero/") + c.tap);
     EXPECT_EQ(c.boards ? SkisLabel() : HeroLabel(), Shown(c.shown));
     game.Press(c.boards ? "Pages/Hero/PanelBuySkis/BuySkis" : "Pages/Hero/PanelBuyHero/BuyHero");
     EXPECT_EQ(c.boards ? SkisLabel() : HeroLabel(), Shown(c.afterPress));
@@ -117,7 +120,8 @@ TEST_P(HeroPageStateTest, TheStateButtonShowsAndDoes) {
     EXPECT_EQ(c.boards ? MC::codeSkisUse : MC::codeHeroUse, c.chosenAfter);
     EXPECT_EQ(game.TextOf("Pages/Hero/Coins/TextCoins"), std::to_string(c.coinsAfter));
     // A choice is stored at once.
-    EXPECT_EQ(fl::PlayerPrefs::HasKey(c.boards ? "SaveSkisHero" : "SaveBodyHero"), std::string(c.afterPress) == "heroSelected");
+    EXPECT_EQ(fl::PlayerPrefs::HasKey(c.boards ? "SaveSkisHero" : "SaveBodyHero"),
+              std::string(c.afterPress) == "heroSelected");
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, HeroPageStateTest, ::testing::ValuesIn(kStates),
@@ -138,18 +142,22 @@ TEST_F(HeroPageTest, TilesComeOnePerFixedStepAndTheChosenOneIsSelectedAndInView)
     for (int frame = 0; frame < 60 && Page()->mesLoadListHero; ++frame) {
         game.Frame();
         const size_t now = Tiles(list);
-        EXPECT_LE(now - last, static_cast<size_t>(fl::Time::State().fixedStepCount - steps0) - last) << "frame " << frame;
+        EXPECT_LE(now - last, static_cast<size_t>(fl::Time::State().fixedStepCount - steps0) - last)
+            << "frame " << frame;
         last = now;
     }
     EXPECT_EQ(Tiles(list), 7u);
     EXPECT_EQ(Page()->indexChooseHero, 6);
-    auto* selected = game.Find("Pages/Hero/PanelBuyHero/ListHero/ContentHero/TileHero007")->GetComponent<ChangeImageClick>();
-    auto* other = game.Find("Pages/Hero/PanelBuyHero/ListHero/ContentHero/TileHero002")->GetComponent<ChangeImageClick>();
+    auto* selected = game.Find("Pages/Hero/PanelBuyHero/ListHero/ContentHero/TileHero007")
+                         ->GetComponent<ChangeImageClick>();
+    auto* other = game.Find("Pages/Hero/PanelBuyHero/ListHero/ContentHero/TileHero002")
+                      ->GetComponent<ChangeImageClick>();
     EXPECT_EQ(selected->gameObject().GetComponent<fl::ui::Image>()->color, selected->colorFontButton);
     EXPECT_EQ(other->gameObject().GetComponent<fl::ui::Image>()->color, other->colorOriginButton);
     // The list scrolled to the chosen tile: it is inside the list's view.
     game.Frame();
-    const fl::ui::UiRect view = game.Find("Pages/Hero/PanelBuyHero/ListHero")->GetComponent<fl::ui::RectTransform>()->ScreenRect();
+    const fl::ui::UiRect view =
+        game.Find("Pages/Hero/PanelBuyHero/ListHero")->GetComponent<fl::ui::RectTransform>()->ScreenRect();
     const fl::ui::UiRect tile = selected->gameObject().GetComponent<fl::ui::RectTransform>()->ScreenRect();
     EXPECT_GE(tile.min.x, view.min.x - 0.5f);
     EXPECT_LE(tile.max().x, view.max().x + 0.5f);
@@ -226,11 +234,13 @@ TEST_F(HeroPageTest, TheBoardsTabShowsTheLastPreviewedCharacterRidingThePreviewe
     ASSERT_TRUE(ridden);
     EXPECT_EQ(ridden->GetComponent<SkisController>()->idSkis, "007");
     EXPECT_EQ(ridden->layer(), fl::Layers::NameToLayer("KVR-Hero"));
-    EXPECT_EQ(game.TextOf("Pages/Hero/PanelBuySkis/Profile/TextNoteSkis"), ALM::GetNested("heroInfoHoverboard", 6));
+    EXPECT_EQ(game.TextOf("Pages/Hero/PanelBuySkis/Profile/TextNoteSkis"),
+              ALM::GetNested("heroInfoHoverboard", 6));
     EXPECT_EQ(game.Find("Pages/Hero/PanelBuySkis/SaleSkis")->GetComponent<fl::ui::Image>()->color.a, 1.0f);
     // Only the selected board tile turns; a tile left goes back to its first angles.
     auto turning = [&](const char* tile) {
-        const fl::GameObject* t = game.Find((std::string("Pages/Hero/PanelBuySkis/ListSkis/ContentSkis/") + tile).c_str());
+        const fl::GameObject* t =
+            game.Find((std::string("Pages/Hero/PanelBuySkis/ListSkis/ContentSkis/") + tile).c_str());
         return t->children()[1]->GetComponent<RotateZModelsScript>();
     };
     EXPECT_TRUE(turning("TileSkis007")->startStatus);
@@ -239,8 +249,10 @@ TEST_F(HeroPageTest, TheBoardsTabShowsTheLastPreviewedCharacterRidingThePreviewe
     game.Run(0.5);
     Tap("Pages/Hero/PanelBuySkis/ListSkis/ContentSkis/TileSkis003");
     EXPECT_FALSE(turning("TileSkis007")->startStatus);
-    const fl::Quat back =
-        game.Find("Pages/Hero/PanelBuySkis/ListSkis/ContentSkis/TileSkis007")->children()[1]->transform().localRotation();
+    const fl::Quat back = game.Find("Pages/Hero/PanelBuySkis/ListSkis/ContentSkis/TileSkis007")
+                              ->children()[1]
+                              ->transform()
+                              .localRotation();
     EXPECT_NEAR(std::abs(glm::dot(back, start)), 1.0f, 1e-4f);
     EXPECT_TRUE(turning("TileSkis003")->startStatus);
 }
