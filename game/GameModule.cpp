@@ -7,6 +7,7 @@
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ItemAddHeroManager.h"
 #include "game/core/Persistent.h"
+#include "game/core/SkisController.h"
 #include "game/flow/ButtonItemBuyHandler.h"
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/EffectUpScoreManager.h"
@@ -23,16 +24,21 @@
 #include "game/flow/UiKeyNavigation.h"
 #include "game/flow/MessageTimeCount.h"
 #include "game/flow/PageAchievement.h"
+#include "game/flow/ChangeImageClick.h"
+#include "game/flow/PageConstructHero.h"
+#include "game/flow/RotateZModelsScript.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/flow/UpdateCountTime.h"
 #include "game/input/SwipeInputController.h"
+#include "game/items/ChangeMeshHoverboard.h"
 #include "game/items/CheckUseSkisController.h"
 #include "game/items/HighItemsControllerManager.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/items/MagnetControllerScript.h"
 #include "game/items/MoveToMagnetScript.h"
 #include "game/language/CurvedControllerScript.h"
+#include "game/loading/ListCharacterUseScript.h"
 #include "game/loading/ListResourcesGame.h"
 #include "game/loading/LoadDataGame.h"
 #include "game/loading/LoadingController.h"
@@ -67,6 +73,12 @@ void RegisterGameComponents() {
     fl::RegisterComponent<LoadDataGame>("LoadDataGame");
     fl::RegisterComponent<LoadingController>("LoadingController");
     fl::RegisterComponent<ListResourcesGame>("ListResourcesGame");
+    fl::RegisterComponent<ListCharacterUseScript>("ListCharacterUseScript");
+    fl::RegisterComponent<SkisController>("SkisController");
+    fl::RegisterComponent<ChangeMeshHoverboard>("ChangeMeshHoverboard");
+    fl::RegisterComponent<PageConstructHero>("PageConstructHero");
+    fl::RegisterComponent<ChangeImageClick>("ChangeImageClick");
+    fl::RegisterComponent<RotateZModelsScript>("RotateZModelsScript");
     fl::RegisterComponent<ItemAddHeroManager>("ItemAddHeroManager");
     fl::RegisterComponent<PanelShowUseItemController>("PanelShowUseItemController");
     fl::RegisterComponent<MagnetControllerScript>("MagnetControllerScript");

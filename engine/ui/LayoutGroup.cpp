@@ -67,13 +67,14 @@ void LayoutGroup::Arrange(int axis, float rectMin, float rectSize, const std::ve
 void LayoutGroup::ArrangeMain(int axis, float rectMin, float rectSize,
                               const std::vector<LayoutSizes>& children, const std::vector<float>& ownSize,
                               std::vector<LayoutSlot>& out) const {
-    std::vector<LayoutSizes> sizes(children.size());
+    // The children's sizes are worked out twice rather than kept: a layout runs every frame, and a
+    // list of them would be a heap allocation each time.
     float totalMin = paddingTotal(axis), totalPreferred = totalMin, totalFlexible = 0;
     for (size_t i = 0; i < children.size(); ++i) {
-        sizes[i] = Effective(children[i], ownSize[i], controls(axis), expands(axis));
-        totalMin += sizes[i].min;
-        totalPreferred += sizes[i].preferred;
-        totalFlexible += sizes[i].flexible;
+        const LayoutSizes s = Effective(children[i], ownSize[i], controls(axis), expands(axis));
+        totalMin += s.min;
+        totalPreferred += s.preferred;
+        totalFlexible += s.flexible;
     }
     if (!children.empty()) {
         totalMin += spacing * float(children.size() - 1);
@@ -92,7 +93,7 @@ void LayoutGroup::ArrangeMain(int axis, float rectMin, float rectSize,
                            : 1.0f;
     float pos = paddingStart(axis) + startOffset;
     for (size_t i = 0; i < children.size(); ++i) {
-        const LayoutSizes& s = sizes[i];
+        const LayoutSizes s = Effective(children[i], ownSize[i], controls(axis), expands(axis));
         const float slot = s.min + (s.preferred - s.min) * lerp + s.flexible * perFlexible;
         const float size = controls(axis) ? slot : ownSize[i];
         const float inSlot = (slot - size) * alignment(axis);

@@ -1,6 +1,7 @@
 // Input-script conditions of the run, and the autopilot.
 #include "game/autopilot/RunSystems.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "engine/input/InputScript.h"
 #include "game/core/ModulesController.h"
+#include "game/core/SkisController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/online/ScoreServerLink.h"
@@ -86,6 +88,27 @@ void RegisterConditions() {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
+    // Which character runs and which board it rides or would ride, by catalogue code ("003").
+    for (int n = 1; n <= 10; ++n) {
+        char code[4];
+        std::snprintf(code, sizeof code, "%03d", n);
+        fl::InputScript::RegisterCondition(std::string("runnerIs==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            return hero && hero->idHero == c;
+        });
+        fl::InputScript::RegisterCondition(std::string("runnerBoard==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            const fl::GameObject* board = hero ? hero->mySkis.get() : nullptr;
+            const auto* skis = board ? board->GetComponent<SkisController>() : nullptr;
+            return skis && skis->idSkis == c;
+        });
+        fl::InputScript::RegisterCondition(std::string("ridingBoard==") + code, [c = std::string(code)] {
+            const HeroControllerScript* hero = Hero();
+            const fl::GameObject* board = hero ? hero->skisNow.Get() : nullptr;
+            const auto* skis = board ? board->GetComponent<SkisController>() : nullptr;
+            return MC::useSkis && skis && skis->idSkis == c;
+        });
+    }
     // The language the texts show in, by its stored code ("language==PT").
     for (int i = 0; i < AllLanguagesManager::kLanguageCount; ++i)
         fl::InputScript::RegisterCondition("language==" + AllLanguagesManager::LanguageShort(i),

@@ -291,6 +291,8 @@ class ModulesController {
     // ---- Run support (the run's own operations are the flow's, flow/ModulesControllerRun.h) ----
     // Character templates by catalogue order (the character list holder replaces them).
     static std::vector<fl::AssetRef<fl::GameObject>> listHeroUse;
+    // Hoverboard templates by catalogue order (each with a SkisController), from the same holder.
+    static std::vector<fl::AssetRef<fl::GameObject>> listSkisUse;
     // The head start may be bought during the run (false under roofs and in tunnels): stores the
     // permission and shows or hides the lock on the head-start buy buttons in containButtonBuy.
     static void SetAllowHoverbike(bool valueSet);

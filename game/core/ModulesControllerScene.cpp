@@ -22,6 +22,7 @@ Handle MC::mainPage;
 Handle MC::mainCamera;
 Handle MC::mainTrack;
 std::vector<fl::AssetRef<fl::GameObject>> MC::listHeroUse;
+std::vector<fl::AssetRef<fl::GameObject>> MC::listSkisUse;
 fl::Ref<CreatePoolTerrainsController> MC::poolTerrains;
 Handle MC::poolOthers;
 fl::Ref<fl::ui::Text> MC::textCoinPlay, MC::textScorePlay, MC::textXPointPlay, MC::textHighScore;
@@ -39,6 +40,7 @@ void MC::ResetSceneHandles() {
     for (fl::Ref<fl::ui::Text>* t : {&textCoinPlay, &textScorePlay, &textXPointPlay, &textHighScore}) t->Reset();
     poolTerrains.Reset();
     listHeroUse.clear();
+    listSkisUse.clear();
 }
 
 void MC::SetText(const fl::Ref<fl::ui::Text>& text, const std::string& value) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/ModulesController.h"
+#include "game/core/SkisController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/ShadowFixed.h"
@@ -16,6 +17,15 @@ const fl::GameObject* FindHeroTemplate(const std::string& code) {
         if (!tmpl) continue;
         const auto* hero = tmpl->GetComponent<HeroControllerScript>();
         if (hero && hero->idHero == code) return tmpl.get();
+    }
+    return nullptr;
+}
+
+const fl::AssetRef<fl::GameObject>* FindSkisTemplate(const std::string& code) {
+    for (const auto& tmpl : ModulesController::listSkisUse) {
+        if (!tmpl) continue;
+        const auto* skis = tmpl->GetComponent<SkisController>();
+        if (skis && skis->idSkis == code) return &tmpl;
     }
     return nullptr;
 }
@@ -50,6 +60,26 @@ void ShowHeroDisplay(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, c
         hero->SetupShowMenu(showMenu);
         hero->CallAniMenu(hero->*clip, 1, true);
     }
+}
+
+void ShowHeroModel(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, const fl::Vec3& position,
+                   const fl::Quat& rotation, HeroModelOf model, int showMenu, HeroClipOf clip) {
+    const fl::GameObject* tmpl = FindHeroTemplate(ModulesController::codeHeroUse);
+    const auto* hero = tmpl ? tmpl->GetComponent<HeroControllerScript>() : nullptr;
+    const fl::GameObject* shown = hero ? (hero->*model).get() : nullptr;
+    if (!shown) {
+        ShowHeroDisplay(display, parent, position, rotation, showMenu, clip);
+        return;
+    }
+    fl::World& world = fl::World::Current();
+    if (fl::GameObject* old = display.Get()) {
+        if (auto* shadow = old->GetComponent<ShadowFixed>()) shadow->RemoveShadow();
+        world.Destroy(old);
+    }
+    fl::GameObject* copy = world.Instantiate(*shown, parent);
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    display = copy;
 }
 
 }  // namespace game

@@ -17,6 +17,8 @@ using HeroClipOf = fl::AssetRef<fl::AnimationClip> HeroControllerScript::*;
 
 // The first template of the registry's character list whose id is `code`; null when there is none.
 const fl::GameObject* FindHeroTemplate(const std::string& code);
+// The first entry of the registry's board list whose SkisController's id is `code`; null when none.
+const fl::AssetRef<fl::GameObject>* FindSkisTemplate(const std::string& code);
 
 // Where a page's character stands. A page's points are taken relative to the game camera's place
 // and heading (not its tilt): the camera stays where the run left it, so the character stands in
@@ -33,5 +35,12 @@ struct HeroStage {
 // Without a template for the chosen code the old copy just goes.
 void ShowHeroDisplay(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, const fl::Vec3& position,
                      const fl::Quat& rotation, int showMenu, HeroClipOf clip);
+
+using HeroModelOf = fl::AssetRef<fl::GameObject> HeroControllerScript::*;
+// Replaces `display` by a copy of the chosen character's display model `model` (the stunned one
+// after a run, say), which plays its own clip. A character without that model shows itself, as
+// ShowHeroDisplay does with `clip`.
+void ShowHeroModel(fl::Ref<fl::GameObject>& display, fl::GameObject* parent, const fl::Vec3& position,
+                   const fl::Quat& rotation, HeroModelOf model, int showMenu, HeroClipOf clip);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/core/PageScript.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/ModulesControllerRun.h"
@@ -192,9 +193,10 @@ void ModulesControllerRun::OpenPage(fl::GameObject* root) {
     }
     Hide(MC::containMainGame);
     root->SetActive(true);
-    // Every page starts the same way (results, best score, shop, mystery box...): by name, so the
-    // pages above the flow need no hook.
-    if (fl::GameObject* camera = root->FindChild("MainCamera")) camera->TrySendMessage("CallStart");
+    // Every page starts the same way (results, best score, hero, shop, mystery box...), through
+    // what it is to the flow, so pages of the layers above need no hook.
+    if (fl::GameObject* camera = root->FindChild("MainCamera"))
+        if (auto* page = camera->GetComponent<PageScript>()) page->CallStart();
 }
 
 void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {

@@ -118,11 +118,15 @@ void PageAchievement::CallReward(bool obj) {
 }
 
 void PageAchievement::ShowCharacter() {
-    // In the camera's view, facing it, idling (after a run as well: the characters have no
-    // separate stunned model).
+    // In the camera's view, facing it: stunned after a run, idling otherwise.
     const HeroStage stage = HeroStage::InFrontOfCamera();
-    ShowHeroDisplay(mainCharacter, MC::containAchievement.Get(), stage.Place(pointShowHero),
-                    stage.heading * fl::QuatFromEuler({0, 180, 0}), 2, &HeroControllerScript::aniIdleMenu);
+    const fl::Quat facing = stage.heading * fl::QuatFromEuler({0, 180, 0});
+    if (MC::showScorePlay)
+        ShowHeroModel(mainCharacter, MC::containAchievement.Get(), stage.Place(pointShowHero), facing,
+                      &HeroControllerScript::modelIdelStun, 2, &HeroControllerScript::aniIdleMenu);
+    else
+        ShowHeroDisplay(mainCharacter, MC::containAchievement.Get(), stage.Place(pointShowHero), facing, 2,
+                        &HeroControllerScript::aniIdleMenu);
     if (fl::GameObject* hero = mainCharacter.Get()) hero->transform().SetLocalScale(scaleShowHero);
 }
 

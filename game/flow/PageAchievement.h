@@ -9,10 +9,11 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/PageScript.h"
 
 namespace game {
 
-class PageAchievement : public fl::Component {
+class PageAchievement : public PageScript {
   public:
     using TextRef = fl::Ref<fl::ui::Text>;
     TextRef textKey, textCoin;  // owned
@@ -63,7 +64,7 @@ class PageAchievement : public fl::Component {
     void Awake() override;
     void Update() override;
 
-    void CallStart();
+    void CallStart() override;
     void ChangeAllLanguage();
     void ButtonPlayClick();
     void ButtonGoHomeClick();

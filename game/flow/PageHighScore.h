@@ -8,11 +8,12 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/PageScript.h"
 #include "game/flow/HeroDisplay.h"
 
 namespace game {
 
-class PageHighScore : public fl::Component {
+class PageHighScore : public PageScript {
   public:
     fl::Ref<fl::ui::Text> textHighScore, textTitleHighScore, textTapToContinue;
     fl::Ref<fl::ui::Button> buttonTapToContinue;                     // the page's tap area
@@ -40,7 +41,7 @@ class PageHighScore : public fl::Component {
     void Awake() override;
     void Update() override;
 
-    void CallStart();
+    void CallStart() override;
     void TapToContinue();
     void MovePageOver();
     void ChangeAllLanguage();

@@ -32,12 +32,19 @@ void PageMainGameController::CreateCharacters() {
         world.Destroy(old);
         MC::mainCharacter.Reset();
     }
-    if (const fl::GameObject* tmpl = FindHeroTemplate(MC::codeHeroUse)) {
+    // A stored code the catalogue does not have (a damaged store, a character since withdrawn) runs
+    // with the first character rather than with none.
+    const fl::GameObject* tmpl = FindHeroTemplate(MC::codeHeroUse);
+    if (!tmpl && !MC::listHeroUse.empty()) tmpl = MC::listHeroUse.front().get();
+    if (tmpl) {
         fl::GameObject* runner =
             world.Instantiate(*tmpl, {0, terrain + 0.3f, 0}, fl::Quat(1, 0, 0, 0), containMainGame.Get());
         MC::mainCharacter = runner;
-        if (auto* hero = runner->GetComponent<HeroControllerScript>())
+        if (auto* hero = runner->GetComponent<HeroControllerScript>()) {
+            // The chosen board is the one it rides (its own stays for a code the catalogue lacks).
+            if (const fl::AssetRef<fl::GameObject>* board = FindSkisTemplate(MC::codeSkisUse)) hero->mySkis = *board;
             hero->CallAniMenu(hero->aniActionMenu, 1, true);
+        }
     }
     CancelInvoke(&PageMainGameController::HideCarPolice);
     if (policeCar) {

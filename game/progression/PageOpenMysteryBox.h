@@ -9,10 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/core/PageScript.h"
 
 namespace game {
 
-class PageOpenMysteryBox : public fl::Component {
+class PageOpenMysteryBox : public PageScript {
   public:
     using TextRef = fl::Ref<fl::ui::Text>;
     std::vector<fl::Ref<fl::GameObject>> listItemBonus;               // the reward templates, by kind 0..4
@@ -50,7 +51,7 @@ class PageOpenMysteryBox : public fl::Component {
 
     void Update() override;
 
-    void CallStart();
+    void CallStart() override;
     void TapScene();
     void CreateItemBonus();
     void AllowClickTap();

@@ -8,10 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/core/PageScript.h"
 
 namespace game {
 
-class PageShopItems : public fl::Component {
+class PageShopItems : public PageScript {
   public:
     using TextRef = fl::Ref<fl::ui::Text>;
     TextRef textKey, textCoin, textHighScore;
@@ -80,7 +81,7 @@ class PageShopItems : public fl::Component {
 
     void Update() override;
 
-    void CallStart();
+    void CallStart() override;
     void ChangeAllLanguage();
     void UpdateCoins();
     void UpdateKeys();

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/ModulesController.h"
 #include "game/runner/RunnerTypes.h"
 
@@ -90,6 +91,7 @@ class HeroControllerScript : public fl::Component {
         aniFallCable;
     Clip aniDieFront, aniDieBack, aniDieBackScene, aniDieCatch;
     Clip aniIdleMenu, aniActionMenu, aniOhNoMenu, aniSideLeft, aniSideRight, aniCallSkis;
+    Clip aniMoveUp, aniMoveDown, aniDriver;  // the balloon: climb, descent, ride
     ClipList aniJumpNormal, aniJumpPower, aniJumpMagnet, aniJumpMagnetPower, aniJumpSkis, aniJumpSkisPower,
         aniJumpSkisMagnet, aniJumpSkisMagnetPower;
     ClipList aniDownNormal, aniDownMagnet, aniDownSkis, aniDownSkisMagnet;
@@ -107,8 +109,12 @@ class HeroControllerScript : public fl::Component {
     // ---- Menu presentation and catalogue data ----
     std::vector<fl::Ref<fl::GameObject>> listObjectHide;  // menu decorations hidden for play
     fl::Ref<fl::GameObject> pointShowHero;                // where the intro walk starts
-    std::string idHero = "001", codeBody = "001", noteHero;
-    int costHero = 0;
+    std::string idHero = "001", codeBody = "001";
+    int costHero = 10000;
+    int noteHero = 0;                       // the character's profile among the hero page's texts
+    fl::AssetRef<fl::ui::Sprite> iconSale;  // sale badge on the hero page; none: no badge
+    // Display models of the result pages: stunned after a run, cheering or slumped after a race.
+    fl::AssetRef<fl::GameObject> modelIdelStun, modelIdelWin, modelIdelLose;
 
     template <class V>
     void Visit(V& v);

@@ -72,6 +72,9 @@ void HeroControllerScript::Visit(V& v) {
     v.Field("aniSideLeft", aniSideLeft);
     v.Field("aniSideRight", aniSideRight);
     v.Field("aniCallSkis", aniCallSkis);
+    v.Field("aniMoveUp", aniMoveUp);
+    v.Field("aniMoveDown", aniMoveDown);
+    v.Field("aniDriver", aniDriver);
     v.Field("aniJumpNormal", aniJumpNormal);
     v.Field("aniJumpPower", aniJumpPower);
     v.Field("aniJumpMagnet", aniJumpMagnet);
@@ -95,6 +98,10 @@ void HeroControllerScript::Visit(V& v) {
     v.Field("codeBody", codeBody);
     v.Field("costHero", costHero);
     v.Field("noteHero", noteHero);
+    v.Field("iconSale", iconSale);
+    v.Field("modelIdelStun", modelIdelStun);
+    v.Field("modelIdelWin", modelIdelWin);
+    v.Field("modelIdelLose", modelIdelLose);
 
     v.Method("MoveLeft", &HeroControllerScript::MoveLeft);
     v.Method("MoveRight", &HeroControllerScript::MoveRight);

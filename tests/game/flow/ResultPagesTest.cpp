@@ -100,10 +100,11 @@ TEST_F(ResultPagesTest, ARunBelowTheBestShowsItsScoreAndCoins) {
     EXPECT_EQ(game.TextOf("Pages/Results/Screen/Keys/TextKeys"), "3");
     EXPECT_EQ(game.TextOf("Pages/Results/Screen/Play/TextPlay"), "PLAY");
     EXPECT_FALSE(MC::showScorePlay);  // shown once
-    HeroControllerScript* hero = Display("Pages/Results");
-    ASSERT_TRUE(hero);
-    EXPECT_EQ(hero->onlyShowMenu, 2);
-    EXPECT_NE(hero, HeroControllerScript::Main());
+    // After a run the chosen character stands stunned: its display model, with no runner in it.
+    const fl::GameObject* stunned = game.Find("Pages/Results/Hero001Stun");
+    ASSERT_TRUE(stunned);
+    EXPECT_TRUE(stunned->activeInHierarchy());
+    EXPECT_EQ(Display("Pages/Results"), nullptr);
 }
 
 enum class Way { Play, Home, BackKey };

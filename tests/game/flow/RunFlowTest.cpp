@@ -249,7 +249,9 @@ TEST_P(GameOverTest, RoutesToOnePage) {
     EXPECT_TRUE(game.Open(c.page));
     EXPECT_FALSE(game.Open("MainGame"));
     if (!game.Find((std::string(c.page) + "/MainCamera").c_str())->GetComponent<StandIn>()) {
-        EXPECT_TRUE(game.Find(c.page)->GetComponentInChildren<HeroControllerScript>())
+        // After a run the results show the character's stunned display model, the best score its runner.
+        const fl::GameObject* page = game.Find(c.page);
+        EXPECT_TRUE(page->GetComponentInChildren<HeroControllerScript>() || page->FindChild("Hero001Stun"))
             << "a real page is started: it shows the character";
     }
     EXPECT_EQ(MC::totalCoin, 42);

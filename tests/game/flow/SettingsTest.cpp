@@ -350,7 +350,7 @@ TEST_F(SettingsTest, EveryMenuButtonOpensItsPlaceAndHomeOrBackReturnsToTheMenu) 
     };
     const Case cases[] = {
         {"TopRun", "Pages/Results", nullptr, nullptr},
-        {"Hero", "Pages/Hero", "Pages/Hero/Title", "heroCharacters"},
+        {"Hero", "Pages/Hero", "Pages/Hero/TabHero/TextCharactersA", "heroCharacters"},
         {"Shop", "Pages/Shop", nullptr, nullptr, "Pages/Shop/MainCamera/Home"},
         {"Online", "Dialogs/FindOpponents", "Dialogs/FindOpponents/Panel/Header/Title", "menuFindOpponents"},
         {"Missions", "Dialogs/Missions/Box", "Dialogs/Missions/Box/Panel/Header/TextTitle", "menuMissions"},

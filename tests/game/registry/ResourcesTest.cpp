@@ -10,6 +10,7 @@
 #include "engine/content/Assets.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "game/GameModule.h"
 #include "game/loading/ListResourcesGame.h"
 #include "game/core/ModulesController.h"
@@ -32,6 +33,9 @@ TEST(ResourcesTest, TheLoadingSceneHandsEveryClipToTheRegistry) {
     fl::RegisterEngineComponents();
     RegisterGameComponents();
     fl::ContentLoader::Install(world);
+    // The loading scene names the character catalogue, whose templates are on the game's layers.
+    fl::PhysicsLayers::Defaults layerDefaults;
+    ASSERT_EQ(fl::PhysicsLayers::Load(fl::Assets::ContentDir() / "physics" / "layers.json", layerDefaults), "");
     std::vector<std::unique_ptr<fl::GameObject>> roots;
     ASSERT_EQ(fl::ContentLoader::LoadSceneFile(fl::Assets::Resolve("scenes/Loading.json"), roots), "");
     ListResourcesGame* resources = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsModule.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/CreatePoolTerrainsController.h"
@@ -112,6 +113,9 @@ TEST_F(TrackTest, SubstitutesTheTrackCanNeverChainAreRefusedNamingFilePieceAndFi
 TEST_F(TrackTest, WhileRunningTheShippedTrackEverySubstituteComesUp) {
     fl::RegisterEngineComponents();
     fl::ContentLoader::Install(world);  // no physics: nobody runs on this street
+    // The loading scene names the character catalogue, whose templates are on the game's layers.
+    fl::PhysicsLayers::Defaults layerDefaults;
+    ASSERT_EQ(fl::PhysicsLayers::Load(fl::Assets::ContentDir() / "physics" / "layers.json", layerDefaults), "");
     // The shipped pool, built the way the loading scene builds it.
     std::vector<std::unique_ptr<fl::GameObject>> roots;
     ASSERT_EQ(fl::ContentLoader::LoadSceneFile(fl::Assets::Resolve("scenes/Loading.json"), roots), "");
