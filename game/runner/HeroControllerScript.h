@@ -116,6 +116,7 @@ class HeroControllerScript : public fl::Component {
     // ---- Hooks ----
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnCollisionEnter(const fl::Collision& collision) override;
     void OnCollisionExit(const fl::Collision& collision) override;
     void OnTriggerEnter(fl::Collider& other) override;
@@ -183,6 +184,8 @@ class HeroControllerScript : public fl::Component {
     void CheckCeintBlock();
     // Height of the first hit straight up from the ray point; false when nothing is above.
     bool CeilingHeight(float& hitY) const;
+    // Keeps the feet on a ramp's slope as it slides under the runner (each physics step).
+    void RideSlope();
 
     // ---- Tutorial ----
     // Advances the guide when it stands at `stepOnEntry` (0 left, 1 right, 2 jump, 3 roll,
