@@ -11,9 +11,14 @@ int main(int argc, char** argv) {
     hooks.firstScene = "Loading";
     hooks.flags = game::RunOptionFlags(options);
     hooks.registerComponents = [] { game::RegisterGameComponents(); };
-    hooks.onWorldReady = [&options](fl::World& world, const fl::AppConfig&) {
+    fl::World* running = nullptr;  // the app's world, which lives until the statistics are written
+    hooks.onWorldReady = [&options, &running](fl::World& world, const fl::AppConfig&) {
+        running = &world;
         game::InstallRunSystems(world, options);
     };
-    hooks.extendStats = [](nlohmann::json& stats) { stats["registry"] = game::RegistrySnapshot(); };
+    hooks.extendStats = [&running](nlohmann::json& stats) {
+        stats["registry"] = game::RegistrySnapshot();
+        if (running) game::AddRunSystemsStats(*running, stats);
+    };
     return fl::RunApp(argc, argv, hooks);
 }

@@ -2,11 +2,13 @@
 #include "game/autopilot/RunSystems.h"
 
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/World.h"
-#include "game/autopilot/Autopilot.h"
 #include "engine/input/InputScript.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
@@ -57,12 +59,14 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate"})
-        fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
+        fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") +
+                                                                                     dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
     for (const char* page : {"Results", "HighScore"})
-        fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
+        fl::InputScript::RegisterCondition(std::string("page==") + page, [name =
+                                                                              std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
         });
@@ -78,6 +82,25 @@ void RegisterConditions() {
 
 std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
     return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}};
+}
+
+void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
+    const Autopilot* bot = world.GetSystem<Autopilot>();
+    if (!bot) return;
+    nlohmann::json runs = nlohmann::json::array();
+    auto add = [&runs](const Autopilot::RunRecord& r, bool ended) {
+        nlohmann::json samples = nlohmann::json::array();
+        for (const auto& s : r.samples)
+            samples.push_back({{"seconds", s.seconds}, {"speedGame", s.speed}, {"score", s.score}});
+        runs.push_back({{"seconds", r.seconds},
+                        {"score", r.score},
+                        {"topSpeed", r.topSpeed},
+                        {"cause", ended ? r.cause : "still running"},
+                        {"every30s", samples}});
+    };
+    for (const auto& r : bot->runs()) add(r, true);
+    if (const Autopilot::RunRecord* now = bot->current()) add(*now, false);
+    stats["bot"] = {{"runs", runs}, {"gestures", bot->gestures()}};
 }
 
 void InstallRunSystems(fl::World& world, const RunOptions& options) {
