@@ -35,6 +35,7 @@ public:
     float pointBySpeed = 1.0f;
     float timeChangeSpeed = 3.0f;
     float stepSpeedMove = 0.001f;
+    float speedGameStart = 0.78f;  // a run's first speed: pieces draw substitutes at their percentRan
     float destanShowMore = 15.0f;
     fl::Ref<fl::GameObject> effectAvatar;
     fl::Ref<fl::GameObject> containEffectAvatar;
@@ -57,6 +58,9 @@ public:
     std::array<float, 4> GetPointRunTerrain();
     void GetListCodeTerrainNow();
     void UpdateSpeedMap();
+    // A piece's chance of showing a substitute now: from its percentRan at the start speed to its
+    // percentRanTop at the top speed, so the denser patterns come more often as the run speeds up.
+    int SubstituteChance(const TerrainInformationHandler& info) const;
     void UpdateSpeedBack();
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
@@ -82,6 +86,7 @@ public:
         v.Field("pointBySpeed", pointBySpeed);
         v.Field("timeChangeSpeed", timeChangeSpeed);
         v.Field("stepSpeedMove", stepSpeedMove);
+        v.Field("speedGameStart", speedGameStart);
         v.Field("destanShowMore", destanShowMore);
         v.Field("effectAvatar", effectAvatar);
         v.Field("containEffectAvatar", containEffectAvatar);
