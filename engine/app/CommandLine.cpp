@@ -80,6 +80,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv,
         } else if (arg == "--size") {
             if (!value(v)) break;
             if (!ParseSize(v, c.width, c.height)) r.error = "--size needs WIDTHxHEIGHT, for example 540x960";
+            // Headless runs see the screen the size asks for: what is framed is what a window shows.
+            c.virtualWidth = c.width;
+            c.virtualHeight = c.height;
         } else if (arg == "--data-dir") {
             if (!value(c.dataDir)) break;
         } else if (arg == "--content-dir") {

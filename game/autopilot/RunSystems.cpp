@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/autopilot/FramingWatch.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/runner/HeroControllerScript.h"
@@ -85,6 +86,11 @@ std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
 }
 
 void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
+    if (const FramingWatch* framing = world.GetSystem<FramingWatch>())
+        stats["framing"] = {{"framesWatched", framing->framesWatched},
+                            {"runnerOffscreenFrames", framing->runnerOffscreenFrames},
+                            {"runnerHiddenFrames", framing->runnerHiddenFrames},
+                            {"lanesOutOfViewFrames", framing->lanesOutOfViewFrames}};
     const Autopilot* bot = world.GetSystem<Autopilot>();
     if (!bot) return;
     nlohmann::json runs = nlohmann::json::array();
@@ -105,6 +111,7 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
 
 void InstallRunSystems(fl::World& world, const RunOptions& options) {
     RegisterConditions();
+    world.AddSystem(std::make_unique<FramingWatch>());
     if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>());
 }
 

@@ -29,6 +29,17 @@ class CameraControllerScript : public fl::Component {
     float heightMaxAllow = 15;
     bool allowFollow = true;
 
+    // The follow tuned for the screen's shape (scene values): the offset, angles, vertical field of
+    // view and the share of the runner's sideways moves the camera follows, at a tall portrait
+    // screen and at a wide landscape one, blended by the screen's aspect in between. With no
+    // portrait field of view set, the follow uses originPoint and originAngle as they are.
+    float portraitAspect = 0.45f, landscapeAspect = 1.78f;
+    fl::Vec3 portraitPoint{0, 0, 0}, portraitAngle{0, 0, 0};
+    fl::Vec3 landscapePoint{0, 0, 0}, landscapeAngle{0, 0, 0};
+    float portraitFieldOfView = 0, landscapeFieldOfView = 0;
+    float portraitFollowSide = 1, landscapeFollowSide = 1;
+    float followSide = 1;  // the share in use
+
     template <class V>
     void Visit(V& v) {
         v.Field("timeFollow", timeFollow);
@@ -39,6 +50,16 @@ class CameraControllerScript : public fl::Component {
         v.Field("numConver", numConver);
         v.Field("heightMaxAllow", heightMaxAllow);
         v.Field("objectFollow", objectFollow);
+        v.Field("portraitAspect", portraitAspect);
+        v.Field("landscapeAspect", landscapeAspect);
+        v.Field("portraitPoint", portraitPoint);
+        v.Field("portraitAngle", portraitAngle);
+        v.Field("portraitFieldOfView", portraitFieldOfView);
+        v.Field("portraitFollowSide", portraitFollowSide);
+        v.Field("landscapePoint", landscapePoint);
+        v.Field("landscapeAngle", landscapeAngle);
+        v.Field("landscapeFieldOfView", landscapeFieldOfView);
+        v.Field("landscapeFollowSide", landscapeFollowSide);
         v.Method("CallStart", &CameraControllerScript::CallStart);
         v.Method("StartAllowFollow", &CameraControllerScript::StartAllowFollow);
         v.Method("CheckDoneAnimation", &CameraControllerScript::CheckDoneAnimation);
@@ -72,11 +93,18 @@ class CameraControllerScript : public fl::Component {
     // The camera's own angles as the follow smooths them (degrees, never read back from rotation).
     const fl::Vec3& currentAngles() const { return currentAngle_; }
 
+    // The follow offset, angles and sideways share for a screen of `aspect` (width / height); the
+    // field of view too (0 when the follow is not tuned by aspect).
+    void FollowForAspect(float aspect, fl::Vec3& point, fl::Vec3& angle, float& fieldOfView,
+                         float& side) const;
+
   private:
+    void ApplyAspect(bool handOver);
     bool HeightAdaptationApplies(const fl::GameObject& followed) const;
     void SetAngles(const fl::Vec3& angles);
 
     fl::Vec3 currentAngle_{0, 0, 0};
+    float aspect_ = 0;  // the screen aspect the follow was last tuned for
 };
 
 }  // namespace game

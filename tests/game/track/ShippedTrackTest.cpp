@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/flow/ButtonItemBuyHandler.h"
@@ -163,12 +164,14 @@ TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLo
     EXPECT_EQ(MC::totalHeadStart, headStarts) << "a locked head start is not spent";
     EXPECT_FALSE(MC::useCable);
     const float h = runner->transform().position().y;
-    EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver,
-                0.02f)
-        << "under the roof the camera keeps low";
+    // Low as the roof adaptation puts it, and at least a little under the roof itself, which would
+    // hide the runner from above.
+    const float adapted = camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver;
+    const float underTheRoof = roof->GetComponent<fl::Collider>()->bounds().min().y - 1.2f - h;
+    EXPECT_NEAR(cameraAboveRunner(), std::min(adapted, underTheRoof), 0.02f) << "under the roof the camera keeps low";
 
     ASSERT_TRUE(game.RunUntil([&] { return !underRoof(); }, 5));
-    game.Run(1.2);
+    game.Run(2.0);  // the camera, far behind the runner, is out of the tunnel too
     EXPECT_TRUE(MC::allowUseHoverbike) << "out in the open the head start is free again";
     EXPECT_FALSE(lockShown());
     EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y, 0.02f) << "and the camera is back at its height";
