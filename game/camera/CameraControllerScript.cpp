@@ -2,6 +2,7 @@
 #include "game/camera/CameraControllerScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
@@ -19,6 +20,7 @@ namespace game {
 using MC = ModulesController;
 
 namespace {
+constexpr float kHitStopScale = 0.05f;   // the game's time during a hit-stop
 constexpr float kBelowRoof = 1.2f;       // how far under a roof the camera stays
 constexpr float kRoofLookAhead = 12.0f;  // how far ahead of the runner a roof brings it down
 }  // namespace
@@ -152,7 +154,38 @@ fl::Vec3 CameraControllerScript::AdaptedOffset(float h, bool adapt) const {
     return offset;
 }
 
+void CameraControllerScript::Shake(float strength, float seconds, float hitStop) {
+    if (strength > 0 && seconds > 0) {
+        shakeStrength_ = strength;
+        shakeTime_ = shakeLeft_ = seconds;
+    }
+    if (hitStop > 0) {
+        hitStopLeft_ = hitStop;
+        fl::Time::SetTimeScale(kHitStopScale);
+    }
+}
+
+void CameraControllerScript::RunShake() {
+    const float dt = fl::Time::unscaledDeltaTime();
+    if (hitStopLeft_ > 0) {
+        hitStopLeft_ -= dt;
+        // Only the hit-stop's own slowdown is undone: a pause meanwhile keeps its stop.
+        if (hitStopLeft_ <= 0 && fl::Time::timeScale() == kHitStopScale) fl::Time::SetTimeScale(1);
+    }
+    fl::Vec3 offset{0, 0, 0};
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+        // Two unrelated wobbles, not random draws: a shake leaves the game's random sequence alone.
+        const float t = static_cast<float>(fl::Time::unscaledTime()) * 60.0f;
+        const float fade = shakeStrength_ * shakeLeft_ / shakeTime_;
+        offset = {std::sin(t * 1.7f) * fade, std::sin(t * 2.3f + 1.0f) * fade * 0.7f, 0};
+    }
+    transform().SetPosition(transform().position() - shakeOffset_ + offset);
+    shakeOffset_ = offset;
+}
+
 void CameraControllerScript::LateUpdate() {
+    RunShake();
     fl::GameObject* followed = objectFollow.Get();
     if (!mesStartFollow || !followed || !allowFollow) return;
     ApplyAspect(false);
@@ -174,8 +207,8 @@ void CameraControllerScript::LateUpdate() {
     }
     const float dt = fl::Time::deltaTime();
     const fl::Vec3 position =
-        SmoothDamp(transform().position(), target + offset, velocityPoint, timeFollow, dt);
-    transform().SetPosition(position);
+        SmoothDamp(transform().position() - shakeOffset_, target + offset, velocityPoint, timeFollow, dt);
+    transform().SetPosition(position + shakeOffset_);
     const fl::Vec3 angleTarget = followed->transform().eulerAngles() + deltaAngle;
     fl::Vec3 angles;
     for (int i = 0; i < 3; ++i)

@@ -84,6 +84,10 @@ class CameraControllerScript : public fl::Component {
     void SetObjectFollow(fl::GameObject* newObject) { objectFollow = newObject; }
     // Lowers the pitch by `degrees`, not below 0 (flights and the balloon while they climb).
     void LowerPitch(float degrees);
+    // A crash's jolt: the camera shakes by up to `strength` units, dying away over `seconds`, and
+    // the game's time nearly stops for `hitStop` seconds of real time (both on real time).
+    void Shake(float strength, float seconds, float hitStop);
+    bool hitStopping() const { return hitStopLeft_ > 0; }
 
     // The main scene's follow camera (found once, then held by handle); null when there is none.
     static CameraControllerScript* Main();
@@ -103,8 +107,13 @@ class CameraControllerScript : public fl::Component {
     bool HeightAdaptationApplies(const fl::GameObject& followed) const;
     void SetAngles(const fl::Vec3& angles);
 
+    void RunShake();
+
     fl::Vec3 currentAngle_{0, 0, 0};
-    float aspect_ = 0;  // the screen aspect the follow was last tuned for
+    float aspect_ = 0;
+    float shakeStrength_ = 0, shakeTime_ = 0, shakeLeft_ = 0, hitStopLeft_ = 0;
+    fl::Vec3 shakeOffset_{0, 0, 0};  // the shake added to the follow's position last frame  // the screen
+                                     // aspect the follow was last tuned for
 };
 
 }  // namespace game

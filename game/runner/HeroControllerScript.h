@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -108,6 +110,11 @@ class HeroControllerScript : public fl::Component {
     std::vector<fl::Ref<fl::GameObject>> listObjectHide;  // menu decorations hidden for play
     fl::Ref<fl::GameObject> pointShowHero;                // where the intro walk starts
     std::string idHero = "001", codeBody = "001", noteHero;
+    // Moments with their own sound: landing from a jump or a fall, the officer's catch, the score
+    // booster taken at a run's start.
+    fl::AssetRef<fl::AudioClip> audioLand, audioCaught, audioScoreBooster;
+    // The crash's jolt at the highest effect level (scaled down at the lower ones, none at the lowest).
+    float crashShake = 0.35f, crashShakeTime = 0.4f, crashHitStop = 0.12f;
     int costHero = 0;
 
     template <class V>

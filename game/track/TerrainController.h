@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -18,7 +20,7 @@ class CreatePoolTerrainsController;
 class TerrainInformationHandler;
 
 class TerrainController : public fl::Component {
-public:
+  public:
     int indexScenesNow = 0;
     std::vector<int> listIndexScenesNormal;
     std::vector<int> listIndexScenesBonus;
@@ -37,6 +39,7 @@ public:
     float stepSpeedMove = 0.001f;
     float speedGameStart = 0.78f;  // a run's first speed: pieces draw substitutes at their percentRan
     float destanShowMore = 15.0f;
+    fl::AssetRef<fl::AudioClip> audioNewBest;  // the run's score passes the best
     fl::Ref<fl::GameObject> effectAvatar;
     fl::Ref<fl::GameObject> containEffectAvatar;
     fl::Ref<CreatePoolTerrainsController> poolTerrains;
@@ -89,6 +92,7 @@ public:
         v.Field("speedGameStart", speedGameStart);
         v.Field("destanShowMore", destanShowMore);
         v.Field("effectAvatar", effectAvatar);
+        v.Field("audioNewBest", audioNewBest);
         v.Field("containEffectAvatar", containEffectAvatar);
         v.Field("distanEffect", distanEffect);
         v.Field("speedEffect", speedEffect);
@@ -99,7 +103,7 @@ public:
         v.Method("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
     }
 
-private:
+  private:
     static TerrainInformationHandler* Info(const fl::Ref<fl::GameObject>& piece);
     CreatePoolTerrainsController* Pool();
     fl::GameObject* ChooseSubstitute(int i);
