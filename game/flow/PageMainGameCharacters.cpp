@@ -168,6 +168,13 @@ void PageMainGameController::CallButtonItemBuy(float pointX, float pointY,
     if (fl::GameObject* icon = button->FindChild("Icon"))
         if (auto* image = icon->GetComponent<fl::ui::Image>()) image->sprite = iconButton;
     SetChildText(*button, "Number", std::to_string(totalTime));
+    // Only the head start is ever locked (under a roof); the template's padlock showed on every
+    // copy, the score booster's too, though it works.
+    if (fl::GameObject* lock = button->FindChild("IconLock")) {
+        const bool locked = codeItem == "headStart" && !MC::allowUseHoverbike;
+        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(locked);
+        for (const auto& child : lock->children()) child->SetActive(locked);
+    }
     if (auto* animator = button->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
 }
 

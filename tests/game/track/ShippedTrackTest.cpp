@@ -130,6 +130,28 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
 }
 
+TEST_F(ShippedTrackTest, OutInTheOpenNoBuyButtonShowsAPadlock) {
+    game.Store([] {
+        MC::totalHeadStart = 2;
+        MC::totalScoreBooster = 2;
+        ModulesControllerSave::SaveHeadStart();
+        ModulesControllerSave::SaveScoreBooster();
+    });
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    ASSERT_TRUE(game.StartRun());
+    game.Run(0.5);
+    ASSERT_TRUE(MC::allowUseHoverbike);
+    for (const char* code : {"headStart", "scoreBooster"}) {
+        SCOPED_TRACE(code);
+        fl::GameObject* button = MC::containButtonBuy->FindChild(code);
+        ASSERT_NE(button, nullptr);
+        fl::GameObject* lock = button->FindChild("IconLock");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_FALSE(lock->GetComponent<fl::ui::Image>()->enabled());
+        EXPECT_FALSE(lock->FindChild("Lock")->activeSelf());
+    }
+}
+
 TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
     SeedResumePoint(game.dir.path, 0, 13, 24, "C13;C00;C01;C02;C03");  // the city tunnel, its near end behind
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
