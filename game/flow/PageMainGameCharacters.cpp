@@ -5,18 +5,18 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/HeroDisplay.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/ButtonItemBuyHandler.h"
+#include "game/flow/HeroDisplay.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 #include "game/runner/ShadowFixed.h"
-#include "engine/ui/Button.h"
 #include "game/track/TerrainController.h"
 
 namespace game {
@@ -105,7 +105,8 @@ void PageMainGameController::FinishIntroWalk() {
     if (fl::GameObject* runner = MC::mainCharacter.Get()) runner->transform().SetPosition(pointHeroTarget);
     MC::statusGame = StatusGame::play;
     SetActive(containUIPlay, true);
-    if (auto* pause = fl::ComponentOf<fl::ui::Button>(buttonPause)) pause->interactable = !MC::startViewOnline;
+    if (auto* pause = fl::ComponentOf<fl::ui::Button>(buttonPause))
+        pause->interactable = !MC::startViewOnline;
     CreateButtonItemBuys();
     SetupCharacterPlay();
     Invoke(&PageMainGameController::CheckAvatarEnemy, 1.0f);

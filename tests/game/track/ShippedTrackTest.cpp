@@ -30,7 +30,8 @@ void SeedResumePoint(const std::filesystem::path& data, int scene, int index, fl
     fl::DataFolder::SetDataDir(data);
     SaveLoadDataController::UseDeviceKey();
     fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);  // the stored layout is current
-    ModulesControllerSave::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, codes);
+    ModulesControllerSave::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0},
+                                                 codes);
     fl::PlayerPrefs::Save();
     fl::PlayerPrefs::Close();
     fl::DataFolder::SetDataDir({});
@@ -190,7 +191,8 @@ TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLo
     // hide the runner from above.
     const float adapted = camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver;
     const float underTheRoof = roof->GetComponent<fl::Collider>()->bounds().min().y - 1.2f - h;
-    EXPECT_NEAR(cameraAboveRunner(), std::min(adapted, underTheRoof), 0.02f) << "under the roof the camera keeps low";
+    EXPECT_NEAR(cameraAboveRunner(), std::min(adapted, underTheRoof), 0.02f)
+        << "under the roof the camera keeps low";
 
     ASSERT_TRUE(game.RunUntil([&] { return !underRoof(); }, 5));
     game.Run(2.0);  // the camera, far behind the runner, is out of the tunnel too
