@@ -222,9 +222,13 @@ void PieceParts::Coin(GameObject& row, const Vec3& at, int percentShow) {
     trigger->SetRadius(0.9f);
     trigger->SetTrigger(true);
     GameObject& visual = Child(coin, "Mesh", {0, 0, 0});
-    GameObject& disc = Shape(visual, "Disc", "builtin:cylinder", {0, 0, 0}, {1.0f, 0.18f, 1.0f},
-                             {1.0f, 0.80f, 0.15f}, 0.25f);
+    // A thick gold disc with a paler raised face on both sides: no power-up is round and gold.
+    GameObject& disc =
+        Shape(visual, "Disc", "builtin:cylinder", {0, 0, 0}, {1.1f, 0.2f, 1.1f}, {1.0f, 0.74f, 0.1f}, 0.35f);
     disc.transform().SetLocalEulerAngles({90, 0, 0});
+    GameObject& face =
+        Shape(visual, "Face", "builtin:cylinder", {0, 0, 0}, {0.7f, 0.26f, 0.7f}, {1.0f, 0.9f, 0.45f}, 0.5f);
+    face.transform().SetLocalEulerAngles({90, 0, 0});
     item->meshShow = &visual;
 }
 
@@ -237,8 +241,66 @@ void PieceParts::Item(GameObject& contents, char kind, const Vec3& at, int perce
     auto* trigger = g.AddComponent<fl::SphereCollider>();
     trigger->SetRadius(1.0f);
     trigger->SetTrigger(true);
-    GameObject& visual = Shape(g, "Mesh", look.mesh, {0, 0, 0}, {1.1f, 1.1f, 1.1f}, look.color, 0.35f);
+    GameObject& visual = Child(g, "Mesh", {0, 0, 0});
+    ItemModel(visual, kind, look.color);
     item->meshShow = &visual;
+}
+
+// Each power-up its own small model, told apart by its outline at a distance, not only its colour.
+void PieceParts::ItemModel(GameObject& v, char kind, const Color& c) {
+    const Color dark{c.r * 0.45f, c.g * 0.45f, c.b * 0.45f};
+    const Color silver{0.85f, 0.87f, 0.9f}, gold{1.0f, 0.78f, 0.2f};
+    switch (kind) {
+        case 'k':  // a key: a ring and a toothed shaft
+            Shape(v, "Ring", "builtin:cylinder", {0, 0.35f, 0}, {0.7f, 0.14f, 0.7f}, c, 0.35f)
+                .transform()
+                .SetLocalEulerAngles({90, 0, 0});
+            Shape(v, "Shaft", "builtin:box", {0, -0.25f, 0}, {0.16f, 0.8f, 0.14f}, c, 0.35f);
+            Shape(v, "Tooth", "builtin:box", {0.14f, -0.5f, 0}, {0.22f, 0.14f, 0.14f}, c, 0.35f);
+            break;
+        case 's':  // sneakers: a boot, sole and toe
+            Shape(v, "Boot", "builtin:bevelbox", {0, 0.05f, -0.1f}, {0.5f, 0.7f, 0.5f}, c, 0.3f);
+            Shape(v, "Toe", "builtin:capsule", {0, -0.2f, 0.25f}, {0.5f, 0.3f, 0.6f}, c, 0.3f);
+            Shape(v, "Sole", "builtin:box", {0, -0.36f, 0.08f}, {0.55f, 0.1f, 1.0f}, {1, 1, 1}, 0.3f);
+            break;
+        case 'm':  // a horseshoe magnet: two red legs on a bar, silver poles
+            for (float x : {-0.32f, 0.32f}) {
+                Shape(v, "Leg", "builtin:box", {x, 0.05f, 0}, {0.26f, 0.8f, 0.26f}, c, 0.35f);
+                Shape(v, "Pole", "builtin:box", {x, -0.45f, 0}, {0.27f, 0.22f, 0.27f}, silver, 0.35f);
+            }
+            Shape(v, "Bar", "builtin:box", {0, 0.5f, 0}, {0.9f, 0.26f, 0.26f}, c, 0.35f);
+            break;
+        case 'p':  // a jetpack: two tanks and a flame
+            for (float x : {-0.22f, 0.22f}) {
+                Shape(v, "Tank", "builtin:capsule", {x, 0.1f, 0}, {0.38f, 0.9f, 0.38f}, c, 0.3f);
+                Shape(v, "Flame", "builtin:sphere", {x, -0.5f, 0}, {0.22f, 0.35f, 0.22f}, {1, 0.35f, 0.1f},
+                      1.0f);
+            }
+            break;
+        case 't':  // a trampoline: a flat mat on a ring with legs
+            Shape(v, "Mat", "builtin:cylinder", {0, 0.1f, 0}, {1.2f, 0.1f, 1.2f}, c, 0.3f);
+            Shape(v, "Rim", "builtin:cylinder", {0, 0.02f, 0}, {1.35f, 0.08f, 1.35f}, silver, 0.2f);
+            for (float x : {-0.45f, 0.45f})
+                Shape(v, "Leg", "builtin:box", {x, -0.3f, 0}, {0.1f, 0.7f, 0.1f}, silver);
+            break;
+        case 'x':  // the multiplier: a green cross, the "x" of x2
+            for (float angle : {45.0f, -45.0f})
+                Shape(v, "Stroke", "builtin:box", {0, 0, 0}, {0.28f, 1.1f, 0.28f}, {0.3f, 0.9f, 0.35f}, 0.45f)
+                    .transform()
+                    .SetLocalEulerAngles({0, 0, angle});
+            break;
+        case 'h':  // a hoverboard: a long flat deck with a stripe, standing on its tail
+            Shape(v, "Deck", "builtin:bevelbox", {0, 0, 0}, {0.5f, 1.4f, 0.12f}, c, 0.3f);
+            Shape(v, "Stripe", "builtin:box", {0, 0, -0.05f}, {0.18f, 1.2f, 0.06f}, {1, 1, 1}, 0.3f);
+            break;
+        default:  // the mystery box: a cube tied with gold bands
+            Shape(v, "Box", "builtin:bevelbox", {0, 0, 0}, {0.9f, 0.9f, 0.9f}, c, 0.3f);
+            Shape(v, "BandX", "builtin:box", {0, 0, 0}, {0.94f, 0.94f, 0.2f}, gold, 0.4f);
+            Shape(v, "BandZ", "builtin:box", {0, 0, 0}, {0.2f, 0.94f, 0.94f}, gold, 0.4f);
+            Shape(v, "Bow", "builtin:sphere", {0, 0.52f, 0}, {0.3f, 0.2f, 0.3f}, gold, 0.4f);
+            break;
+    }
+    (void)dark;
 }
 
 GameObject& PieceParts::Obstacle(GameObject& contents, const std::string& name, const Vec3& at, float length,
@@ -284,8 +346,8 @@ void PieceParts::HighBarrier(GameObject& contents, const Vec3& at, int percentSh
 void PieceParts::Block(GameObject& contents, const Vec3& at, int percentShow) {
     GameObject& g = Obstacle(contents, "Block", at, 1.2f, percentShow);
     GameObject& body =
-        Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, 1.2f}, {0.98f, 0.82f, 0.1f});
-    Shape(g, "Band", "builtin:box", {0, 2.0f, -0.02f}, {4.25f, 0.5f, 1.2f}, {0.12f, 0.12f, 0.12f});
+        Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, 1.2f}, {0.78f, 0.2f, 0.16f});
+    Shape(g, "Band", "builtin:box", {0, 2.0f, -0.02f}, {4.25f, 0.5f, 1.2f}, {0.35f, 0.08f, 0.06f});
     Hittable(g, body).typeFalling = TypeFalling::front;
 }
 
@@ -299,6 +361,11 @@ void PieceParts::Train(GameObject& contents, const Vec3& at, float length, bool 
           {kTrainWidth + 0.05f, 0.9f, length - 1.2f}, {0.15f, 0.2f, 0.3f}, 0.2f);
     Shape(g, "Stripe", "builtin:box", {0, kTrainHeight * 0.3f, 0}, {kTrainWidth + 0.05f, 0.3f, length - 0.4f},
           {1, 1, 1});
+    // A front that reads as one from far away: a dark windscreen over a black bumper.
+    const float front = -(length - 0.3f) / 2 - 0.03f;
+    Shape(g, "Windscreen", "builtin:box", {0, kTrainHeight * 0.68f, front}, {kTrainWidth - 0.9f, 1.3f, 0.08f},
+          {0.1f, 0.14f, 0.22f}, 0.25f);
+    Shape(g, "Bumper", "builtin:box", {0, 0.45f, front}, {kTrainWidth, 0.5f, 0.12f}, {0.1f, 0.1f, 0.1f});
     if (!moving) return;
     auto* b = g.GetComponent<BarrierControllerScript>();
     b->speedMove = -0.5f;
@@ -315,8 +382,17 @@ void PieceParts::Ramp(GameObject& contents, const Vec3& at, float length, int pe
     // The ramp ends in a lip a little above the train's roof: the runner's round front meets the
     // train's top edge with its feet, not its shins, so the climb ends on the roof.
     const float height = kTrainHeight + kRampLip;
+    // Warm orange, a colour of its own: the way up, not a wall. Rungs across the slope show its rise.
     Shape(g, "Slope", "builtin:wedge", {0, height / 2, 0}, {kTrainWidth, height, length},
-          {0.62f, 0.6f, 0.58f});
+          {0.93f, 0.55f, 0.18f});
+    const float rise = std::atan2(height, length);
+    for (float f : {0.2f, 0.45f, 0.7f}) {
+        const float z = -length / 2 + length * f;
+        Shape(g, "Rung", "builtin:box", {0, height * f + 0.05f, z}, {kTrainWidth + 0.02f, 0.12f, 0.3f},
+              {0.45f, 0.22f, 0.06f})
+            .transform()
+            .SetLocalEulerAngles({-glm::degrees(rise), 0, 0});
+    }
     // The slope's collider is a thick box whose top is the wedge's face (a thin one let the runner
     // sink through as the face rose under it at speed); its top end reaches over the train's front.
     const float angle = std::atan2(height, length);
