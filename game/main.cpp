@@ -22,12 +22,15 @@ int main(int argc, char** argv) {
     hooks.firstScene = "Loading";
     hooks.flags = game::RunOptionFlags(options);
     hooks.registerComponents = [] { game::RegisterGameComponents(); };
-    hooks.onWorldReady = [&options](fl::World& world, const fl::AppConfig&) {
+    fl::World* running = nullptr;  // the app's world, which lives until the statistics are written
+    hooks.onWorldReady = [&options, &running](fl::World& world, const fl::AppConfig&) {
+        running = &world;
         game::InstallRunSystems(world, options);
     };
-    hooks.extendStats = [](nlohmann::json& stats) {
+    hooks.extendStats = [&running](nlohmann::json& stats) {
         stats["registry"] = game::RegistrySnapshot();
         stats["missions"] = game::MissionsSnapshot();
+        if (running) game::AddRunSystemsStats(*running, stats);
     };
     hooks.onExit = [] { game::ScoreServerLink::Stop(); };  // its last posts are committed first
     return fl::RunApp(argc, argv, hooks);

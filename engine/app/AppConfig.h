@@ -12,7 +12,7 @@ namespace fl {
 
 struct AppConfig : EngineSettings {
     int width = 540, height = 960;   // window size in screen points
-    int virtualWidth = 480, virtualHeight = 800;  // headless screen
+    int virtualWidth = 480, virtualHeight = 800;  // headless screen (--size sets it too)
     bool fullscreen = false;
     double fixedFrameSeconds = 1.0 / 60;  // headless frame time
     int64_t frames = -1;             // exit after this many frames (-1: run until closed)

@@ -20,8 +20,8 @@ bool ParseNumber(const std::string& s, T& out) {
 bool ParseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     if (x == std::string::npos) return false;
-    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
 }
 
 }  // namespace
@@ -80,6 +80,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv,
         } else if (arg == "--size") {
             if (!value(v)) break;
             if (!ParseSize(v, c.width, c.height)) r.error = "--size needs WIDTHxHEIGHT, for example 540x960";
+            // Headless runs see the screen the size asks for: what is framed is what a window shows.
+            c.virtualWidth = c.width;
+            c.virtualHeight = c.height;
         } else if (arg == "--data-dir") {
             if (!value(c.dataDir)) break;
         } else if (arg == "--content-dir") {

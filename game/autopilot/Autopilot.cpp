@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
@@ -35,16 +36,20 @@ Autopilot::LaneView Autopilot::Look(int lane, float y, float reach, float fromZ)
     LaneView view;
     const uint32_t mask = fl::Layers::Mask({"KVR-Barrier"});
     if (mask == 0) return view;
+    float ramp = 1e9f;  // the nearest ramp: what stands right behind it is run onto, not into
     // Three heights: the shin (low obstacles), the chest and above the head (overhead bars).
     for (float h : {0.4f, 1.2f, 2.3f}) {
         fl::RaycastHit hit;
         const fl::Vec3 origin{5.0f * static_cast<float>(lane), y + h, fromZ};
         if (!fl::Physics::Raycast(origin, {0, 0, 1}, reach - fromZ, mask, hit, fl::QueryTriggers::Ignore))
             continue;
+        const float ahead = hit.distance + fromZ;  // from the runner, negative alongside it
         const auto* holder =
             hit.gameObject ? hit.gameObject->GetComponent<BarrierInformationHolder>() : nullptr;
-        if (holder && holder->typeBarrier == TypeBarrier::neverFall) continue;  // ramps are run up
-        const float ahead = hit.distance + fromZ;  // from the runner, negative alongside it
+        if (holder && holder->typeBarrier == TypeBarrier::neverFall) {
+            ramp = std::min(ramp, ahead);
+            continue;
+        }
         if (ahead >= view.distance) continue;
         const fl::Bounds b = hit.collider->bounds();
         view.distance = ahead;
@@ -55,10 +60,61 @@ Autopilot::LaneView Autopilot::Look(int lane, float y, float reach, float fromZ)
         else
             view.kind = Obstacle::Block;
     }
+    if (ramp < view.distance && ramp > -1.0f) {
+        view.kind = Obstacle::None;  // up the ramp and onto the roof
+        view.distance = 1e9f;
+        view.ramp = true;
+    }
     return view;
 }
 
+void Autopilot::Record(int status) {
+    // A run is timed from play to the crash; a continue would go on counting (the bot takes none).
+    if (status == static_cast<int>(StatusGame::play) && !playing_) {
+        playing_ = true;
+        current_ = {};
+    }
+    if (!playing_) return;
+    if (status == static_cast<int>(StatusGame::play) || status == static_cast<int>(StatusGame::flyScene) ||
+        status == static_cast<int>(StatusGame::bonusEffect))
+        current_.seconds += fl::Time::deltaTime();
+    current_.score = MC::scorePlayer;
+    // The curve of the run: speed and score every 30 seconds.
+    if (current_.seconds >= 30.0 * static_cast<double>(current_.samples.size() + 1))
+        current_.samples.push_back({current_.seconds, MC::speedGame, MC::scorePlayer});
+    current_.topSpeed = std::max(current_.topSpeed, MC::speedGame);
+    if (status != static_cast<int>(StatusGame::over) && status != static_cast<int>(StatusGame::menu)) return;
+    if (HeroControllerScript* hero = HeroControllerScript::Main()) {
+        const fl::Vec3 p = hero->transform().position();
+        if (MC::distanceEnemy == 0)
+            current_.cause = "caught";
+        else if (p.y < -50 || std::fabs(p.x) > 10)
+            current_.cause = "left the track";
+        else {
+            // The nearest obstacle around the runner's body.
+            std::vector<fl::Collider*> found;
+            fl::Physics::OverlapSphere(p + fl::Vec3(0, 1, 0), 2.5f, fl::Layers::Mask({"KVR-Barrier"}), found);
+            float best = 1e9f;
+            for (fl::Collider* c : found) {
+                const fl::GameObject& g = c->gameObject();
+                const fl::GameObject* owner = g.parent() ? g.parent() : &g;
+                if (g.name().rfind("Edge", 0) == 0) continue;
+                const float d = std::fabs(c->bounds().center().z) + std::fabs(c->bounds().center().x - p.x);
+                if (d < best) {
+                    best = d;
+                    current_.cause =
+                        owner->name() + "/" + g.name() + " at y " + std::to_string(p.y).substr(0, 4);
+                }
+            }
+            if (current_.cause.empty()) current_.cause = "unknown";
+        }
+    }
+    runs_.push_back(current_);
+    playing_ = false;
+}
+
 void Autopilot::OnFrameStart() {
+    Record(static_cast<int>(MC::statusGame));
     if (gesture_ != Gesture::None) {
         Feed();
         return;
@@ -166,8 +222,18 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     const float reach = std::max(30.0f, speed_ * 2.0f);
     const LaneView here = Look(lane, p.y, reach);
     TrackSpeed(here, fl::Time::unscaledDeltaTime());
-    if (!hero.doneMoveLeftRight || !hero.doneBackHero || here.kind == Obstacle::None) return;
     const bool grounded = hero.doneJumpHero && !hero.checkFalling;
+    if (hero.checkFalling && hero.doneJumpHero && p.y > 1.0f && hero.doneMoveLeftRight && !hero.isDown) {
+        // Coming down off a roof: the rays at its height pass over a bar on the street. When one
+        // is near, a roll in the air brings the runner down in time to jump it.
+        const LaneView street = Look(lane, 0, reach);
+        if (street.kind == Obstacle::Jump && street.distance < speed_ * 0.7f + 2.0f && street.distance > 0 &&
+            !(here.kind == Obstacle::None && here.ramp)) {
+            Start(Gesture::Down);
+            return;
+        }
+    }
+    if (!hero.doneMoveLeftRight || !hero.doneBackHero || here.kind == Obstacle::None) return;
     switch (here.kind) {
         case Obstacle::Jump:
             if (grounded && here.distance < speed_ * 0.3f + 1.5f) Start(Gesture::Up);
@@ -183,9 +249,12 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
             for (int side : {-1, 1}) {
                 const int next = lane + side;
                 if (next < -1 || next > 1) continue;
-                // From behind the runner: a train alongside rules the lane out.
+                // From behind the runner: a train alongside rules the lane out, and so does a bar
+                // the runner would meet before the step sideways is over and it could jump or roll.
                 const LaneView there = Look(next, p.y, reach, -3.0f);
-                const bool blocked = there.kind == Obstacle::Block || there.distance < 3.0f;
+                const bool tall = there.kind == Obstacle::Block;
+                const bool soon = there.kind != Obstacle::None && there.distance < speed_ * 0.45f + 2.0f;
+                const bool blocked = tall || soon || there.distance < 3.0f;
                 const float clear = blocked ? there.distance : reach + 1;
                 if (clear > best) {
                     best = clear;
@@ -194,8 +263,8 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
             }
             if (move != Gesture::None)
                 Start(move);
-            else if (grounded)
-                Start(Gesture::Up);  // nowhere to go: try to jump onto it
+            else if (grounded && here.distance < speed_ * 0.3f + 1.0f)
+                Start(Gesture::Up);  // nowhere to go: a full jump clears a block's top
             return;
         }
         case Obstacle::None:

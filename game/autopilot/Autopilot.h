@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
@@ -22,6 +24,7 @@ class Autopilot : public fl::System {
     struct LaneView {
         Obstacle kind = Obstacle::None;
         float distance = 1e9f;  // to the nearest obstacle in the lane ahead
+        bool ramp = false;      // a ramp comes first: the lane leads up onto a roof
     };
 
     void OnFrameStart() override;
@@ -32,6 +35,21 @@ class Autopilot : public fl::System {
 
     int gestures() const { return gestures_; }
     int runsStarted() const { return runsStarted_; }
+
+    // One run the bot played, from the end of the intro walk to the crash (game seconds).
+    struct RunRecord {
+        double seconds = 0;
+        float score = 0, topSpeed = 0;
+        std::string cause;  // what ended it: the obstacle touched, or "caught", "left the track"
+        struct Sample {
+            double seconds;
+            float speed, score;
+        };
+        std::vector<Sample> samples;  // every 30 seconds of the run
+    };
+    const std::vector<RunRecord>& runs() const { return runs_; }
+    // The run under way, if any (its seconds so far).
+    const RunRecord* current() const { return playing_ ? &current_ : nullptr; }
 
   private:
     enum class Gesture { None, Left, Right, Up, Down, Tap, DoubleTap };
@@ -44,6 +62,7 @@ class Autopilot : public fl::System {
     void PressHeadStart();
     void AfterRun();
     void TrackSpeed(const LaneView& here, float dt);
+    void Record(int status);
 
     Gesture gesture_ = Gesture::None;
     int gestureFrame_ = 0;
@@ -54,6 +73,9 @@ class Autopilot : public fl::System {
     float speed_ = 15;  // estimated track speed, units per second
     float lastDistance_ = -1;
     int gestures_ = 0, runsStarted_ = 0;
+    bool playing_ = false;
+    RunRecord current_;
+    std::vector<RunRecord> runs_;
 };
 
 }  // namespace game

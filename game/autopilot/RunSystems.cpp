@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/World.h"
-#include "game/autopilot/Autopilot.h"
 #include "engine/input/InputScript.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/autopilot/FramingWatch.h"
 #include "game/core/ModulesController.h"
 #include "game/core/SkisController.h"
 #include "game/flow/PageMainGameController.h"
@@ -131,9 +134,34 @@ std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
     return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}, server};
 }
 
+void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
+    if (const FramingWatch* framing = world.GetSystem<FramingWatch>())
+        stats["framing"] = {{"framesWatched", framing->framesWatched},
+                            {"runnerOffscreenFrames", framing->runnerOffscreenFrames},
+                            {"runnerHiddenFrames", framing->runnerHiddenFrames},
+                            {"lanesOutOfViewFrames", framing->lanesOutOfViewFrames}};
+    const Autopilot* bot = world.GetSystem<Autopilot>();
+    if (!bot) return;
+    nlohmann::json runs = nlohmann::json::array();
+    auto add = [&runs](const Autopilot::RunRecord& r, bool ended) {
+        nlohmann::json samples = nlohmann::json::array();
+        for (const auto& s : r.samples)
+            samples.push_back({{"seconds", s.seconds}, {"speedGame", s.speed}, {"score", s.score}});
+        runs.push_back({{"seconds", r.seconds},
+                        {"score", r.score},
+                        {"topSpeed", r.topSpeed},
+                        {"cause", ended ? r.cause : "still running"},
+                        {"every30s", samples}});
+    };
+    for (const auto& r : bot->runs()) add(r, true);
+    if (const Autopilot::RunRecord* now = bot->current()) add(*now, false);
+    stats["bot"] = {{"runs", runs}, {"gestures", bot->gestures()}};
+}
+
 void InstallRunSystems(fl::World& world, const RunOptions& options) {
     RegisterConditions();
     ScoreServerLink::Configure(options.server, options.embedServer);
+    world.AddSystem(std::make_unique<FramingWatch>());
     if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>());
 }
 

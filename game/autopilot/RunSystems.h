@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/app/CommandLine.h"
 
 namespace fl {
@@ -26,5 +28,9 @@ struct RunOptions {
 std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options);
 
 void InstallRunSystems(fl::World& world, const RunOptions& options);
+
+// The bot's runs for the run statistics (--stats "bot": each run's seconds, score, top speed and
+// what ended it); nothing when the bot does not play.
+void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats);
 
 }  // namespace game

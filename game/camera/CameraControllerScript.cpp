@@ -2,9 +2,14 @@
 #include "game/camera/CameraControllerScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/SmoothDamp.h"
@@ -13,6 +18,12 @@
 namespace game {
 
 using MC = ModulesController;
+
+namespace {
+constexpr float kHitStopScale = 0.05f;   // the game's time during a hit-stop
+constexpr float kBelowRoof = 1.2f;       // how far under a roof the camera stays
+constexpr float kRoofLookAhead = 12.0f;  // how far ahead of the runner a roof brings it down
+}  // namespace
 
 CameraControllerScript* CameraControllerScript::Main() {
     return fl::ComponentOf<CameraControllerScript>(MC::mainCamera);
@@ -66,6 +77,7 @@ void CameraControllerScript::CheckDoneAnimation() {
     if (animator) animator->SetEnabled(false);
     deltaPoint = originDeltaPoint = originPoint;
     deltaAngle = originAngle;
+    ApplyAspect(true);
     currentAngle_ = transform().eulerAngles();
     velocityPoint = velocityRotate = fl::Vec3(0);
     mesStartFollow = true;
@@ -91,6 +103,44 @@ void CameraControllerScript::SetAngles(const fl::Vec3& angles) {
     transform().SetEulerAngles(angles);
 }
 
+void CameraControllerScript::FollowForAspect(float aspect, fl::Vec3& point, fl::Vec3& angle,
+                                             float& fieldOfView, float& side) const {
+    point = originPoint;
+    angle = originAngle;
+    fieldOfView = 0;
+    side = 1;
+    if (portraitFieldOfView <= 0 || landscapeFieldOfView <= 0) return;
+    const float range = landscapeAspect - portraitAspect;
+    const float t = range > 0 ? std::clamp((aspect - portraitAspect) / range, 0.0f, 1.0f) : 0.0f;
+    point = portraitPoint + (landscapePoint - portraitPoint) * t;
+    angle = portraitAngle + (landscapeAngle - portraitAngle) * t;
+    fieldOfView = portraitFieldOfView + (landscapeFieldOfView - portraitFieldOfView) * t;
+    side = portraitFollowSide + (landscapeFollowSide - portraitFollowSide) * t;
+}
+
+// The tuned follow replaces the configured offset at the hand-over, and again whenever the screen
+// changes shape (a window resized or turned) while following.
+void CameraControllerScript::ApplyAspect(bool handOver) {
+    const int w = fl::Screen::Width(), h = fl::Screen::Height();
+    if (w <= 0 || h <= 0) return;
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (!handOver && aspect == aspect_) return;
+    const bool changed = aspect != aspect_;
+    aspect_ = aspect;
+    fl::Vec3 point, angle;
+    float fov = 0;
+    FollowForAspect(aspect, point, angle, fov, followSide);
+    if (fov <= 0) return;
+    if (auto* camera = gameObject().GetComponent<fl::Camera>()) camera->fieldOfView = fov;
+    if (handOver || changed) {
+        // A balloon ride's lift stays on top of the new offset.
+        const fl::Vec3 extra = handOver ? fl::Vec3(0) : deltaPoint - originDeltaPoint;
+        originDeltaPoint = point;
+        deltaPoint = point + extra;
+        deltaAngle = angle;
+    }
+}
+
 bool CameraControllerScript::HeightAdaptationApplies(const fl::GameObject& followed) const {
     if (MC::useJumper || MC::useRocket || MC::useCable) return false;
     if (MC::statusGame == StatusGame::flyScene || MC::allowUseHoverbike) return false;
@@ -105,15 +155,61 @@ fl::Vec3 CameraControllerScript::AdaptedOffset(float h, bool adapt) const {
     return offset;
 }
 
+void CameraControllerScript::Shake(float strength, float seconds, float hitStop) {
+    if (strength > 0 && seconds > 0) {
+        shakeStrength_ = strength;
+        shakeTime_ = shakeLeft_ = seconds;
+    }
+    if (hitStop > 0) {
+        hitStopLeft_ = hitStop;
+        fl::Time::SetTimeScale(kHitStopScale);
+    }
+}
+
+void CameraControllerScript::RunShake() {
+    const float dt = fl::Time::unscaledDeltaTime();
+    if (hitStopLeft_ > 0) {
+        hitStopLeft_ -= dt;
+        // Only the hit-stop's own slowdown is undone: a pause meanwhile keeps its stop.
+        if (hitStopLeft_ <= 0 && fl::Time::timeScale() == kHitStopScale) fl::Time::SetTimeScale(1);
+    }
+    fl::Vec3 offset{0, 0, 0};
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+        // Two unrelated wobbles, not random draws: a shake leaves the game's random sequence alone.
+        const float t = static_cast<float>(fl::Time::unscaledTime()) * 60.0f;
+        const float fade = shakeStrength_ * shakeLeft_ / shakeTime_;
+        offset = {std::sin(t * 1.7f) * fade, std::sin(t * 2.3f + 1.0f) * fade * 0.7f, 0};
+    }
+    transform().SetPosition(transform().position() - shakeOffset_ + offset);
+    shakeOffset_ = offset;
+}
+
 void CameraControllerScript::LateUpdate() {
+    RunShake();
     fl::GameObject* followed = objectFollow.Get();
     if (!mesStartFollow || !followed || !allowFollow) return;
-    const fl::Vec3 target = followed->transform().position();
-    const fl::Vec3 offset = AdaptedOffset(target.y, HeightAdaptationApplies(*followed));
+    ApplyAspect(false);
+    fl::Vec3 target = followed->transform().position();
+    // Only a share of the runner's sideways moves: the other lanes stay in view.
+    target.x *= followSide;
+    fl::Vec3 offset = AdaptedOffset(target.y, HeightAdaptationApplies(*followed));
+    // A roof (a tunnel's) over the stretch from the camera to a little ahead of the runner keeps
+    // the camera below it: from above, the roof hid the runner, and it comes in before the runner
+    // is under it. Flights leave tunnels out.
+    if (!MC::useJumper && !MC::useRocket && !MC::useCable && MC::statusGame != StatusGame::flyScene) {
+        const uint32_t terrain = fl::Layers::Mask({"KVR-Terrain"});
+        for (float z = offset.z; terrain && z <= kRoofLookAhead; z += 4.0f) {
+            fl::RaycastHit hit;
+            const fl::Vec3 from{target.x, target.y + 1.0f, target.z + z};
+            if (fl::Physics::Raycast(from, {0, 1, 0}, 30, terrain, hit, fl::QueryTriggers::Ignore))
+                offset.y = std::min(offset.y, hit.point.y - kBelowRoof - target.y);
+        }
+    }
     const float dt = fl::Time::deltaTime();
     const fl::Vec3 position =
-        SmoothDamp(transform().position(), target + offset, velocityPoint, timeFollow, dt);
-    transform().SetPosition(position);
+        SmoothDamp(transform().position() - shakeOffset_, target + offset, velocityPoint, timeFollow, dt);
+    transform().SetPosition(position + shakeOffset_);
     const fl::Vec3 angleTarget = followed->transform().eulerAngles() + deltaAngle;
     fl::Vec3 angles;
     for (int i = 0; i < 3; ++i)

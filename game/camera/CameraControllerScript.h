@@ -29,6 +29,17 @@ class CameraControllerScript : public fl::Component {
     float heightMaxAllow = 15;
     bool allowFollow = true;
 
+    // The follow tuned for the screen's shape (scene values): the offset, angles, vertical field of
+    // view and the share of the runner's sideways moves the camera follows, at a tall portrait
+    // screen and at a wide landscape one, blended by the screen's aspect in between. With no
+    // portrait field of view set, the follow uses originPoint and originAngle as they are.
+    float portraitAspect = 0.45f, landscapeAspect = 1.78f;
+    fl::Vec3 portraitPoint{0, 0, 0}, portraitAngle{0, 0, 0};
+    fl::Vec3 landscapePoint{0, 0, 0}, landscapeAngle{0, 0, 0};
+    float portraitFieldOfView = 0, landscapeFieldOfView = 0;
+    float portraitFollowSide = 1, landscapeFollowSide = 1;
+    float followSide = 1;  // the share in use
+
     template <class V>
     void Visit(V& v) {
         v.Field("timeFollow", timeFollow);
@@ -39,6 +50,16 @@ class CameraControllerScript : public fl::Component {
         v.Field("numConver", numConver);
         v.Field("heightMaxAllow", heightMaxAllow);
         v.Field("objectFollow", objectFollow);
+        v.Field("portraitAspect", portraitAspect);
+        v.Field("landscapeAspect", landscapeAspect);
+        v.Field("portraitPoint", portraitPoint);
+        v.Field("portraitAngle", portraitAngle);
+        v.Field("portraitFieldOfView", portraitFieldOfView);
+        v.Field("portraitFollowSide", portraitFollowSide);
+        v.Field("landscapePoint", landscapePoint);
+        v.Field("landscapeAngle", landscapeAngle);
+        v.Field("landscapeFieldOfView", landscapeFieldOfView);
+        v.Field("landscapeFollowSide", landscapeFollowSide);
         v.Method("CallStart", &CameraControllerScript::CallStart);
         v.Method("StartAllowFollow", &CameraControllerScript::StartAllowFollow);
         v.Method("CheckDoneAnimation", &CameraControllerScript::CheckDoneAnimation);
@@ -64,6 +85,10 @@ class CameraControllerScript : public fl::Component {
     void SetObjectFollow(fl::GameObject* newObject) { objectFollow = newObject; }
     // Lowers the pitch by `degrees`, not below 0 (flights and the balloon while they climb).
     void LowerPitch(float degrees);
+    // A crash's jolt: the camera shakes by up to `strength` units, dying away over `seconds`, and
+    // the game's time nearly stops for `hitStop` seconds of real time (both on real time).
+    void Shake(float strength, float seconds, float hitStop);
+    bool hitStopping() const { return hitStopLeft_ > 0; }
 
     // The main scene's follow camera (the registry's handle, set when it wakes); null when there is none.
     static CameraControllerScript* Main();
@@ -73,11 +98,23 @@ class CameraControllerScript : public fl::Component {
     // The camera's own angles as the follow smooths them (degrees, never read back from rotation).
     const fl::Vec3& currentAngles() const { return currentAngle_; }
 
+    // The follow offset, angles and sideways share for a screen of `aspect` (width / height); the
+    // field of view too (0 when the follow is not tuned by aspect).
+    void FollowForAspect(float aspect, fl::Vec3& point, fl::Vec3& angle, float& fieldOfView,
+                         float& side) const;
+
   private:
+    void ApplyAspect(bool handOver);
     bool HeightAdaptationApplies(const fl::GameObject& followed) const;
     void SetAngles(const fl::Vec3& angles);
 
+    void RunShake();
+
     fl::Vec3 currentAngle_{0, 0, 0};
+    float aspect_ = 0;
+    float shakeStrength_ = 0, shakeTime_ = 0, shakeLeft_ = 0, hitStopLeft_ = 0;
+    fl::Vec3 shakeOffset_{0, 0, 0};  // the shake added to the follow's position last frame  // the screen
+                                     // aspect the follow was last tuned for
 };
 
 }  // namespace game

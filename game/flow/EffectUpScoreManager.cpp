@@ -60,7 +60,9 @@ void EffectUpScoreManager::StepLook(float sign) {
 
 void EffectUpScoreManager::FixedUpdate() {
     if (!mesEffect) return;
-    scoreRun += stepScore;
+    // The pulse takes two steps more than the count: the count stops on its target instead of
+    // running past it and dropping back when the pulse ends.
+    scoreRun = std::min(scoreRun + stepScore, scoreNew);
     if (fl::ui::Text* text = myText.Get()) text->text = std::to_string(RoundHalfEven(scoreRun));
     if (runTime < timeHalfEffect) {
         ++runTime;

@@ -3,12 +3,12 @@
 
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
+#include "game/core/UiTexts.h"
 #include "game/flow/Captions.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/HeroDisplay.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
-#include "game/core/UiTexts.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
@@ -30,6 +30,7 @@ void PageHighScore::ChangeAllLanguage() {
 
 void PageHighScore::CallStart() {
     ChangeAllLanguage();
+    MC::PlayAudioClipFree(audioFanfare, false);  // the new best's fanfare
     // The menu's and the run's overlays do not stay over the page.
     if (auto* main = PageMainGameController::Main())
         for (const auto* overlay : {&main->containUIMenu, &main->containUIPlay})
@@ -61,7 +62,8 @@ void PageHighScore::TapToContinue() {
 
 void PageHighScore::MovePageOver() {
     if (fl::GameObject* page = MC::containHighScore.Get()) page->SetActive(false);
-    ModulesControllerRun::OpenPageAfterRun(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get() : MC::containAchievement.Get());
+    ModulesControllerRun::OpenPageAfterRun(MC::totalMysteryBox >= 1 ? MC::containOpenBox.Get()
+                                                                    : MC::containAchievement.Get());
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // score counts up; a tap or the back key moves on to the mystery boxes or the results.
 #pragma once
 
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -15,6 +17,7 @@ namespace game {
 
 class PageHighScore : public PageScript {
   public:
+    fl::AssetRef<fl::AudioClip> audioFanfare;  // played as the page opens
     fl::Ref<fl::ui::Text> textHighScore, textTitleHighScore, textTapToContinue;
     fl::Ref<fl::ui::Button> buttonTapToContinue;                     // the page's tap area
     fl::Vec3 pointBeginHero{0, -2, 15}, pointShowHero{0, -2, 5.5f};  // from the camera
@@ -25,6 +28,7 @@ class PageHighScore : public PageScript {
 
     template <class V>
     void Visit(V& v) {
+        v.Field("audioFanfare", audioFanfare);
         v.Field("textHighScore", textHighScore);
         v.Field("textTitleHighScore", textTitleHighScore);
         v.Field("textTapToContinue", textTapToContinue);

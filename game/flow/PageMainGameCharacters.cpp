@@ -5,18 +5,18 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/flow/HeroDisplay.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/ButtonItemBuyHandler.h"
+#include "game/flow/HeroDisplay.h"
+#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 #include "game/runner/ShadowFixed.h"
-#include "engine/ui/Button.h"
 #include "game/track/TerrainController.h"
 
 namespace game {
@@ -112,7 +112,8 @@ void PageMainGameController::FinishIntroWalk() {
     if (fl::GameObject* runner = MC::mainCharacter.Get()) runner->transform().SetPosition(pointHeroTarget);
     MC::statusGame = StatusGame::play;
     SetActive(containUIPlay, true);
-    if (auto* pause = fl::ComponentOf<fl::ui::Button>(buttonPause)) pause->interactable = !MC::startViewOnline;
+    if (auto* pause = fl::ComponentOf<fl::ui::Button>(buttonPause))
+        pause->interactable = !MC::startViewOnline;
     CreateButtonItemBuys();
     SetupCharacterPlay();
     Invoke(&PageMainGameController::CheckAvatarEnemy, 1.0f);
@@ -175,6 +176,13 @@ void PageMainGameController::CallButtonItemBuy(float pointX, float pointY,
     if (fl::GameObject* icon = button->FindChild("Icon"))
         if (auto* image = icon->GetComponent<fl::ui::Image>()) image->sprite = iconButton;
     SetChildText(*button, "Number", std::to_string(totalTime));
+    // Only the head start is ever locked (under a roof); the template's padlock showed on every
+    // copy, the score booster's too, though it works.
+    if (fl::GameObject* lock = button->FindChild("IconLock")) {
+        const bool locked = codeItem == "headStart" && !MC::allowUseHoverbike;
+        if (auto* image = lock->GetComponent<fl::ui::Image>()) image->SetEnabled(locked);
+        for (const auto& child : lock->children()) child->SetActive(locked);
+    }
     if (auto* animator = button->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
 }
 

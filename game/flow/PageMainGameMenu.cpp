@@ -90,6 +90,11 @@ void PageMainGameController::UpdateNewTotalKey() {
 
 void PageMainGameController::ButtonPauseGameClick() {
     if (MC::startViewOnline) return;
+    // Only a live run pauses: over a crashed runner the continue offer is on its way, and a pause
+    // there stopped its clock with the runner lying on the track.
+    if (MC::statusGame != StatusGame::play && MC::statusGame != StatusGame::flyScene &&
+        MC::statusGame != StatusGame::bonusEffect)
+        return;
     MC::PlayAudioClipFree(MC::audioButton, false);
     OpenDialog(mesPauseGame);
     if (auto* box = fl::ComponentOf<MessagePauseGameHandler>(mesPauseGame)) box->ShowMessageBox();

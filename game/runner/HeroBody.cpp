@@ -1,5 +1,6 @@
 // The runner's body modes (normal, cleared, pushed down) and its rays: ground under the runner,
 // ground under the middle lane for the track, and the roof above it.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Layers.h"
@@ -103,6 +104,38 @@ bool HeroControllerScript::CeilingHeight(float& hitY) const {
     if (!CastRay(RayOrigin(), kUp, hit)) return false;
     hitY = hit.point.y;
     return true;
+}
+
+// The track is moved by its transforms, so the physics sees a ramp's face only as a surface that
+// has sunk into the runner and pushes it out a little each step: at speed the runner fell behind the
+// slope and met the train's front below its roof. Each step the feet are put back on the slope
+// (from above, as far as the slope can rise in a few steps), and the fall speed is cancelled.
+void HeroControllerScript::RideSlope() {
+    if (mesStartJump || MC::useJumper || MC::useRocket || MC::useCable) return;
+    const uint32_t barriers = fl::Layers::Mask({"KVR-Barrier"});
+    if (barriers == 0) return;
+    constexpr float kReach = 1.4f;
+    const fl::Vec3 p = transform().position();
+    fl::RaycastHit hit;
+    if (!fl::Physics::Raycast(p + fl::Vec3(0, kReach, 0), kDown, kReach + 0.02f, barriers, hit,
+                              fl::QueryTriggers::Ignore))
+        return;
+    const auto* holder = hit.gameObject ? hit.gameObject->GetComponent<BarrierInformationHolder>() : nullptr;
+    if (!holder || holder->typeBarrier != TypeBarrier::neverFall) return;
+    // The slope's height under the feet from where its face is now (the ray sees where the physics
+    // last placed it, a frame behind the track): the top of the face's box at the runner's depth.
+    const fl::Transform& face = hit.gameObject->transform();
+    const fl::Vec3 local = face.InverseTransformPoint(p);
+    const float surface = std::max(face.TransformPoint({0, 0.5f, local.z}).y, hit.point.y);
+    if (surface <= p.y || surface > p.y + kReach) return;
+    // The face's push is along its normal, which also leans back: the runner stays at its depth.
+    transform().SetPosition({p.x, surface, 0});
+    if (fl::Rigidbody* body = Body()) {
+        fl::Vec3 v = body->velocity();
+        v.y = std::max(v.y, 0.0f);
+        v.z = 0;
+        body->SetVelocity(v);
+    }
 }
 
 void HeroControllerScript::CheckCeintBlock() {

@@ -314,6 +314,7 @@ void HeroControllerScript::ColliderWithBarrier(int typeDie) {
             break;
         case TypeFalling::policeCatch:
             statusHero = StatusHero::fallC;
+            MC::PlayAudioClipFree(audioCaught, false);
             CallAniNew(aniDieCatch, TypeAniRun::dieCatch, false, 1);
             MC::distanceEnemy = 0;
             if (RunnerHooks::caughtByChaser) RunnerHooks::caughtByChaser();
@@ -321,6 +322,10 @@ void HeroControllerScript::ColliderWithBarrier(int typeDie) {
             break;
     }
     if (fl::GameObject* panel = MC::panelChallenge.Get()) panel->SetActive(false);
+    // The jolt: full at the highest effect level, half at the medium one, none at the lowest.
+    const float level = MC::reducedEffect == 0 ? 1.0f : MC::reducedEffect == 1 ? 0.5f : 0.0f;
+    if (auto* cam = Camera(); cam && level > 0)
+        cam->Shake(crashShake * level, crashShakeTime, crashHitStop * level);
     MC::statusGame = StatusGame::over;
     Invoke(&HeroControllerScript::ShowBoxSaveMe, delay);
 }

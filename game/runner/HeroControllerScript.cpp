@@ -47,6 +47,11 @@ void HeroControllerScript::Update() {
     }
 }
 
+void HeroControllerScript::FixedUpdate() {
+    if (onlyShowMenu > 0 || MC::statusGame != StatusGame::play) return;
+    RideSlope();
+}
+
 void HeroControllerScript::ResetStatus() {
     mesStartMove = mesStartJump = mesStartBack = false;
     doneMoveLeftRight = doneJumpHero = doneBackHero = true;

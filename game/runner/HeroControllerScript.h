@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -115,6 +117,11 @@ class HeroControllerScript : public fl::Component {
     fl::AssetRef<fl::ui::Sprite> iconSale;  // sale badge on the hero page; none: no badge
     // Display models of the result pages: stunned after a run, cheering or slumped after a race.
     fl::AssetRef<fl::GameObject> modelIdelStun, modelIdelWin, modelIdelLose;
+    // Moments with their own sound: landing from a jump or a fall, the officer's catch, the score
+    // booster taken at a run's start.
+    fl::AssetRef<fl::AudioClip> audioLand, audioCaught, audioScoreBooster;
+    // The crash's jolt at the highest effect level (scaled down at the lower ones, none at the lowest).
+    float crashShake = 0.35f, crashShakeTime = 0.4f, crashHitStop = 0.12f;
 
     template <class V>
     void Visit(V& v);
@@ -122,6 +129,7 @@ class HeroControllerScript : public fl::Component {
     // ---- Hooks ----
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnCollisionEnter(const fl::Collision& collision) override;
     void OnCollisionExit(const fl::Collision& collision) override;
     void OnTriggerEnter(fl::Collider& other) override;
@@ -189,6 +197,8 @@ class HeroControllerScript : public fl::Component {
     void CheckCeintBlock();
     // Height of the first hit straight up from the ray point; false when nothing is above.
     bool CeilingHeight(float& hitY) const;
+    // Keeps the feet on a ramp's slope as it slides under the runner (each physics step).
+    void RideSlope();
 
     // ---- Tutorial ----
     // Advances the guide when it stands at `stepOnEntry` (0 left, 1 right, 2 jump, 3 roll,

@@ -95,6 +95,12 @@ void HeroControllerScript::Visit(V& v) {
     v.Field("listObjectHide", listObjectHide);
     v.Field("pointShowHero", pointShowHero);
     v.Field("idHero", idHero);
+    v.Field("audioLand", audioLand);
+    v.Field("audioCaught", audioCaught);
+    v.Field("audioScoreBooster", audioScoreBooster);
+    v.Field("crashShake", crashShake);
+    v.Field("crashShakeTime", crashShakeTime);
+    v.Field("crashHitStop", crashHitStop);
     v.Field("codeBody", codeBody);
     v.Field("costHero", costHero);
     v.Field("noteHero", noteHero);

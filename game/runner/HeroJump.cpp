@@ -6,9 +6,9 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
-#include "game/runner/PanelShowUseItemController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
+#include "game/runner/PanelShowUseItemController.h"
 
 namespace game {
 
@@ -248,6 +248,7 @@ bool HeroControllerScript::SetFallingAfterAction(bool addFore, bool checkDown) {
 }
 
 void HeroControllerScript::HandleOnTerrain() {
+    if (checkFalling || mesStartJump) MC::PlayAudioClipFree(audioLand, false);  // down from the air
     oldPointBefore = {moveLeftRight * static_cast<float>(numberLaneOld), transform().position().y, 0};
     mesStartJump = false;
     doneJumpHero = true;

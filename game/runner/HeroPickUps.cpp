@@ -146,6 +146,7 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             break;
         case TypeItems::scoreBooster:
             if (useBuy) {
+                MC::PlayAudioClipFree(audioScoreBooster, false);
                 MC::xPointPlayer += 1;
                 MC::ShowPanelEffectAddPoint(1, {0, 0, 0}, MC::containEffectAddPoint.Get(), 0.3f);
                 Invoke(&HeroControllerScript::UpdateXPoint, 0.3f);

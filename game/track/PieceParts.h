@@ -28,7 +28,7 @@ struct PieceStyle {
 bool ReadStyle(const nlohmann::json& j, PieceStyle& style, std::string& error);
 
 class PieceParts {
-public:
+  public:
     PieceParts(fl::GameObject& root, const PieceStyle& style, float length, uint32_t seed);
 
     void Street();
@@ -40,20 +40,22 @@ public:
 
     void Coin(fl::GameObject& row, const fl::Vec3& at, int percentShow);
     void Item(fl::GameObject& contents, char kind, const fl::Vec3& at, int percentShow);
+    void ItemModel(fl::GameObject& visual, char kind, const fl::Color& color);
     void LowBarrier(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
     void HighBarrier(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
     void Block(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
     void Train(fl::GameObject& contents, const fl::Vec3& at, float length, bool moving, int percentShow);
     void Ramp(fl::GameObject& contents, const fl::Vec3& at, float length, int percentShow);
 
-private:
+  private:
     fl::GameObject& Child(fl::GameObject& parent, const std::string& name, const fl::Vec3& at,
                           const fl::Vec3& scale = {1, 1, 1});
-    fl::GameObject& Shape(fl::GameObject& parent, const std::string& name, const char* mesh, const fl::Vec3& at,
-                          const fl::Vec3& size, const fl::Color& color, float emission = 0);
+    fl::GameObject& Shape(fl::GameObject& parent, const std::string& name, const char* mesh,
+                          const fl::Vec3& at, const fl::Vec3& size, const fl::Color& color,
+                          float emission = 0);
     void Solid(fl::GameObject& g, const char* layer);
-    fl::GameObject& Obstacle(fl::GameObject& contents, const std::string& name, const fl::Vec3& at, float length,
-                             int percentShow);
+    fl::GameObject& Obstacle(fl::GameObject& contents, const std::string& name, const fl::Vec3& at,
+                             float length, int percentShow);
     // Makes `part` of `obstacle` the solid the runner hits, telling the runner what it is.
     BarrierInformationHolder& Hittable(fl::GameObject& obstacle, fl::GameObject& part);
     float Random01();

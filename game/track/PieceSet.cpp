@@ -32,6 +32,7 @@ struct PieceSpec {
     std::vector<std::string> lanes;
     bool supportMenu = true;
     int percentRan = 0;
+    int percentRanTop = -1;  // at the top speed; -1: as percentRan
     std::vector<std::string> listTerrainRan;
     std::map<char, int> chances;
     bool tunnel = false;
@@ -98,7 +99,8 @@ bool OptionalString(const Json& j, const char* field, std::string& out, std::str
 }
 
 bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
-    if (!j.is_object() || !j.contains("code") || !j["code"].is_string() || !j.contains("lanes") || !j["lanes"].is_array()) {
+    if (!j.is_object() || !j.contains("code") || !j["code"].is_string() || !j.contains("lanes") ||
+        !j["lanes"].is_array()) {
         error = "each piece needs a \"code\" and a \"lanes\" list";
         return false;
     }
@@ -107,7 +109,8 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
         if (!row.is_string()) return error = spec.code + ": lane rows are strings", false;
         std::string r = row.get<std::string>();
         std::erase(r, ' ');
-        if (r.size() != 3) return error = spec.code + ": row '" + row.get<std::string>() + "' needs 3 lanes", false;
+        if (r.size() != 3)
+            return error = spec.code + ": row '" + row.get<std::string>() + "' needs 3 lanes", false;
         for (char c : r)
             if (std::string_view(".cojrbTM/kspmtxh?qw").find(c) == std::string_view::npos)
                 return error = spec.code + ": row '" + r + "': unknown mark '" + std::string(1, c) + "'", false;
@@ -116,21 +119,26 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
     if (spec.lanes.empty()) return error = spec.code + ": no rows", false;
     const std::string piece = "piece " + spec.code + ": ";
     if (!OptionalBool(j, "supportMenu", spec.supportMenu, error) ||
-        !OptionalInt(j, "percentRan", spec.percentRan, 0, 100, error) || !OptionalBool(j, "tunnel", spec.tunnel, error))
+        !OptionalInt(j, "percentRan", spec.percentRan, 0, 100, error) ||
+        !OptionalInt(j, "percentRanTop", spec.percentRanTop, 0, 100, error) ||
+        !OptionalBool(j, "tunnel", spec.tunnel, error))
         return error = piece + error, false;
     if (auto it = j.find("listTerrainRan"); it != j.end()) {
         if (!it->is_array()) return error = piece + "listTerrainRan: expected a list of piece codes", false;
         for (const auto& code : *it) {
-            if (!code.is_string()) return error = piece + "listTerrainRan: expected a list of piece codes", false;
+            if (!code.is_string())
+                return error = piece + "listTerrainRan: expected a list of piece codes", false;
             spec.listTerrainRan.push_back(code.get<std::string>());
         }
     }
     if (auto it = j.find("chances"); it != j.end()) {
-        if (!it->is_object()) return error = piece + "chances: expected an object of marks and chances", false;
+        if (!it->is_object())
+            return error = piece + "chances: expected an object of marks and chances", false;
         for (auto& [k, v] : it->items()) {
             if (k.size() != 1) return error = piece + "chances: '" + k + "' is not one lane mark", false;
             int chance = 0;
-            if (!OptionalInt(*it, k.c_str(), chance, 0, 100, error)) return error = piece + "chances: " + error, false;
+            if (!OptionalInt(*it, k.c_str(), chance, 0, 100, error))
+                return error = piece + "chances: " + error, false;
             spec.chances[k[0]] = chance;
         }
     }
@@ -138,7 +146,7 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
 }
 
 class PieceBuilder {
-public:
+  public:
     PieceBuilder(const PieceStyle& style, float rowLength, int itemChance)
         : style_(style), rowLength_(rowLength), itemChance_(itemChance) {}
 
@@ -149,6 +157,7 @@ public:
         info->codeTerrain = spec.code;
         info->lengthTerrain = length;
         info->percentRan = spec.percentRan;
+        info->percentRanTop = spec.percentRanTop < 0 ? spec.percentRan : spec.percentRanTop;
         info->listTerrainRan = spec.listTerrainRan;
         info->supportMenu = spec.supportMenu;
 
@@ -164,7 +173,7 @@ public:
         return root;
     }
 
-private:
+  private:
     static uint32_t Hash(const std::string& s) {
         uint32_t h = 2166136261u;
         for (unsigned char c : s) h = (h ^ c) * 16777619u;
@@ -184,8 +193,8 @@ private:
         return it == spec.chances.end() ? fallback : it->second;
     }
 
-    void AddRun(PieceParts& parts, GameObject& contents, GameObject& coins, const PieceSpec& spec, const Run& run,
-                float length) {
+    void AddRun(PieceParts& parts, GameObject& contents, GameObject& coins, const PieceSpec& spec,
+                const Run& run, float length) {
         const float x = static_cast<float>(run.lane) * 5.0f;
         const float z = RunCenter(run, length);
         const float runLength = RunLength(run);
@@ -221,14 +230,17 @@ std::shared_ptr<PieceSet> PieceSetBuilder::Build(const std::string& label, const
                                                  std::string& error) {
     Json doc = Json::parse(jsonText, nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object()) return error = label + ": not valid JSON", nullptr;
-    if (!doc.contains("pieces") || !doc["pieces"].is_array()) return error = label + ": needs a \"pieces\" list", nullptr;
+    if (!doc.contains("pieces") || !doc["pieces"].is_array())
+        return error = label + ": needs a \"pieces\" list", nullptr;
     PieceStyle style;
-    if (doc.contains("style") && !ReadStyle(doc["style"], style, error)) return error = label + ": " + error, nullptr;
+    if (doc.contains("style") && !ReadStyle(doc["style"], style, error))
+        return error = label + ": " + error, nullptr;
     float rowLength = 2.0f;
     int itemChance = 30;
     auto set = std::make_shared<PieceSet>();
     set->name = label;
-    if (!OptionalPositive(doc, "rowLength", rowLength, error) || !OptionalInt(doc, "itemChance", itemChance, 0, 100, error) ||
+    if (!OptionalPositive(doc, "rowLength", rowLength, error) ||
+        !OptionalInt(doc, "itemChance", itemChance, 0, 100, error) ||
         !OptionalString(doc, "name", set->name, error))
         return error = label + ": " + error, nullptr;
     set->file = label;
@@ -242,12 +254,13 @@ std::shared_ptr<PieceSet> PieceSetBuilder::Build(const std::string& label, const
 }
 
 void PieceSetBuilder::RegisterLoader() {
-    fl::Assets::RegisterLoader<PieceSet>([](const std::string& name, std::string& error) -> std::shared_ptr<PieceSet> {
-        std::ifstream in(fl::Assets::Resolve(name));
-        if (!in) return error = "cannot open " + name, nullptr;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return Build(name, text, error);
-    });
+    fl::Assets::RegisterLoader<PieceSet>(
+        [](const std::string& name, std::string& error) -> std::shared_ptr<PieceSet> {
+            std::ifstream in(fl::Assets::Resolve(name));
+            if (!in) return error = "cannot open " + name, nullptr;
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return Build(name, text, error);
+        });
 }
 
 }  // namespace game

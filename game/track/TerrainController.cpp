@@ -61,7 +61,8 @@ void TerrainController::Start() {
 // for pieces before this one's Start has run.
 CreatePoolTerrainsController* TerrainController::Pool() {
     if (!poolTerrains) poolTerrains = MC::poolTerrains;
-    if (!poolTerrains) poolTerrains = fl::World::Current().FindObjectOfType<CreatePoolTerrainsController>(true);
+    if (!poolTerrains)
+        poolTerrains = fl::World::Current().FindObjectOfType<CreatePoolTerrainsController>(true);
     return poolTerrains.Get();
 }
 
@@ -98,7 +99,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     if (!listShowTerrain.empty() && listShowTerrain.back()) {
         const fl::GameObject& last = *listShowTerrain.back();
         const TerrainInformationHandler* lastInfo = last.GetComponent<TerrainInformationHandler>();
-        z = last.transform().position().z + runFront * (lastInfo->lengthTerrain / 2 + info->lengthTerrain / 2);
+        z = last.transform().position().z +
+            runFront * (lastInfo->lengthTerrain / 2 + info->lengthTerrain / 2);
     }
     chosen->transform().SetPosition({0, 0, z});
     chosen->SetActive(true);
@@ -120,7 +122,7 @@ fl::GameObject* TerrainController::ChooseSubstitute(int i) {
             k = it == ran.end() ? -1 : static_cast<int>(it - ran.begin());
         }
         listCodeTerrain = JoinCodes(codes, 1);  // the first code is spent, matched or not
-    } else if (fl::Random::Range(0, 100) < info->percentRan && !ran.empty()) {
+    } else if (fl::Random::Range(0, 100) < SubstituteChance(*info) && !ran.empty()) {
         k = fl::Random::Range(0, static_cast<int>(ran.size()));
     }
     if (k < 0) return nullptr;
@@ -163,8 +165,8 @@ void TerrainController::ResetTerrain() {
     runCodeTerrain = MC::indexRunTerrain;
     pointCodeTerrain = MC::pointRunTerrain;
     listCodeTerrain = MC::listCodeTerrain;
-    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) !=
-                        listIndexScenesNormal.end();
+    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
+                                  indexScenesNow) != listIndexScenesNormal.end();
     if (!normal && !listIndexScenesNormal.empty()) {
         // A resume point on a scene this track does not run as a normal scene (stored with other
         // content) would leave the street empty: the first normal scene starts from its beginning.
@@ -195,7 +197,8 @@ void TerrainController::SetNewScene(int indexScene) {
         const bool anyOther = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
                                           [this](int s) { return s != indexScenesNow; });
         do {
-            scene = listIndexScenesNormal[fl::Random::Range(0, static_cast<int>(listIndexScenesNormal.size()))];
+            scene =
+                listIndexScenesNormal[fl::Random::Range(0, static_cast<int>(listIndexScenesNormal.size()))];
         } while (anyOther && scene == indexScenesNow);
     }
     indexScenesNow = scene;
@@ -214,7 +217,8 @@ void TerrainController::SetBonusScene() {
     ClearShown();
     oldIndexScenesNow = indexScenesNow;
     if (!listIndexScenesBonus.empty())
-        indexScenesNow = listIndexScenesBonus[fl::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+        indexScenesNow =
+            listIndexScenesBonus[fl::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
     runCodeTerrain = static_cast<int>(SceneInstances().size()) - 1;
     pointCodeTerrain = 0;
     listCodeTerrain.clear();
@@ -233,6 +237,13 @@ void TerrainController::UpdateSpeedMap() {
     }
     MC::speedGame += stepSpeedMove;
     Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
+}
+
+int TerrainController::SubstituteChance(const TerrainInformationHandler& info) const {
+    const float range = MC::maxSpeedGame - speedGameStart;
+    const float t = range > 0 ? std::clamp((MC::speedGame - speedGameStart) / range, 0.0f, 1.0f) : 0.0f;
+    return static_cast<int>(std::lround(static_cast<float>(info.percentRan) +
+                                        static_cast<float>(info.percentRanTop - info.percentRan) * t));
 }
 
 void TerrainController::UpdateSpeedBack() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -18,7 +20,7 @@ class CreatePoolTerrainsController;
 class TerrainInformationHandler;
 
 class TerrainController : public fl::Component {
-public:
+  public:
     int indexScenesNow = 0;
     std::vector<int> listIndexScenesNormal;
     std::vector<int> listIndexScenesBonus;
@@ -35,7 +37,9 @@ public:
     float pointBySpeed = 1.0f;
     float timeChangeSpeed = 3.0f;
     float stepSpeedMove = 0.001f;
+    float speedGameStart = 0.78f;  // a run's first speed: pieces draw substitutes at their percentRan
     float destanShowMore = 15.0f;
+    fl::AssetRef<fl::AudioClip> audioNewBest;  // the run's score passes the best
     fl::Ref<fl::GameObject> effectAvatar;
     fl::Ref<fl::GameObject> containEffectAvatar;
     fl::Ref<CreatePoolTerrainsController> poolTerrains;
@@ -57,6 +61,9 @@ public:
     std::array<float, 4> GetPointRunTerrain();
     void GetListCodeTerrainNow();
     void UpdateSpeedMap();
+    // A piece's chance of showing a substitute now: from its percentRan at the start speed to its
+    // percentRanTop at the top speed, so the denser patterns come more often as the run speeds up.
+    int SubstituteChance(const TerrainInformationHandler& info) const;
     void UpdateSpeedBack();
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
@@ -82,8 +89,10 @@ public:
         v.Field("pointBySpeed", pointBySpeed);
         v.Field("timeChangeSpeed", timeChangeSpeed);
         v.Field("stepSpeedMove", stepSpeedMove);
+        v.Field("speedGameStart", speedGameStart);
         v.Field("destanShowMore", destanShowMore);
         v.Field("effectAvatar", effectAvatar);
+        v.Field("audioNewBest", audioNewBest);
         v.Field("containEffectAvatar", containEffectAvatar);
         v.Field("distanEffect", distanEffect);
         v.Field("speedEffect", speedEffect);
@@ -94,7 +103,7 @@ public:
         v.Method("UpdateSpeedBack", &TerrainController::UpdateSpeedBack);
     }
 
-private:
+  private:
     static TerrainInformationHandler* Info(const fl::Ref<fl::GameObject>& piece);
     CreatePoolTerrainsController* Pool();
     fl::GameObject* ChooseSubstitute(int i);

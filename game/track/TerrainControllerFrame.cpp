@@ -29,7 +29,8 @@ void TerrainController::SlideGameOver() {
     }
     for (auto& piece : listShowTerrain)
         if (piece) piece->transform().Translate({0, 0, speedEffect});
-    if (listShowTerrain.front()->transform().position().z > pointFirst + distanEffect) MC::runGameOverEffect = true;
+    if (listShowTerrain.front()->transform().position().z > pointFirst + distanEffect)
+        MC::runGameOverEffect = true;
 }
 
 void TerrainController::DropPassedPiece() {
@@ -54,7 +55,8 @@ void TerrainController::DropPassedPiece() {
 void TerrainController::LateUpdate() {
     if (MC::statusGame == StatusGame::over && !MC::runGameOverEffect) SlideGameOver();
     if (MC::statusGame != StatusGame::play && MC::statusGame != StatusGame::bonusEffect) return;
-    if (MC::panelBGEffectBonus && MC::panelBGEffectBonus->activeInHierarchy() && !MC::runAffterDownBonus) return;
+    if (MC::panelBGEffectBonus && MC::panelBGEffectBonus->activeInHierarchy() && !MC::runAffterDownBonus)
+        return;
     if (listShowTerrain.empty()) return;
 
     const float d = numEditSpeed * MC::speedGame * MC::speedAddMoreUse * fl::Time::deltaTime();
@@ -76,6 +78,7 @@ void TerrainController::ShowScore() {
         return;
     }
     CreateEffectAvatar(AllLanguagesManager::Get("playHighScore"));
+    MC::PlayAudioClipFree(audioNewBest, false);
     MC::panelHighScoreNow->SetActive(false);
 }
 
@@ -90,7 +93,8 @@ void TerrainController::CreateEffectAvatar(const std::string& text) {
     MC::SetPlaceInParent(*badge, {0, 0, 0});  // a UI badge is placed by its rectangle
     badge->SetActive(true);                   // the template is kept switched off in the scene
     fl::GameObject* avatar = badge->FindChild("Avatar");
-    fl::GameObject* panelAvatar = MC::panelHighScoreNow ? MC::panelHighScoreNow->FindChild("Avatar") : nullptr;
+    fl::GameObject* panelAvatar =
+        MC::panelHighScoreNow ? MC::panelHighScoreNow->FindChild("Avatar") : nullptr;
     if (avatar && panelAvatar) {
         auto* to = avatar->GetComponent<fl::ui::Image>();
         auto* from = panelAvatar->GetComponent<fl::ui::Image>();
@@ -116,13 +120,14 @@ void TerrainController::GetListCodeTerrainNow() {
 }
 
 std::array<float, 4> TerrainController::GetPointRunTerrain() {
-    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), indexScenesNow) !=
-                        listIndexScenesNormal.end();
+    const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
+                                  indexScenesNow) != listIndexScenesNormal.end();
     if (!normal) return {0, 0, 0, 0};
     listCodeTerrain.clear();
     const float scene = static_cast<float>(indexScenesNow);
     int idx = runCodeTerrain - maxShowTerrainFront;
-    if (idx < 0) idx += MC::gameGuide == "YES" ? maxShowTerrainFront : static_cast<int>(SceneInstances().size());
+    if (idx < 0)
+        idx += MC::gameGuide == "YES" ? maxShowTerrainFront : static_cast<int>(SceneInstances().size());
     const float g = GroundNear();
 
     if (listShowTerrain.size() >= 2) {

@@ -22,6 +22,7 @@ public:
     float lengthTerrain = 5;
     std::vector<std::string> listTerrainRan;
     int percentRan = 0;
+    int percentRanTop = 0;  // the substitutes' chance at the top speed (percentRan at the start)
     bool supportMenu = true;
     fl::Ref<fl::GameObject> objectTwoSide;
     fl::Ref<fl::GameObject> containDisplays;
@@ -51,6 +52,7 @@ public:
         v.Field("lengthTerrain", lengthTerrain);
         v.Field("listTerrainRan", listTerrainRan);
         v.Field("percentRan", percentRan);
+        v.Field("percentRanTop", percentRanTop);
         v.Field("supportMenu", supportMenu);
         v.Field("objectTwoSide", objectTwoSide);
         v.Field("containDisplays", containDisplays);

@@ -30,6 +30,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(*c.seed, 7u);
     EXPECT_EQ(c.width, 720);
     EXPECT_EQ(c.height, 1280);
+    // A headless run frames its picture for the screen the size asks for.
+    EXPECT_EQ(c.virtualWidth, 720);
+    EXPECT_EQ(c.virtualHeight, 1280);
     EXPECT_DOUBLE_EQ(c.fixedFrameSeconds, 0.02);
     EXPECT_EQ(c.dataDir, "/d");
     EXPECT_EQ(c.statsFile, "/s.json");

@@ -37,6 +37,17 @@ struct DialogsTest : FlowTest {
     int Counters() const { return static_cast<int>(game.Find("Dialogs/CountTime")->children().size()); }
 };
 
+TEST_F(DialogsTest, ThePauseButtonDoesNothingOverACrashedRunner) {
+    ASSERT_TRUE(game.StartRun());
+    game.Hero()->ColliderWithBarrier(static_cast<int>(TypeFalling::front));
+    ASSERT_EQ(MC::statusGame, StatusGame::over);
+    game.Press("UI/Play/Pause");
+    Frame();
+    EXPECT_FALSE(Open("Dialogs/Pause"));
+    Run(0.5);
+    EXPECT_GT(fl::Time::timeScale(), 0) << "the crash's time runs on toward the continue offer";
+}
+
 TEST_F(DialogsTest, PauseStopsGameTimeUntilTheCountdownEnds) {
     ASSERT_TRUE(game.StartRun());
     Back();

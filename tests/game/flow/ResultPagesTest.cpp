@@ -1,11 +1,14 @@
 // The pages after a run on the shipped game: the new-best page with its count-up and run-in, the
 // results page with the run's numbers and its play, home and back-key ways out, and the count-up
 // effect itself. The mystery-box page and the settings dialog are stand-ins (see StandIns.h).
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/EffectUpScoreManager.h"
 #include "game/flow/ModulesControllerRun.h"
@@ -146,7 +149,31 @@ TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
 INSTANTIATE_TEST_SUITE_P(Pages, WaysOutTest, ::testing::Values(Way::Play, Way::Home, Way::BackKey),
                          [](const auto& tp) { return std::string(kWayNames[static_cast<int>(tp.param)]); });
 
-// The effect on its own, on a bare label: no scene is needed.
+// "Tap to continue" reads over any scene behind the page: its backing panel, over white (the worst
+// case of the bright street and sky), still gives the text a contrast of at least 4.5 to 1.
+TEST_F(ResultPagesTest, TapToContinueStandsOutOverTheScene) {
+    ASSERT_TRUE(game.Launch());
+    const fl::GameObject* label = game.Find("Pages/HighScore/Screen/TextTapToContinue");
+    const fl::GameObject* back = game.Find("Pages/HighScore/Screen/TapToContinueBack");
+    ASSERT_TRUE(label && back);
+    const fl::Color text = label->GetComponent<fl::ui::Text>()->color;
+    const fl::Color panel = back->GetComponent<fl::ui::Image>()->color;
+    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto luminance = [&](float r, float g, float b) {
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    auto overWhite = [&](float c) { return c * panel.a + (1 - panel.a); };
+    const float lt = luminance(text.r, text.g, text.b);
+    const float lb = luminance(overWhite(panel.r), overWhite(panel.g), overWhite(panel.b));
+    EXPECT_GE((std::max(lt, lb) + 0.05f) / (std::min(lt, lb) + 0.05f), 4.5f);
+    // The panel sits behind the whole text.
+    const auto* tr = label->GetComponent<fl::ui::RectTransform>();
+    const auto* br = back->GetComponent<fl::ui::RectTransform>();
+    EXPECT_EQ(tr->anchoredPosition, br->anchoredPosition);
+}
+
+// The effect on its own, on a bare label: no scene is needed. The count never runs past its target
+// (it showed 110 and dropped back to 100 as the pulse ended).
 TEST(CountUpTest, RunsInTenthsAndEndsOnTheTarget) {
     fl::World world;
     fl::GameObject* label = world.CreateGameObject("Label");
@@ -167,7 +194,7 @@ TEST(CountUpTest, RunsInTenthsAndEndsOnTheTarget) {
         }
     }
     const std::vector<std::string> expectShown{"10", "20", "30", "40",  "50",  "60",
-                                               "70", "80", "90", "100", "110", "100"};
+                                               "70", "80", "90", "100", "100", "100"};
     EXPECT_EQ(shown, expectShown);
     EXPECT_EQ(sizes, (std::vector<int>{31, 32, 33, 34, 35, 35, 34, 33, 32, 31, 30, 30}));
     EXPECT_FALSE(effect->mesEffect);

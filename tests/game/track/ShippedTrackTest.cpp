@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/flow/ButtonItemBuyHandler.h"
@@ -29,7 +30,8 @@ void SeedResumePoint(const std::filesystem::path& data, int scene, int index, fl
     fl::DataFolder::SetDataDir(data);
     SaveLoadDataController::UseDeviceKey();
     fl::PlayerPrefs::SetInt("SaveVersionCode", MC::versionCode);  // the stored layout is current
-    ModulesControllerSave::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0}, codes);
+    ModulesControllerSave::UpdateIndexRunTerrain({static_cast<float>(scene), static_cast<float>(index), z, 0},
+                                                 codes);
     fl::PlayerPrefs::Save();
     fl::PlayerPrefs::Close();
     fl::DataFolder::SetDataDir({});
@@ -129,6 +131,28 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
 }
 
+TEST_F(ShippedTrackTest, OutInTheOpenNoBuyButtonShowsAPadlock) {
+    game.Store([] {
+        MC::totalHeadStart = 2;
+        MC::totalScoreBooster = 2;
+        ModulesControllerSave::SaveHeadStart();
+        ModulesControllerSave::SaveScoreBooster();
+    });
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    ASSERT_TRUE(game.StartRun());
+    game.Run(0.5);
+    ASSERT_TRUE(MC::allowUseHoverbike);
+    for (const char* code : {"headStart", "scoreBooster"}) {
+        SCOPED_TRACE(code);
+        fl::GameObject* button = MC::containButtonBuy->FindChild(code);
+        ASSERT_NE(button, nullptr);
+        fl::GameObject* lock = button->FindChild("IconLock");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_FALSE(lock->GetComponent<fl::ui::Image>()->enabled());
+        EXPECT_FALSE(lock->FindChild("Lock")->activeSelf());
+    }
+}
+
 TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
     SeedResumePoint(game.dir.path, 0, 13, 24, "C13;C00;C01;C02;C03");  // the city tunnel, its near end behind
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
@@ -163,12 +187,15 @@ TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLo
     EXPECT_EQ(MC::totalHeadStart, headStarts) << "a locked head start is not spent";
     EXPECT_FALSE(MC::useCable);
     const float h = runner->transform().position().y;
-    EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver,
-                0.02f)
+    // Low as the roof adaptation puts it, and at least a little under the roof itself, which would
+    // hide the runner from above.
+    const float adapted = camera->deltaPoint.y - (h - camera->heightBasic) / camera->numConver;
+    const float underTheRoof = roof->GetComponent<fl::Collider>()->bounds().min().y - 1.2f - h;
+    EXPECT_NEAR(cameraAboveRunner(), std::min(adapted, underTheRoof), 0.02f)
         << "under the roof the camera keeps low";
 
     ASSERT_TRUE(game.RunUntil([&] { return !underRoof(); }, 5));
-    game.Run(1.2);
+    game.Run(2.0);  // the camera, far behind the runner, is out of the tunnel too
     EXPECT_TRUE(MC::allowUseHoverbike) << "out in the open the head start is free again";
     EXPECT_FALSE(lockShown());
     EXPECT_NEAR(cameraAboveRunner(), camera->deltaPoint.y, 0.02f) << "and the camera is back at its height";

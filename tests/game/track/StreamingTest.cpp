@@ -12,8 +12,9 @@ using MC = ModulesController;
 
 namespace {
 
-std::shared_ptr<fl::GameObject> Piece(const std::string& code, float length, std::vector<std::string> ran = {},
-                                      int percentRan = 0, bool supportMenu = true) {
+std::shared_ptr<fl::GameObject> Piece(const std::string& code, float length,
+                                      std::vector<std::string> ran = {}, int percentRan = 0,
+                                      bool supportMenu = true) {
     auto g = std::make_shared<fl::GameObject>("piece-" + code);
     auto* info = g->AddComponent<TerrainInformationHandler>();
     info->codeTerrain = code;
@@ -43,7 +44,8 @@ struct StreamingTest : TrackTest {
     }
     std::vector<std::string> ShownCodes() const {
         std::vector<std::string> codes;
-        for (auto& p : track->listShowTerrain) codes.push_back(p->GetComponent<TerrainInformationHandler>()->codeTerrain);
+        for (auto& p : track->listShowTerrain)
+            codes.push_back(p->GetComponent<TerrainInformationHandler>()->codeTerrain);
         return codes;
     }
     float FirstZ() const { return track->listShowTerrain.front()->transform().position().z; }
@@ -62,14 +64,15 @@ TEST_F(StreamingTest, FourPiecesChainEndToEndAndTheFirstDropsOncePassed) {
     auto moveAll = [&](float dz) {
         for (auto& p : shown) p->transform().Translate({0, 0, dz});
     };
-    track->numEditSpeed = 0;  // no own motion: the test moves the pieces
+    track->numEditSpeed = 0;   // no own motion: the test moves the pieces
     moveAll(-20.0f + 0.001f);  // first centre at -19.999: half length 5 + 15 = 20 not reached
     world.Tick(0.02);
     EXPECT_EQ(shown.size(), 4u);
     EXPECT_EQ(ShownCodes().front(), "A");
     moveAll(-0.002f);
     world.Tick(0.02);
-    EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"B", "A", "B", "A"})) << "dropped and the fifth chained";
+    EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"B", "A", "B", "A"}))
+        << "dropped and the fifth chained";
 }
 
 TEST_F(StreamingTest, SceneLoopsAndTheTutorialRepeatsItsFirstFour) {
@@ -77,7 +80,8 @@ TEST_F(StreamingTest, SceneLoopsAndTheTutorialRepeatsItsFirstFour) {
           {ListCodeTerrain({"A", "B", "C", "D", "E", "F"})});
     MC::indexRunTerrain = 4;
     track->ResetTerrain();
-    EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"E", "F", "A", "B"})) << "after the last comes the first";
+    EXPECT_EQ(ShownCodes(), (std::vector<std::string>{"E", "F", "A", "B"}))
+        << "after the last comes the first";
 
     MC::gameGuide = "YES";
     MC::indexRunTerrain = 2;
@@ -104,6 +108,31 @@ TEST_F(StreamingTest, SubstitutesFollowTheirChance) {
     }
 }
 
+TEST_F(StreamingTest, DenserSubstitutesComeMoreOftenAsTheSpeedClimbs) {
+    // A never stands aside at the start speed and always at the top speed; half way it is even.
+    Build({Piece("A", 10, {"B"}, 0), Piece("X", 10), Piece("B", 10)},
+          {ListCodeTerrain({"A", "X", "X", "X", "X", "B"})});
+    auto& info = *pool->listUseTerrain[0].listTerrain[0]->GetComponent<TerrainInformationHandler>();
+    info.percentRanTop = 100;
+    const float start = track->speedGameStart, top = MC::maxSpeedGame;
+    struct Case {
+        float speed;
+        int chance;
+    };
+    for (const Case c : {Case{start, 0}, Case{(start + top) / 2, 50}, Case{top, 100}, Case{top + 1, 100},
+                         Case{start - 0.5f, 0}}) {
+        MC::speedGame = c.speed;
+        EXPECT_EQ(track->SubstituteChance(info), c.chance) << "at speed " << c.speed;
+    }
+    MC::speedGame = top;
+    MC::indexRunTerrain = 0;
+    track->ResetTerrain();
+    EXPECT_EQ(ShownCodes().front(), "B") << "at the top speed the substitute stands in";
+    MC::speedGame = start;
+    track->ResetTerrain();
+    EXPECT_EQ(ShownCodes().front(), "A") << "at the start it does not";
+}
+
 TEST_F(StreamingTest, SnapshotReplaysTheSamePiecesAtTheSamePlaces) {
     Build({Piece("A", 10, {"B"}, 50), Piece("X", 10, {"Y"}, 50), Piece("B", 10), Piece("Y", 10)},
           {ListCodeTerrain({"A", "X", "A", "X", "A", "X", "B", "Y", "B", "Y"})});
@@ -123,9 +152,10 @@ TEST_F(StreamingTest, SnapshotReplaysTheSamePiecesAtTheSamePlaces) {
 }
 
 TEST_F(StreamingTest, BonusRoadRunsBackwardThenForwardAndEnds) {
-    Build({Piece("N", 10), Piece("R1", 10), Piece("R2", 10), Piece("R3", 10), Piece("R4", 10), Piece("R5", 10)},
-          {ListCodeTerrain({"N", "N", "N", "N"}), ListCodeTerrain({"R1", "R2", "R3", "R4", "R5", "R1", "R2"})}, {0},
-          {1});
+    Build(
+        {Piece("N", 10), Piece("R1", 10), Piece("R2", 10), Piece("R3", 10), Piece("R4", 10), Piece("R5", 10)},
+        {ListCodeTerrain({"N", "N", "N", "N"}), ListCodeTerrain({"R1", "R2", "R3", "R4", "R5", "R1", "R2"})},
+        {0}, {1});
     MC::statusGame = StatusGame::bonusEffect;
     MC::useBonus = true;
     MC::speedGame = 1.1f;
@@ -171,7 +201,8 @@ TEST_F(StreamingTest, ScoreGrowsWithDistanceAndMultiplierAndShowsSevenDigits) {
         float score;
         const char* shown;
     };
-    for (const Case c : {Case{0, "0000000"}, Case{123, "0000123"}, Case{12345678, "12345678"}, Case{2.5f, "0000002"}})
+    for (const Case c :
+         {Case{0, "0000000"}, Case{123, "0000123"}, Case{12345678, "12345678"}, Case{2.5f, "0000002"}})
         EXPECT_EQ(TerrainController::FormatScore(c.score), c.shown);
     Build({Piece("A", 10)}, {ListCodeTerrain({"A", "A", "A", "A"})});
     track->ResetTerrain();
