@@ -10,6 +10,7 @@ packages=(
   libopenal-dev libvorbis-dev libbullet-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libraqm-dev fonts-noto-core fonts-noto-cjk
   libglm-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev nlohmann-json3-dev
+  libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   postgresql nginx-light wrk
