@@ -5,7 +5,8 @@
 // restart), HeroMovement.cpp (lanes, buffered swipes), HeroJump.cpp (jump, roll, fall, landing),
 // HeroBody.cpp (body modes and ground/ceiling rays), HeroGuide.cpp (tutorial steps),
 // HeroContacts.cpp (contacts, stumbles, crashes), HeroClips.cpp (clip choice), HeroPickUps.cpp
-// (touched pick-ups, the hoverboard, lane snapping) and HeroPowerUps.cpp (power-up effects and ends).
+// (touched pick-ups, the hoverboard, lane snapping), HeroPowerUps.cpp (power-up effects and ends) and
+// HeroBalloonBonus.cpp (the balloon ride and the bonus road).
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,14 @@ class HeroControllerScript : public fl::Component {
     int sightCheckBack = 1;
     bool overBonusRoad = false, hideMeshBonus = false;
 
+    // ---- Balloon ride ----
+    float balloonHeight = 100;   // y of the cruising height
+    float speedBalloonFly = 1;   // climb speed factor
+    float speedFlying = 1;       // climb speed of the running ride, units per second
+    float timeFlying = 0;        // seconds at cruising height before the fall (set by the character)
+    float runTimeFlying = 0;
+    bool isFlying = false, mesFlyBalloon = false;
+
     // ---- Contacts ----
     TypeCollider typeCollider = TypeCollider::top;
     uint64_t checkEnterExitCol = 0;  // identity of the object stood on; only its contact end starts a fall
@@ -94,6 +103,7 @@ class HeroControllerScript : public fl::Component {
         aniJumpSkisMagnet, aniJumpSkisMagnetPower;
     ClipList aniDownNormal, aniDownMagnet, aniDownSkis, aniDownSkisMagnet;
     ClipList aniLeftCable, aniRightCable, aniLeftCableMagnet, aniRightCableMagnet;
+    Clip aniMoveUp, aniMoveDown, aniDriver;  // balloon climb start, descent, ride
 
     // ---- Power-ups ----
     fl::AssetRef<fl::GameObject> mySkis;  // this character's hoverboard model template
@@ -175,6 +185,17 @@ class HeroControllerScript : public fl::Component {
     void SetAniRemoveSkis();
     void SetAniRemoveJumperRocketCable();
 
+    // ---- Balloon ride and bonus road ----
+    void SetAniAddBalloon();
+    void SetAniAddBonus();
+    void FlyBalloon();
+    void RunFlyBalloon();
+    void SetFallBalloon();
+    void DestroyBalloon();
+    // Ends the bonus road: 0 the runner dropped off it, 1 a crash, 2 a reward box.
+    void SetDownBonusRoad(int typeAni);
+    void CheckEffectBonusDone();
+
     // ---- Body modes and rays ----
     void SetRigibodyNormal();
     void RemoveForceHero(bool sleep);
@@ -242,9 +263,16 @@ class HeroControllerScript : public fl::Component {
     void PlayStyleRunClip(TypeAniRun style);
     void HideSkisForFlight();
     void MissionTokenTaken();
+    void TakeBalloon(fl::GameObject& item);
+    void LandBalloon(fl::GameObject* touched);
+    void RewardBox();
+    // The bonus-road launch at its top: the transfer onto the bonus track; true while it holds the runner.
+    bool HoldForBonusRoad();
+    void SetRunnerShown(bool shown);
     void ChallengeLetterTaken();
 
     bool started_ = false;
+    std::vector<fl::Ref<fl::GameObject>> hiddenForBonus_;  // what the bonus-road transfer hid
 };
 
 }  // namespace game
