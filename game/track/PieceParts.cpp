@@ -44,6 +44,9 @@ ItemLook LookOf(char kind) {
         case 't': return {TypeItems::trampoline, {0.40f, 0.40f, 0.95f}, "builtin:cylinder"};
         case 'x': return {TypeItems::xpoint, {0.95f, 0.85f, 0.20f}, "builtin:sphere"};
         case 'h': return {TypeItems::hoverboard, {0.85f, 0.35f, 0.95f}, "builtin:bevelbox"};
+        case 'H': return {TypeItems::headStart, {1.0f, 0.45f, 0.1f}, "builtin:cone"};
+        case 'S': return {TypeItems::scoreBooster, {0.2f, 0.9f, 0.85f}, "builtin:sphere"};
+        case 'V': return {TypeItems::hoverbike, {0.3f, 0.9f, 0.3f}, "builtin:capsule"};
         default: return {TypeItems::mysteryBox, {0.75f, 0.50f, 0.95f}, "builtin:bevelbox"};
     }
 }
@@ -121,9 +124,12 @@ void PieceParts::Solid(GameObject& g, const char* layer) {
 
 GameObject& PieceParts::Group(const std::string& name) { return Child(root_, name, {0, 0, 0}); }
 
-void PieceParts::Street() {
-    GameObject& road = Shape(root_, "Road", "builtin:box", {0, -0.5f, 0}, {2 * kHalfRoad, 1, length_}, style_.road);
-    Solid(road, "KVR-Terrain");
+void PieceParts::Street(bool withRoad) {
+    if (withRoad) {
+        GameObject& road =
+            Shape(root_, "Road", "builtin:box", {0, -0.5f, 0}, {2 * kHalfRoad, 1, length_}, style_.road);
+        Solid(road, "KVR-Terrain");
+    }
     for (float side : {-1.0f, 1.0f}) {
         GameObject& walk = Shape(root_, side < 0 ? "SidewalkLeft" : "SidewalkRight", "builtin:box",
                                  {side * (kHalfRoad + 2.5f), -0.3f, 0}, {5, 1.4f, length_}, style_.sidewalk);

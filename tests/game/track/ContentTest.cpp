@@ -166,7 +166,7 @@ TEST_F(TrackTest, WhileRunningTheShippedTrackEverySubstituteComesUp) {
 }
 
 TEST_F(TrackTest, EveryPieceHasItsRoadAndBothEdgeWalls) {
-    for (const char* file : {"track/city.json", "track/railyard.json", "track/bonusroad.json"}) {
+    for (const char* file : {"track/city.json", "track/railyard.json", "track/harbour.json", "track/bonusroad.json"}) {
         std::string error;
         auto set = fl::Assets::Load<PieceSet>(file, &error);
         ASSERT_TRUE(set) << error;
@@ -187,7 +187,7 @@ TEST_F(TrackTest, EveryPieceHasItsRoadAndBothEdgeWalls) {
 // Clearing an obstacle (a continue, the hoverboard's crash) hides and stops the whole obstacle, so
 // every part the runner can hit names its obstacle's root, not just itself.
 TEST_F(TrackTest, EveryObstaclePartNamesItsObstacle) {
-    for (const char* file : {"track/city.json", "track/railyard.json", "track/bonusroad.json"}) {
+    for (const char* file : {"track/city.json", "track/railyard.json", "track/harbour.json", "track/bonusroad.json"}) {
         std::string error;
         auto set = fl::Assets::Load<PieceSet>(file, &error);
         ASSERT_TRUE(set) << error;
