@@ -136,6 +136,12 @@ void HeroControllerScript::ApplyContact(const fl::Collision& collision, TypeColl
             }
             return;
         case TypeCollider::front:
+            if (MC::statusGame == StatusGame::flyScene) {
+                // The fall from the balloon's height is fast enough for the street's first contact to
+                // reach above the feet: the street met while falling is the landing all the same.
+                if (!holder && checkFalling && mesAniRunNow == TypeAniRun::balloonDriver) LandBalloon(collision.gameObject);
+                return;
+            }
             if (MC::useSkis) {
                 RebornSkis();
                 return;
