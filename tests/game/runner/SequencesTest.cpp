@@ -14,6 +14,7 @@
 #include "game/camera/ChangeHeightFog.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/track/BarrierControllerScript.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
 #include "game/track/CreatePoolTerrainsController.h"
@@ -245,6 +246,19 @@ TEST_F(SequencesTest, TheBonusRoadStripsThePowerUpsAndEndsOnTheCityAgain) {
         EXPECT_EQ(MC::statusGame, StatusGame::play);
         game.Stop();
     }
+}
+
+// The sea wall of C15 in the right lane, met head-on: a crash that throws the runner back.
+TEST_F(SequencesTest, HeadOnTheSeaWallThrowsTheRunnerBack) {
+    ASSERT_NO_FATAL_FAILURE(StartOn("C15", 34));
+    fl::GameObject* wall = nullptr;
+    for (auto& piece : track->listShowTerrain)
+        if (fl::GameObject* w = piece->FindChild("Contents/RideableWall")) wall = w;
+    ASSERT_TRUE(wall && wall->activeSelf()) << "C15 has its wall";
+    hero->MoveRight(false);
+    ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::over; }, 10)) << "the wall stops the run";
+    EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBack) << "thrown back";
+    EXPECT_EQ(hero->statusHero, StatusHero::fallA);
 }
 
 TEST_F(SequencesTest, ARunLeftOnTheBonusRoadStartsAgainOnANormalStreet) {
