@@ -133,11 +133,11 @@ void PieceParts::SlowBarrier(GameObject& contents, const Vec3& at, int percentSh
 
 void PieceParts::RideableWall(GameObject& contents, const Vec3& at, float length, int percentShow) {
     GameObject& g = Obstacle(contents, "RideableWall", at, length, percentShow);
-    GameObject& body = Shape(g, "Wall", "builtin:bevelbox", {0, 1.3f, 0}, {2.6f, 2.6f, length - 0.2f},
+    GameObject& body = Shape(g, "Body", "builtin:bevelbox", {0, 1.6f, 0}, {4.2f, 3.2f, length - 0.3f},
                              {0.78f, 0.78f, 0.74f});
-    Shape(g, "Cap", "builtin:box", {0, 2.65f, 0}, {2.7f, 0.15f, length - 0.1f}, {0.95f, 0.55f, 0.1f}, 0.3f);
+    Shape(g, "Cap", "builtin:box", {0, 3.25f, 0}, {4.3f, 0.15f, length - 0.1f}, {0.95f, 0.55f, 0.1f}, 0.3f);
     for (float side : {-1.0f, 1.0f})
-        Shape(g, "Stripe", "builtin:box", {side * 1.31f, 1.0f, 0}, {0.02f, 0.3f, length - 0.6f}, {0.95f, 0.55f, 0.1f},
+        Shape(g, "Stripe", "builtin:box", {side * 2.11f, 1.2f, 0}, {0.02f, 0.3f, length - 0.6f}, {0.95f, 0.55f, 0.1f},
               0.5f);
     BarrierInformationHolder& holder = Hittable(g, body);
     holder.supportSkis = true;

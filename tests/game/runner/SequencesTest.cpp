@@ -9,11 +9,13 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/camera/ChangeHeightFog.h"
 #include "game/chaser/EnemyControllerScript.h"
 #include "game/items/ItemInformationHolder.h"
+#include "game/items/PlaySparksSkis.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
@@ -248,17 +250,42 @@ TEST_F(SequencesTest, TheBonusRoadStripsThePowerUpsAndEndsOnTheCityAgain) {
     }
 }
 
-// The sea wall of C15 in the right lane, met head-on: a crash that throws the runner back.
-TEST_F(SequencesTest, HeadOnTheSeaWallThrowsTheRunnerBack) {
-    ASSERT_NO_FATAL_FAILURE(StartOn("C15", 34));
-    fl::GameObject* wall = nullptr;
-    for (auto& piece : track->listShowTerrain)
-        if (fl::GameObject* w = piece->FindChild("Contents/RideableWall")) wall = w;
-    ASSERT_TRUE(wall && wall->activeSelf()) << "C15 has its wall";
-    hero->MoveRight(false);
-    ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::over; }, 10)) << "the wall stops the run";
-    EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBack) << "thrown back";
-    EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+// The sea wall of C15 in the right lane (C15 comes after C11, which the runner stands on): ridden
+// along on the board, and met head-on without it a crash that throws the runner back.
+TEST_F(SequencesTest, TheBoardRidesAlongTheSeaWallAndHeadOnItThrowsTheRunnerBack) {
+    for (const bool board : {true, false}) {
+        SCOPED_TRACE(board ? "on the board, changing lanes beside it" : "running into it head-on");
+        ASSERT_NO_FATAL_FAILURE(StartOn("C11", 0));
+        fl::GameObject* wall = nullptr;
+        for (auto& piece : track->listShowTerrain)
+            if (piece->GetComponent<TerrainInformationHandler>()->codeTerrain == "C15")
+                wall = piece->FindChild("Contents/RideableWall");
+        ASSERT_TRUE(wall && wall->activeSelf()) << "C15 has its wall";
+        const float halfLength = wall->GetComponent<BarrierControllerScript>()->lengthBarrier / 2;
+        if (board) {
+            MC::totalSkis = 3;
+            hero->UseSkis();
+            ASSERT_TRUE(game.RunUntil([&] { return wall->transform().position().z - halfLength < 0.5f; }, 10));
+            hero->MoveRight(false);
+            ASSERT_TRUE(game.RunUntil([&] { return hero->handleJumpSkisWall != 0; }, 1)) << "the ride starts";
+            EXPECT_EQ(hero->handleJumpSkisWall, 2) << "on the wall to the right";
+            EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallRightSkis);
+            ASSERT_TRUE(hero->skisNow);
+            auto* sparks = hero->skisNow->GetComponent<PlaySparksSkis>();
+            ASSERT_NE(sparks, nullptr);
+            auto* right = sparks->parRight->GetComponent<fl::ParticleSystem>();
+            EXPECT_TRUE(right && right->IsPlaying()) << "sparks fly on the wall's side";
+            ASSERT_TRUE(game.RunUntil([&] { return hero->handleJumpSkisWall == 0 && hero->doneBackHero; }, 3));
+            EXPECT_NEAR(Position().x, 0, 0.05f) << "back in its lane after the ride";
+            EXPECT_EQ(MC::statusGame, StatusGame::play);
+        } else {
+            hero->MoveRight(false);
+            ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::over; }, 10)) << "the wall stops the run";
+            EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::dieBack) << "thrown back";
+            EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+        }
+        game.Stop();
+    }
 }
 
 TEST_F(SequencesTest, ARunLeftOnTheBonusRoadStartsAgainOnANormalStreet) {

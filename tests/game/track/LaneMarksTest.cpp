@@ -100,7 +100,7 @@ TEST(LaneMarksTest, EachSpecialMarkBuildsThePartItNames) {
     fl::GameObject* slow = piece.FindChild("Contents/SlowBarrier/Sandbags");
     ASSERT_NE(slow, nullptr);
     EXPECT_EQ(slow->GetComponent<BarrierInformationHolder>()->typeBarrier, TypeBarrier::slowSpeed);
-    fl::GameObject* wall = piece.FindChild("Contents/RideableWall/Wall");
+    fl::GameObject* wall = piece.FindChild("Contents/RideableWall/Body");
     ASSERT_NE(wall, nullptr);
     const auto* holder = wall->GetComponent<BarrierInformationHolder>();
     EXPECT_TRUE(holder->supportSkis);
