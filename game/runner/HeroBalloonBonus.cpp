@@ -149,6 +149,8 @@ void HeroControllerScript::LandBalloon(fl::GameObject* touched) {
         // is the world's own, so a crash cancelling the runner's delayed calls cannot leave it on a
         // pooled piece for ever.
         balloon->transform().SetParent(touched ? &touched->transform() : nullptr, true);
+        // Let go, it floats up: the street carries it back over the camera, not through it.
+        balloon->transform().Translate({0, 8, 0});
         fl::World::Current().Destroy(balloon, 3.0f);
     }
     ChangeHeightFog::Switch(false);

@@ -40,6 +40,14 @@ void SphereTrigger(GameObject& g, float radius) {
     trigger->SetTrigger(true);
 }
 
+// A lane-wide trigger as tall as a jump: what takes the runner out of the run is not jumped past.
+void LaneTrigger(GameObject& g) {
+    auto* trigger = g.AddComponent<fl::BoxCollider>();
+    trigger->SetSize({3.0f, 6.0f, 1.6f});
+    trigger->SetCenter({0, 3.0f - g.transform().localPosition().y, 0});
+    trigger->SetTrigger(true);
+}
+
 // A trigger across the whole road, whatever lane the mark stands in.
 void RoadWideTrigger(GameObject& g, float laneX, float height) {
     auto* trigger = g.AddComponent<fl::BoxCollider>();
@@ -54,7 +62,7 @@ void PieceParts::Balloon(GameObject& contents, const Vec3& at, int percentShow) 
     GameObject& g = Child(contents, "Balloon", at);
     ItemInformationHolder& item = MakeItem(g, TypeItems::balloon, percentShow);
     item.speedRotate = 20;
-    SphereTrigger(g, 1.3f);
+    LaneTrigger(g);
     // The runner hangs from the bar: the envelope floats well above its head.
     GameObject& visual = Child(g, "Mesh", {0, 0, 0});
     GameObject& bar = Shape(visual, "Bar", "builtin:cylinder", {0, 1.4f, 0}, {0.18f, 1.6f, 0.18f}, {0.45f, 0.3f, 0.2f});
@@ -73,7 +81,7 @@ void PieceParts::BonusRoadPad(GameObject& contents, const Vec3& at, int percentS
     GameObject& g = Child(contents, "BonusRoad", at);
     ItemInformationHolder& item = MakeItem(g, TypeItems::roadBonus, percentShow);
     item.speedRotate = 0;
-    SphereTrigger(g, 1.3f);
+    LaneTrigger(g);
     GameObject& visual = Child(g, "Mesh", {0, 0, 0});
     Shape(visual, "Pad", "builtin:cylinder", {0, -0.15f, 0}, {3.6f, 0.2f, 3.6f}, {0.6f, 0.25f, 0.95f}, 0.6f);
     Shape(visual, "Ring", "builtin:cylinder", {0, -0.1f, 0}, {4.2f, 0.1f, 4.2f}, {1.0f, 0.85f, 0.3f}, 0.5f);
