@@ -244,8 +244,11 @@ TEST_F(SequencesTest, TheBonusRoadStripsThePowerUpsAndEndsOnTheCityAgain) {
         EXPECT_EQ(ChaserShown(), c.chaserDistance <= 1) << "the chaser is back only when he was near";
         ASSERT_TRUE(game.RunUntil([&] { return Landed(); }, 5)) << "lands on the street";
         EXPECT_EQ(hero->numberLaneNew, 0);
-        game.Run(1);
+        // Back in the run: the street goes on under the runner (what the city holds next is met like
+        // any other obstacle; a runner left without input would run into its high barrier a second on).
+        game.Run(0.25);
         EXPECT_EQ(MC::statusGame, StatusGame::play);
+        EXPECT_TRUE(Landed()) << "running on the street";
         game.Stop();
     }
 }
