@@ -60,6 +60,8 @@
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
 #include "game/track/BonusRoadDownController.h"
+#include "game/camera/ChangeHeightFog.h"
+#include "game/items/PlaySparksSkis.h"
 #include "game/track/ChangeLightFenceHandler.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/JoinTrack.h"
@@ -93,6 +95,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<BarrierControllerScript>("BarrierControllerScript");
     fl::RegisterComponent<BarrierInformationHolder>("BarrierInformationHolder");
     fl::RegisterComponent<BonusRoadDownController>("BonusRoadDownController");
+    fl::RegisterComponent<ChangeHeightFog>("ChangeHeightFog");
+    fl::RegisterComponent<PlaySparksSkis>("PlaySparksSkis");
     fl::RegisterComponent<ChangeLightFenceHandler>("ChangeLightFenceHandler");
     fl::RegisterComponent<ItemInformationHolder>("ItemInformationHolder");
     fl::RegisterComponent<HighItemsControllerManager>("HighItemsControllerManager");

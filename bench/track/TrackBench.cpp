@@ -1,7 +1,13 @@
 // The streaming track at full speed with every piece's contents live (obstacles, trains, coins,
-// colliders), headless: simulation time and heap allocations per frame; and the time to build the
-// pool from the shipped lane maps.
+// colliders), headless: simulation time and heap allocations per frame; the frames of a scene swap
+// (the balloon's and the end of the bonus road's SetNewScene) and of the bonus-road transfer
+// (SetBonusScene, the backward run until the road is in place): the slowest frame and the heap
+// allocations across each; and the time to build the pool from the shipped lane maps.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/App.h"
@@ -37,7 +43,7 @@ struct TrackWorld {
         ModulesController::poolTerrains = pool;
         while (!pool->complete()) world.Tick(0.02);
         track = world.CreateGameObject("Main Camera")->AddComponent<game::TerrainController>();
-        track->listIndexScenesNormal = {0, 1};
+        track->listIndexScenesNormal = {0, 1, 3};
         track->listIndexScenesBonus = {2};
         track->numEditSpeed = 25;
         track->maxShowTerrainFront = 5;
@@ -67,6 +73,59 @@ void BM_StreamingFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(w.world.liveObjectCount());
 }
 BENCHMARK(BM_StreamingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One timed frame; `call` runs inside it, before the tick (the frame the player sees it in).
+double TimedFrame(TrackWorld& w, uint64_t& allocs, const std::function<void()>& call = nullptr) {
+    const uint64_t before = fl::AllocCounter::Count();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (call) call();
+    w.world.Tick(1.0 / 60);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    allocs += fl::AllocCounter::Count() - before;
+    return ms;
+}
+
+void BM_SceneSwap(benchmark::State& state) {
+    TrackWorld w;
+    double slowest = 0;
+    uint64_t allocs = 0;
+    int64_t swaps = 0;
+    for (auto _ : state) {
+        ModulesController::statusGame = game::StatusGame::play;
+        // The swap's frame and the half second of spread piece resets after it.
+        slowest = std::max(slowest, TimedFrame(w, allocs, [&] { w.track->SetNewScene(-1); }));
+        for (int i = 0; i < 30; ++i) slowest = std::max(slowest, TimedFrame(w, allocs));
+        ++swaps;
+    }
+    state.counters["maxFrameMs"] = slowest;
+    state.counters["allocsPerSwap"] = static_cast<double>(allocs) / static_cast<double>(swaps);
+}
+BENCHMARK(BM_SceneSwap)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BonusRoadTransfer(benchmark::State& state) {
+    TrackWorld w;
+    double slowest = 0;
+    uint64_t allocs = 0;
+    int64_t transfers = 0;
+    for (auto _ : state) {
+        ModulesController::useBonus = true;
+        ModulesController::statusGame = game::StatusGame::bonusEffect;
+        ModulesController::startBonusRoad = false;
+        slowest = std::max(slowest, TimedFrame(w, allocs, [&] { w.track->SetBonusScene(); }));
+        for (int i = 0; i < 1200 && !ModulesController::startBonusRoad; ++i) slowest = std::max(slowest, TimedFrame(w, allocs));
+        ModulesController::statusGame = game::StatusGame::play;
+        for (int i = 0; i < 30; ++i) slowest = std::max(slowest, TimedFrame(w, allocs));
+        // Off the bonus road, back onto the city it left.
+        ModulesController::useBonus = false;
+        slowest = std::max(slowest, TimedFrame(w, allocs, [&] { w.track->SetNewScene(-1); }));
+        for (int i = 0; i < 30; ++i) slowest = std::max(slowest, TimedFrame(w, allocs));
+        ModulesController::speedGame = ModulesController::maxSpeedGame;
+        ++transfers;
+    }
+    state.counters["maxFrameMs"] = slowest;
+    state.counters["allocsPerTransfer"] = static_cast<double>(allocs) / static_cast<double>(transfers);
+}
+BENCHMARK(BM_BonusRoadTransfer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BuildPool(benchmark::State& state) {
     for (auto _ : state) {

@@ -44,6 +44,14 @@ void JoinFlow() {
             if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft))
                 chaser->SetNearFarPoint(false);
     };
+    RunnerHooks::chaserShown = [] {
+        if (auto* page = PageMainGameController::Main())
+            if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft)) chaser->ShowMesh();
+    };
+    RunnerHooks::chaserHidden = [] {
+        if (auto* page = PageMainGameController::Main())
+            if (auto* chaser = fl::ComponentOf<EnemyControllerScript>(page->createEnemyLeft)) chaser->HideMesh();
+    };
     RunnerHooks::bonusEarned = [](int indexBonus, const std::string& title, int valueBonus) {
         ModulesControllerRun::BonusMissionsChallenge(indexBonus, title, valueBonus);
     };

@@ -9,6 +9,7 @@
 #include "game/core/ModulesController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/track/BonusRoadDownController.h"
 
 namespace game {
 
@@ -82,6 +83,9 @@ bool HeroControllerScript::CheckNearGround(float heightCheck) const {
     const fl::Vec3 origin = RayOrigin();
     fl::RaycastHit hit;
     if (!CastRay(origin, kDown, hit)) return true;  // nothing below: no fall clip
+    // A bonus-road platform is ground however far below, until it drops away.
+    if (const auto* platform = hit.gameObject ? hit.gameObject->GetComponent<BonusRoadDownController>() : nullptr)
+        return !platform->startRunTrap;
     return std::abs(hit.point.y - origin.y) <= heightCheck;
 }
 

@@ -62,6 +62,16 @@ void HeroControllerScript::ReturnRunBasic() {
     fl::Animation* player = aniHero.Get();
     const bool stopped = !player || !player->IsPlaying();
     if (!stopped) return;
+    if (MC::statusGame == StatusGame::flyScene) {
+        if (mesAniRunNow == K::balloonDown) {
+            SetReturnRunBasic(true);
+            MC::statusGame = StatusGame::play;
+        } else if (mesAniRunNow == K::balloonUp) {
+            CallAniNew(aniDriver, K::balloonDriver, true, 1, 0, MC::maxSpeedAni);
+            FlyBalloon();
+        }
+        return;
+    }
     if (MC::statusGame == StatusGame::over && statusHero == StatusHero::fallB) {
         ShowPanelCrack();
         return;

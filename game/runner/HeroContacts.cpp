@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/core/ModulesController.h"
+#include "game/items/PlaySparksSkis.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/runner/Motion.h"
 #include "game/runner/RunnerHooks.h"
@@ -108,8 +109,10 @@ void HeroControllerScript::ApplyContact(const fl::Collision& collision, TypeColl
                 HandleOnTerrain();
                 if (!isDown) SetReturnRunBasic(false);
                 AutoControlLast();
+            } else if (mesAniRunNow == TypeAniRun::balloonDriver) {
+                LandBalloon(collision.gameObject);
             }
-            return;  // a landing during the balloon ride belongs to the balloon ride
+            return;
         case TypeCollider::left:
         case TypeCollider::right:
             if (!doneBackHero) {
@@ -133,6 +136,12 @@ void HeroControllerScript::ApplyContact(const fl::Collision& collision, TypeColl
             }
             return;
         case TypeCollider::front:
+            if (MC::statusGame == StatusGame::flyScene) {
+                // The fall from the balloon's height is fast enough for the street's first contact to
+                // reach above the feet: the street met while falling is the landing all the same.
+                if (!holder && checkFalling && mesAniRunNow == TypeAniRun::balloonDriver) LandBalloon(collision.gameObject);
+                return;
+            }
             if (MC::useSkis) {
                 RebornSkis();
                 return;
@@ -176,6 +185,8 @@ void HeroControllerScript::StartWallRide(bool leftWall) {
         else
             CallAniNew(aniRightSkisWall, TypeAniRun::wallRightSkis, false, 1);
     }
+    if (fl::GameObject* board = skisNow.Get())
+        if (auto* sparks = board->GetComponent<PlaySparksSkis>()) sparks->PlayParticle(leftWall);
     doneMoveLeftRight = true;
     stopMoveLeftRight = true;  // the lane change that led into the wall is frozen
 }
@@ -287,6 +298,10 @@ void HeroControllerScript::SetDoneBackHero() {
 
 void HeroControllerScript::ColliderWithBarrier(int typeDie) {
     if (MC::statusGame == StatusGame::stop) return;
+    if (MC::useBonus) {
+        SetDownBonusRoad(1);  // a crash on the bonus road only ends the bonus road
+        return;
+    }
     mesStartJump = false;
     doneJumpHero = true;
     SetBackObjectFollow();

@@ -37,9 +37,14 @@ void HeroControllerScript::Update() {
     RunMoveHero();
     RunJumpHero();
     RunBackHero();
+    RunFlyBalloon();
     if (fl::Rigidbody* body = Body(); body && body->IsSleeping()) body->WakeUp();
     if (MC::statusGame != StatusGame::play) return;
     const fl::Vec3 p = transform().position();
+    if (MC::useBonus && p.y < -5) {
+        SetDownBonusRoad(0);  // off the end or the side of the bonus road: back to the city
+        return;
+    }
     if (p.y < -50 || p.x > 10 || p.x < -10) {
         MC::startViewOnline = false;
         MC::statusGame = StatusGame::over;
@@ -69,6 +74,7 @@ void HeroControllerScript::ReStart() {
     transform().SetPosition(p);
     oldPointBefore = p;
     overBonusRoad = false;
+    mesFlyBalloon = isFlying = false;
     checkFalling = false;
     AddForceHero(7);
     statusHero = StatusHero::run;

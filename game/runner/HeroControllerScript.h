@@ -5,7 +5,8 @@
 // restart), HeroMovement.cpp (lanes, buffered swipes), HeroJump.cpp (jump, roll, fall, landing),
 // HeroBody.cpp (body modes and ground/ceiling rays), HeroGuide.cpp (tutorial steps),
 // HeroContacts.cpp (contacts, stumbles, crashes), HeroClips.cpp (clip choice), HeroPickUps.cpp
-// (touched pick-ups, the hoverboard, lane snapping) and HeroPowerUps.cpp (power-up effects and ends).
+// (touched pick-ups, the hoverboard, lane snapping), HeroPowerUps.cpp (power-up effects and ends) and
+// HeroBalloonBonus.cpp (the balloon ride and the bonus road).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,14 @@ class HeroControllerScript : public fl::Component {
     float speedBack = 1;
     int sightCheckBack = 1;
     bool overBonusRoad = false, hideMeshBonus = false;
+
+    // ---- Balloon ride ----
+    float balloonHeight = 100;   // y of the cruising height
+    float speedBalloonFly = 1;   // climb speed factor
+    float speedFlying = 1;       // climb speed of the running ride, units per second
+    float timeFlying = 0;        // seconds at cruising height before the fall (set by the character)
+    float runTimeFlying = 0;
+    bool isFlying = false, mesFlyBalloon = false;
 
     // ---- Contacts ----
     TypeCollider typeCollider = TypeCollider::top;
@@ -189,6 +198,17 @@ class HeroControllerScript : public fl::Component {
     void SetAniRemoveSkis();
     void SetAniRemoveJumperRocketCable();
 
+    // ---- Balloon ride and bonus road ----
+    void SetAniAddBalloon();
+    void SetAniAddBonus();
+    void FlyBalloon();
+    void RunFlyBalloon();
+    void SetFallBalloon();
+    void DestroyBalloon();
+    // Ends the bonus road: 0 the runner dropped off it, 1 a crash, 2 a reward box.
+    void SetDownBonusRoad(int typeAni);
+    void CheckEffectBonusDone();
+
     // ---- Body modes and rays ----
     void SetRigibodyNormal();
     void RemoveForceHero(bool sleep);
@@ -258,9 +278,16 @@ class HeroControllerScript : public fl::Component {
     void PlayStyleRunClip(TypeAniRun style);
     void HideSkisForFlight();
     void MissionTokenTaken();
+    void TakeBalloon(fl::GameObject& item);
+    void LandBalloon(fl::GameObject* touched);
+    void RewardBox();
+    // The bonus-road launch at its top: the transfer onto the bonus track; true while it holds the runner.
+    bool HoldForBonusRoad();
+    void SetRunnerShown(bool shown);
     void ChallengeLetterTaken();
 
     bool started_ = false;
+    std::vector<fl::Ref<fl::GameObject>> hiddenForBonus_;  // what the bonus-road transfer hid
 };
 
 }  // namespace game

@@ -91,6 +91,9 @@ void HeroControllerScript::Visit(V& v) {
     v.Field("aniRightCable", aniRightCable);
     v.Field("aniLeftCableMagnet", aniLeftCableMagnet);
     v.Field("aniRightCableMagnet", aniRightCableMagnet);
+    v.Field("balloonHeight", balloonHeight);
+    v.Field("speedBalloonFly", speedBalloonFly);
+    v.Field("timeFlying", timeFlying);
     v.Field("mySkis", mySkis);
     v.Field("listObjectHide", listObjectHide);
     v.Field("pointShowHero", pointShowHero);
@@ -140,6 +143,9 @@ void HeroControllerScript::Visit(V& v) {
     v.Method("UpdateXPoint", &HeroControllerScript::UpdateXPoint);
     v.Method("AudoHideChallenge", &HeroControllerScript::AudoHideChallenge);
     v.Method("SetBackObjectFollow", &HeroControllerScript::SetBackObjectFollow);
+    v.Method("DestroyBalloon", &HeroControllerScript::DestroyBalloon);
+    v.Method("SetDownBonusRoad", &HeroControllerScript::SetDownBonusRoad);
+    v.Method("CheckEffectBonusDone", &HeroControllerScript::CheckEffectBonusDone);
 }
 
 }  // namespace game

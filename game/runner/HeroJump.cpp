@@ -161,7 +161,9 @@ void HeroControllerScript::SetFallJumpHero() {
     RemoveSpeedSlow();
     if (FlightPanelShown()) return;  // stay at the top; the flight ends when its panel has gone
     const float dt = fl::Time::deltaTime();
-    if (!(MC::statusGame == StatusGame::bonusEffect && !overBonusRoad)) {
+    if (MC::statusGame == StatusGame::bonusEffect && !overBonusRoad) {
+        if (HoldForBonusRoad()) return;
+    } else {
         if (MC::useJumper) {
             if (countTimeFallJumper < timeFallJumper) {
                 countTimeFallJumper += dt;

@@ -50,7 +50,9 @@ void HeroControllerScript::OnTriggerEnter(fl::Collider& other) {
             transform().SetPosition(item.transform().position());
             return PickUp(item, holder->typeItem, true);
         case TypeItems::balloon:
-            return;  // the balloon ride is not part of the game yet; the balloon stays where it is
+            if (auto* effects = HighItemsControllerManager::Main())
+                effects->PlayEffectEatItems(item.transform().position());
+            return TakeBalloon(item);
         case TypeItems::challenge:
             valueChallenge = holder->valueText;
             indexChallenge = holder->indexText;
@@ -173,9 +175,29 @@ void HeroControllerScript::RunFunctionItem(TypeItems codeItem, float pointXItems
             JumpHero();
             break;
         case TypeItems::balloon:
+            SetLaneFollowItem(pointXItems);
+            RemoveEffectItemFly();
+            mesStartMove = mesStartJump = mesStartBack = false;
+            doneMoveLeftRight = doneJumpHero = doneBackHero = true;
+            MC::distanceEnemy = 2;
+            MC::statusGame = StatusGame::flyScene;
+            SetAniAddBalloon();
+            if (auto* cam = Camera()) cam->UpdateDeltaPoint({0, 3, 0});
+            if (auto* sky = HighItemsControllerManager::Main()) sky->ResetAllItems();
+            break;
         case TypeItems::roadBonus:
+            SetLaneFollowItem(pointXItems);
+            MC::distanceEnemy = 2;
+            MC::useBonus = true;
+            MC::SetAllowHoverbike(false);
+            MC::statusGame = StatusGame::bonusEffect;
+            MC::runAffterDownBonus = false;
+            SetAniAddBonus();
+            JumpHero();
+            break;
         case TypeItems::boxBonus:
-            break;  // the balloon ride and the bonus road are not part of the game yet
+            RewardBox();
+            break;
         case TypeItems::missions:
             MissionTokenTaken();
             break;

@@ -20,7 +20,11 @@ struct RunnerHooks {
     static inline std::function<void()> guideRemoved;
     // The police caught the runner: the chaser closes in.
     static inline std::function<void()> caughtByChaser;
-    // The last mission token or challenge letter was taken: the bonus of kind `indexBonus` is due.
+    // The chaser is shown again (after the bonus road, when he was near) or hidden (its transfer).
+    static inline std::function<void()> chaserShown;
+    static inline std::function<void()> chaserHidden;
+    // The last mission token or challenge letter was taken, or a reward box on the bonus road: the bonus
+    // of kind `indexBonus` is due.
     static inline std::function<void(int indexBonus, const std::string& title, int valueBonus)> bonusEarned;
 };
 

@@ -52,6 +52,9 @@ ItemLook LookOf(char kind) {
         // at each roll.
         case 'q': return {TypeItems::missions, {}, nullptr};
         case 'w': return {TypeItems::challenge, {}, nullptr};
+        case 'H': return {TypeItems::headStart, {1.0f, 0.45f, 0.1f}, "builtin:cone"};
+        case 'S': return {TypeItems::scoreBooster, {0.2f, 0.9f, 0.85f}, "builtin:sphere"};
+        case 'V': return {TypeItems::hoverbike, {0.3f, 0.9f, 0.3f}, "builtin:capsule"};
         default: return {TypeItems::mysteryBox, {0.75f, 0.50f, 0.95f}, "builtin:bevelbox"};
     }
 }
@@ -134,10 +137,12 @@ GameObject& PieceParts::Group(const std::string& name) {
     return Child(root_, name, {0, 0, 0});
 }
 
-void PieceParts::Street() {
-    GameObject& road =
-        Shape(root_, "Road", "builtin:box", {0, -0.5f, 0}, {2 * kHalfRoad, 1, length_}, style_.road);
-    Solid(road, "KVR-Terrain");
+void PieceParts::Street(bool withRoad) {
+    if (withRoad) {
+        GameObject& road =
+            Shape(root_, "Road", "builtin:box", {0, -0.5f, 0}, {2 * kHalfRoad, 1, length_}, style_.road);
+        Solid(road, "KVR-Terrain");
+    }
     for (float side : {-1.0f, 1.0f}) {
         GameObject& walk = Shape(root_, side < 0 ? "SidewalkLeft" : "SidewalkRight", "builtin:box",
                                  {side * (kHalfRoad + 2.5f), -0.3f, 0}, {5, 1.4f, length_}, style_.sidewalk);

@@ -31,7 +31,12 @@ class PieceParts {
   public:
     PieceParts(fl::GameObject& root, const PieceStyle& style, float length, uint32_t seed);
 
-    void Street();
+    // The road, sidewalks, rails, markings, buildings and edge walls; without `withRoad` the road
+    // itself is left to SplitRoad.
+    void Street(bool withRoad = true);
+    // The road of a bonus piece lane by lane: solid where the map has no 'd', platforms that dip and
+    // drop away (BonusRoadDownController) on each run of 'd'.
+    void SplitRoad(fl::GameObject& contents, const std::vector<std::string>& lanes, float rowLength);
     // Lamps and trees along the sidewalks, hidden at the lowest effect level.
     fl::GameObject* Decorations();
     void Tunnel();
@@ -46,6 +51,15 @@ class PieceParts {
     void Block(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
     void Train(fl::GameObject& contents, const fl::Vec3& at, float length, bool moving, int percentShow);
     void Ramp(fl::GameObject& contents, const fl::Vec3& at, float length, int percentShow);
+    // The special parts (PieceSpecials.cpp).
+    void Balloon(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
+    void BonusRoadPad(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
+    void RewardBox(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
+    void Gate(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
+    void TunnelMark(fl::GameObject& contents, bool start, float z);
+    void SlowBarrier(fl::GameObject& contents, const fl::Vec3& at, int percentShow);
+    void RideableWall(fl::GameObject& contents, const fl::Vec3& at, float length, int percentShow);
+    void SignalLight(fl::GameObject& contents, const fl::Vec3& at);
 
   private:
     fl::GameObject& Child(fl::GameObject& parent, const std::string& name, const fl::Vec3& at,

@@ -1,6 +1,7 @@
 // Lane maps into piece templates: road, rails, buildings, walls, obstacles and pick-ups.
 #include "game/track/PieceSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
+#include "game/track/LaneMarks.h"
 #include "game/track/PieceParts.h"
 #include "game/track/TerrainInformationHandler.h"
 
@@ -51,7 +53,7 @@ std::vector<Run> RunsOf(const std::vector<std::string>& lanes) {
         for (int row = 0; row < static_cast<int>(lanes.size());) {
             const char k = lanes[row][lane];
             int end = row;
-            const bool merges = k == 'T' || k == 'M' || k == '/';
+            const bool merges = MergesRows(k);
             while (merges && end + 1 < static_cast<int>(lanes.size()) && lanes[end + 1][lane] == k) ++end;
             if (k != '.') runs.push_back({k, lane - 1, row, end});
             row = end + 1;
@@ -98,7 +100,7 @@ bool OptionalString(const Json& j, const char* field, std::string& out, std::str
     return true;
 }
 
-bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
+bool ReadSpec(const Json& j, PieceSpec& spec, bool bonusSet, std::string& error) {
     if (!j.is_object() || !j.contains("code") || !j["code"].is_string() || !j.contains("lanes") ||
         !j["lanes"].is_array()) {
         error = "each piece needs a \"code\" and a \"lanes\" list";
@@ -112,7 +114,7 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
         if (r.size() != 3)
             return error = spec.code + ": row '" + row.get<std::string>() + "' needs 3 lanes", false;
         for (char c : r)
-            if (std::string_view(".cojrbTM/kspmtxh?qw").find(c) == std::string_view::npos)
+            if (kLaneMarks.find(c) == std::string_view::npos)
                 return error = spec.code + ": row '" + r + "': unknown mark '" + std::string(1, c) + "'", false;
         spec.lanes.push_back(r);
     }
@@ -123,6 +125,7 @@ bool ReadSpec(const Json& j, PieceSpec& spec, std::string& error) {
         !OptionalInt(j, "percentRanTop", spec.percentRanTop, 0, 100, error) ||
         !OptionalBool(j, "tunnel", spec.tunnel, error))
         return error = piece + error, false;
+    if (!CheckLaneMarks(spec.code, spec.lanes, spec.tunnel, bonusSet, error)) return false;
     if (auto it = j.find("listTerrainRan"); it != j.end()) {
         if (!it->is_array()) return error = piece + "listTerrainRan: expected a list of piece codes", false;
         for (const auto& code : *it) {
@@ -162,13 +165,16 @@ class PieceBuilder {
         info->supportMenu = spec.supportMenu;
 
         PieceParts parts(*root, style_, length, Hash(spec.code));
-        parts.Street();
+        const bool platforms =
+            std::any_of(spec.lanes.begin(), spec.lanes.end(), [](const std::string& r) { return r.find('d') != r.npos; });
+        parts.Street(!platforms);
         info->objectTwoSide = parts.Decorations();
         if (spec.tunnel) parts.Tunnel();
         GameObject& contents = parts.Group("Contents");
         GameObject& coins = parts.Group("Coins");
         info->containDisplays = &contents;
         info->coinDisplays = &coins;
+        if (platforms) parts.SplitRoad(contents, spec.lanes, rowLength_);
         for (const Run& run : RunsOf(spec.lanes)) AddRun(parts, contents, coins, spec, run, length);
         return root;
     }
@@ -215,6 +221,16 @@ class PieceBuilder {
             // Tokens and letters show whenever a mission or challenge is active.
             case 'q':
             case 'w': parts.Item(contents, run.kind, {x, 1.2f, z}, Chance(spec, run.kind, 100)); break;
+            case 'A': parts.Balloon(contents, {x, 1.2f, z}, Chance(spec, 'A', 100)); break;
+            case 'R': parts.BonusRoadPad(contents, {x, 0.3f, z}, Chance(spec, 'R', 100)); break;
+            case 'X': parts.RewardBox(contents, {x, 1.2f, z}, Chance(spec, 'X', 100)); break;
+            case 'G': parts.Gate(contents, {x, 0, z}, Chance(spec, 'G', 100)); break;
+            case '[':
+            case ']': parts.TunnelMark(contents, run.kind == '[', z); break;
+            case 'z': parts.SlowBarrier(contents, {x, 0, z}, Chance(spec, 'z', 100)); break;
+            case 'W': parts.RideableWall(contents, {x, 0, z}, runLength, Chance(spec, 'W', 100)); break;
+            case 'd': break;  // the platforms are part of the split road
+            case 'L': parts.SignalLight(contents, {x, 0, z}); break;
             default: parts.Item(contents, run.kind, {x, 1.2f, z}, Chance(spec, run.kind, itemChance_)); break;
         }
     }
@@ -244,10 +260,12 @@ std::shared_ptr<PieceSet> PieceSetBuilder::Build(const std::string& label, const
         !OptionalString(doc, "name", set->name, error))
         return error = label + ": " + error, nullptr;
     set->file = label;
+    bool bonusSet = false;
+    if (!OptionalBool(doc, "bonus", bonusSet, error)) return error = label + ": " + error, nullptr;
     PieceBuilder builder(style, rowLength, itemChance);
     for (auto& pj : doc["pieces"]) {
         PieceSpec spec;
-        if (!ReadSpec(pj, spec, error)) return error = label + ": " + error, nullptr;
+        if (!ReadSpec(pj, spec, bonusSet, error)) return error = label + ": " + error, nullptr;
         set->templates.push_back(builder.Build(spec));
     }
     return set;

@@ -7,7 +7,13 @@
 //   j  low barrier (jump) r  high barrier (roll) b  block (change lanes)
 //   T  parked train       M  oncoming train      /  ramp up onto a train roof (before a T)
 //   k  key  s sneakers  m magnet  p jetpack  t trampoline  x multiplier  h hoverboard  ?  mystery box
-// Runs of T, M and / in a lane make one object as long as the run. Every piece gets its road, rails,
+//   H  head start  S score booster  V hoverbike  A balloon  R bonus road  G gate (the camera looks back)
+//   [  tunnel start  ]  tunnel end (the hoverbike is locked between them; tunnel pieces only)
+//   w  slowing obstacle (holds the runner, the chaser closes in)
+//   W  rideable barrier (the hoverboard rides along its side; head-on it throws the runner back)
+//   and on the bonus road only ("bonus": true): X reward box, d platform that drops away, L signal light
+// Runs of T, M, /, W and d in a lane make one object as long as the run. LaneMarks.h has the rules
+// the special marks follow. Every piece gets its road, rails,
 // lane markings, buildings on both sides and the edge walls that stop a runner beyond the outer lanes.
 #pragma once
 

@@ -405,9 +405,21 @@ def board(b):
          "localScale": [1, 1, 1]}]})
     comps.append({"type": "MagnetControllerScript", "typeMagnet": 2, "radiusMagnet": 3, "speedMove": 0.5,
                   "radiusEnd": 0.6})
+    # Sparks on the side of a wall the board rides.
+    comps.append({"type": "PlaySparksSkis", "parLeft": {"ref": "Skis/SparksLeft"},
+                  "parRight": {"ref": "Skis/SparksRight"}})
     return {"name": "Skis", "components": comps, "children": [
         {"name": "Deck", "components": [{"type": "MeshRenderer", "mesh": "meshes/boards/board_%s.json" % b["id"],
-                                         "material": {"color": [1, 1, 1]}}]}]}
+                                         "material": {"color": [1, 1, 1]}}]},
+        sparks("SparksLeft", -0.4), sparks("SparksRight", 0.4)]}
+
+
+def sparks(name, x):
+    return {"name": name, "position": [x, 0, -0.6], "components": [{
+        "type": "ParticleSystem", "playOnAwake": False, "loop": False, "emissionRate": 60, "additive": True,
+        "duration": 0.8, "startLifetime": [0.2, 0.4], "startSpeed": [3, 6], "startSize": [0.12, 0.25],
+        "endSizeFactor": 0.3, "gravity": 1.5, "startColor": [1, 0.85, 0.3, 1], "endColor": [1, 0.35, 0.05, 0],
+        "maxParticles": 60, "spreadAngle": 35, "shapeRadius": 0.1}]}
 
 
 def main():

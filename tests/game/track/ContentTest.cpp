@@ -136,8 +136,8 @@ TEST_F(TrackTest, WhileRunningTheShippedTrackEverySubstituteComesUp) {
     track->maxShowTerrainFront = track->originMaxShowFront = shipped.value("maxShowTerrainFront", 4);
     world.Tick(0);
 
-    // Twenty laps of each normal scene; each newly chained piece is compared with the one its
-    // place schedules.
+    // Sixty laps of each normal scene (a substitute at the start speed's lowest chance, 5 %, comes
+    // up within them); each newly chained piece is compared with the one its place schedules.
     fl::Random::Seed(11);
     std::map<std::string, std::set<std::string>> seen;  // scheduled code -> codes shown instead
     for (int scene : track->listIndexScenesNormal) {
@@ -146,7 +146,7 @@ TEST_F(TrackTest, WhileRunningTheShippedTrackEverySubstituteComesUp) {
         track->ResetTerrain();
         const auto& codes = pool->listSceneTerrain[scene].listTerrain;
         const fl::GameObject* last = track->listShowTerrain.back().Get();
-        for (int laps = 0; laps < 20;) {
+        for (int laps = 0; laps < 60;) {
             world.Tick(0.1);
             const fl::GameObject* chained = track->listShowTerrain.back().Get();
             if (chained == last) continue;
@@ -170,7 +170,7 @@ TEST_F(TrackTest, WhileRunningTheShippedTrackEverySubstituteComesUp) {
 }
 
 TEST_F(TrackTest, EveryPieceHasItsRoadAndBothEdgeWalls) {
-    for (const char* file : {"track/city.json", "track/railyard.json", "track/bonusroad.json"}) {
+    for (const char* file : {"track/city.json", "track/railyard.json", "track/harbour.json", "track/bonusroad.json"}) {
         std::string error;
         auto set = fl::Assets::Load<PieceSet>(file, &error);
         ASSERT_TRUE(set) << error;
@@ -191,7 +191,7 @@ TEST_F(TrackTest, EveryPieceHasItsRoadAndBothEdgeWalls) {
 // Clearing an obstacle (a continue, the hoverboard's crash) hides and stops the whole obstacle, so
 // every part the runner can hit names its obstacle's root, not just itself.
 TEST_F(TrackTest, EveryObstaclePartNamesItsObstacle) {
-    for (const char* file : {"track/city.json", "track/railyard.json", "track/bonusroad.json"}) {
+    for (const char* file : {"track/city.json", "track/railyard.json", "track/harbour.json", "track/bonusroad.json"}) {
         std::string error;
         auto set = fl::Assets::Load<PieceSet>(file, &error);
         ASSERT_TRUE(set) << error;

@@ -99,8 +99,11 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
 
     track->SetNewScene(-1);
     EXPECT_TRUE(backdrop->activeSelf());
-    EXPECT_EQ(track->indexScenesNow, 1) << "the draw never lands on the scene being left";
-    EXPECT_TRUE(ShowsOnlyScene(1));
+    const auto& normal = track->listIndexScenesNormal;
+    EXPECT_NE(track->indexScenesNow, 0) << "the draw never lands on the scene being left";
+    EXPECT_NE(std::find(normal.begin(), normal.end(), track->indexScenesNow), normal.end())
+        << "it is a normal scene";
+    EXPECT_TRUE(ShowsOnlyScene(track->indexScenesNow));
     EXPECT_EQ(track->listShowTerrain.size(), static_cast<size_t>(shown));
     EXPECT_NEAR(track->listShowTerrain.front()->transform().position().z, 0, 1e-3);
     for (auto& piece : left) EXPECT_FALSE(piece->activeSelf()) << "the old scene's pieces are gone";
@@ -126,7 +129,8 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
 
     // Past the end of the shorter rail yard the new scene starts from its first piece.
     track->SetNewScene(0);
-    track->runCodeTerrain = 13;  // the city's last piece
+    ASSERT_GT(MC::poolTerrains->listUseTerrain[0].listTerrain.size(), MC::poolTerrains->listUseTerrain[1].listTerrain.size());
+    track->runCodeTerrain = static_cast<int>(MC::poolTerrains->listUseTerrain[0].listTerrain.size()) - 1;  // the city's last piece
     track->SetNewScene(1);
     EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
 }
@@ -154,7 +158,7 @@ TEST_F(ShippedTrackTest, OutInTheOpenNoBuyButtonShowsAPadlock) {
 }
 
 TEST_F(ShippedTrackTest, UnderATunnelRoofTheHeadStartIsLockedAndTheCameraStaysLow) {
-    SeedResumePoint(game.dir.path, 0, 13, 24, "C13;C00;C01;C02;C03");  // the city tunnel, its near end behind
+    SeedResumePoint(game.dir.path, 0, 15, 24, "C13;C00;C01;C02;C03");  // the city tunnel (its last piece), its near end behind
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
     ASSERT_EQ(Info(track->listShowTerrain.front())->codeTerrain, "C13");
     fl::GameObject* tunnel = track->listShowTerrain.front().Get();
