@@ -199,6 +199,19 @@ void ModulesControllerRun::OpenPage(fl::GameObject* root) {
         if (auto* page = camera->GetComponent<PageScript>()) page->CallStart();
 }
 
+void ModulesControllerRun::LeavePageForMenu(fl::GameObject* root) {
+    SetActive(MC::containMainGame, true);
+    if (root) root->SetActive(false);
+    auto* main = PageMainGameController::Main();
+    if (!main) return;
+    if (MC::statusGame == StatusGame::over)
+        main->ResetGame();
+    else if (MC::autoTapPlay)
+        main->CheckTapNow();
+    else
+        SetActive(main->containUIMenu, true);
+}
+
 void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {
     // The mystery-box page, say, before the scene has one: the run still ends on its results.
     OpenPage(root ? root : MC::containAchievement.Get());

@@ -34,6 +34,9 @@ class ModulesControllerRun {
     static void OpenPage(fl::GameObject* root);
     // Opens a page that follows a run; the results page stands in for one the scene does not have.
     static void OpenPageAfterRun(fl::GameObject* root);
+    // Leaves page `root` for the menu page: after a run through a full reset, to the next run when
+    // play was asked for, else to the menu as it was left.
+    static void LeavePageForMenu(fl::GameObject* root);
     // Pays a mission, challenge or reward-box bonus of kind `indexBonus` (0 coins, 1 keys,
     // 2 hoverboards, 3 head starts, 4 score boosters), saves the changed total and shows it on panelBonus.
     static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus);

@@ -136,18 +136,8 @@ void PageAchievement::Update() {
         Invoke(&PageAchievement::ButtonGoHomeClick, 0.0f);
 }
 
-// Back to the menu page: after a run through a full reset; from the menu as it was left.
 void PageAchievement::LeaveForMenu() {
-    SetActive(MC::containMainGame, true);
-    SetActive(MC::containAchievement, false);
-    auto* main = PageMainGameController::Main();
-    if (!main) return;
-    if (MC::statusGame == StatusGame::over)
-        main->ResetGame();
-    else if (MC::autoTapPlay)
-        main->CheckTapNow();
-    else
-        SetActive(main->containUIMenu, true);
+    ModulesControllerRun::LeavePageForMenu(MC::containAchievement.Get());
 }
 
 void PageAchievement::ButtonPlayClick() {

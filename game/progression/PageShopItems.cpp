@@ -7,6 +7,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/EffectUpScoreManager.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
@@ -107,18 +108,8 @@ void PageShopItems::Update() {
         Invoke(&PageShopItems::ButtonGoHomeClick, 0.0f);
 }
 
-// Back to the menu page: after a run through a full reset; from the menu as it was left.
 void PageShopItems::LeaveForMenu() {
-    SetActive(MC::containMainGame, true);
-    SetActive(MC::containShopItem, false);
-    auto* main = PageMainGameController::Main();
-    if (!main) return;
-    if (MC::statusGame == StatusGame::over)
-        main->ResetGame();
-    else if (MC::autoTapPlay)
-        main->CheckTapNow();
-    else
-        SetActive(main->containUIMenu, true);
+    ModulesControllerRun::LeavePageForMenu(MC::containShopItem.Get());
 }
 
 void PageShopItems::ButtonPlayClick() {
