@@ -29,6 +29,8 @@ void PageMainGameController::CreateCharacters() {
     if (fl::GameObject* cam = parentCam.Get()) cam->transform().SetPosition({0, terrain, 0});
     if (fl::GameObject* old = MC::mainCharacter.Get()) {
         if (auto* shadow = old->GetComponent<ShadowFixed>()) shadow->RemoveShadow();
+        // Out of sight now: it goes at the frame's end, and the frame would draw it beside the new one.
+        old->SetActive(false);
         world.Destroy(old);
         MC::mainCharacter.Reset();
     }

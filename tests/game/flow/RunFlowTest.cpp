@@ -12,6 +12,7 @@
 #include "game/flow/ButtonItemBuyHandler.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/runner/HeroControllerScript.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "tests/game/flow/StandIns.h"
 
@@ -37,6 +38,17 @@ TEST_F(RunFlowTest, TheMenuShowsTheRunnerIdling) {
     // Swipes in the menu move nothing.
     game.Hero()->MoveLeft(true);
     EXPECT_TRUE(game.Hero()->doneMoveLeftRight);
+}
+
+TEST_F(RunFlowTest, TheFrameThatRebuildsTheMenuDrawsOneRunner) {
+    ASSERT_TRUE(game.Launch());
+    const fl::GameObject* before = MC::mainCharacter.Get();
+    game.Page()->ResetGame();  // as the way back from a page does, inside a frame
+    ASSERT_NE(MC::mainCharacter.Get(), before) << "the menu builds a new runner";
+    int runners = 0;
+    for (const auto& child : game.Find("MainGame")->children())
+        if (child && child->activeInHierarchy() && child->GetComponent<HeroControllerScript>()) ++runners;
+    EXPECT_EQ(runners, 1) << "the old runner is out of sight before the frame draws";
 }
 
 TEST_F(RunFlowTest, TapToPlayWalksTheRunnerIntoPlay) {
