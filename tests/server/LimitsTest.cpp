@@ -232,6 +232,9 @@ TEST_F(LimitsTest, StopDropsRequestsThatNeverFinishArriving) {
     ASSERT_TRUE(stalled->Send(head + "table=useF"));
     ASSERT_TRUE(finishing.Send(head + "table=useF"));
     ASSERT_TRUE(idle.Post("/GetScoreFL.php", "table=useFerrolane&limit=1"));
+    // A head the server has not read yet is an idle connection to the stop, not a request in
+    // flight: on a busy machine the request threads may not have come to them yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto stopped = std::async(std::launch::async, [&] { server_->Server().Stop(); });
     ASSERT_TRUE(finishing.Send("errolane&limit=30"));  // a request in flight is still answered
     const auto answer = finishing.ReadReply(kPatience);
