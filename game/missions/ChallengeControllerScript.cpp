@@ -12,10 +12,6 @@ using MC = ModulesController;
 
 namespace {
 
-void ShowTextObject(const fl::Ref<fl::ui::Text>& text, bool shown) {
-    if (auto* t = text.Get()) t->gameObject().SetActive(shown);
-}
-
 bool HasLetter(char c) { return MC::HasChallengeLetter(c); }
 
 }  // namespace
@@ -38,7 +34,7 @@ void ChallengeControllerScript::StartShowMessage(bool updateLanguages) {
         return;
     }
     MC::autoGetChallenge = false;
-    ShowTextObject(textNoContent, false);
+    ShowOfferText(textNoContent, false);
     if (auto* content = parentContent.Get()) content->SetActive(true);
     SetValueContent(MC::dataChallengeUse);
     ShowButton(true);
@@ -69,7 +65,7 @@ void ChallengeControllerScript::ApplyFetched(const std::string& answer) {
     }
     const std::string body = StorableRecord(answer);
     MC::dataChallengeNew = body;
-    ShowTextObject(textNoContent, false);
+    ShowOfferText(textNoContent, false);
     if (auto* content = parentContent.Get()) content->SetActive(true);
     SetValueContent(body);
     ShowButton(false);
@@ -78,7 +74,7 @@ void ChallengeControllerScript::ApplyFetched(const std::string& answer) {
 
 void ChallengeControllerScript::HandleFailLoad() {
     ShowButton(false);
-    ShowTextObject(textNoContent, true);
+    ShowOfferText(textNoContent, true);
     if (auto* content = parentContent.Get()) content->SetActive(false);
 }
 

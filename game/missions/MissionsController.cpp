@@ -17,10 +17,6 @@ void SetShown(const Ref& ref, bool shown) {
     if (auto* object = ref.Get()) object->SetActive(shown);
 }
 
-void ShowTextObject(const fl::Ref<fl::ui::Text>& text, bool shown) {
-    if (auto* t = text.Get()) t->gameObject().SetActive(shown);
-}
-
 }  // namespace
 
 bool MissionsController::Acceptable(const std::string& body) {
@@ -41,7 +37,7 @@ void MissionsController::StartShowMessage(bool updateLanguages) {
         return;
     }
     MC::autoGetMissions = false;
-    ShowTextObject(textNoContent, false);
+    ShowOfferText(textNoContent, false);
     SetShown(parentContent, true);
     SetValueContent(MC::dataMissionsUse);
     ShowButton(true);
@@ -72,7 +68,7 @@ void MissionsController::ApplyFetched(const std::string& answer) {
     }
     const std::string body = StorableRecord(answer);
     MC::dataMissionsNew = body;
-    ShowTextObject(textNoContent, false);
+    ShowOfferText(textNoContent, false);
     SetShown(parentContent, true);
     SetValueContent(body);
     ShowButton(false);
@@ -81,7 +77,7 @@ void MissionsController::ApplyFetched(const std::string& answer) {
 
 void MissionsController::HandleFailLoad() {
     ShowButton(false);
-    ShowTextObject(textNoContent, true);
+    ShowOfferText(textNoContent, true);
     SetShown(parentContent, false);
 }
 

@@ -76,8 +76,8 @@ class MissionsController : public fl::Component {
   private:
     void ApplyFetched(const std::string& answer);
     void ShowButton(bool cancel);
-    bool buttonCancel_ = false;
-    int fetching_ = 0;  // fetches not answered yet  // the button reads "Cancel"
+    bool buttonCancel_ = false;  // the button reads "Cancel"
+    int fetching_ = 0;           // fetches not answered yet
 };
 
 }  // namespace game

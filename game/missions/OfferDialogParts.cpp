@@ -27,6 +27,10 @@ void SetOfferCaption(const fl::Ref<fl::ui::Text>& text, std::string_view key, bo
         t->font = fonts[static_cast<std::size_t>(index)];
 }
 
+void ShowOfferText(const fl::Ref<fl::ui::Text>& text, bool shown) {
+    if (auto* t = text.Get()) t->gameObject().SetActive(shown);
+}
+
 void ShowOfferButton(const fl::Ref<fl::ui::Image>& image, const fl::Ref<fl::ui::Text>& text, bool cancel,
                      const fl::Color& colorApply, const fl::Color& colorCancel) {
     SetOfferCaption(text, cancel ? "menuCancel" : "menuApply", false);

@@ -20,6 +20,9 @@ namespace game {
 // The text of `key` in the current language, in font A (titles, buttons) or font B (running text).
 void SetOfferCaption(const fl::Ref<fl::ui::Text>& text, std::string_view key, bool runningText);
 
+// Shows or hides the object that carries `text` (the "no missions" line and its kin).
+void ShowOfferText(const fl::Ref<fl::ui::Text>& text, bool shown);
+
 // The accept/cancel button: "Cancel" in its cancel colour while an offer is active, else "Apply".
 void ShowOfferButton(const fl::Ref<fl::ui::Image>& image, const fl::Ref<fl::ui::Text>& text, bool cancel,
                      const fl::Color& colorApply, const fl::Color& colorCancel);
