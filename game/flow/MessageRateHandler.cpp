@@ -5,6 +5,7 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
+#include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/persistence/ModulesControllerSave.h"
 
@@ -24,6 +25,10 @@ void MessageRateHandler::ButtonRateClick() {
     MC::clickRate = 1;
     ModulesControllerSave::SaveRateGame();
     ButtonCloseClick();
+}
+
+void MessageRateHandler::Update() {
+    if (CommandDown(InputCommand::Back)) ButtonCloseClick();
 }
 
 void MessageRateHandler::ButtonCloseClick() {

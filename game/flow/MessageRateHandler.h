@@ -24,6 +24,7 @@ class MessageRateHandler : public fl::Component {
     void StartShowMessage();
     void ButtonRateClick();
     void ButtonCloseClick();
+    void Update() override;  // the back key closes the prompt, as its close button does
 };
 
 }  // namespace game

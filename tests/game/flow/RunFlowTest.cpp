@@ -235,6 +235,16 @@ TEST_F(RunFlowTest, TheBackKeyActsByState) {
     EXPECT_FALSE(game.Open("Dialogs/Pause"));
 }
 
+TEST_F(RunFlowTest, TheBackKeyClosesTheRatePromptAndOpensNothingElse) {
+    ASSERT_TRUE(game.Launch());
+    game.Page()->ShowRateBox();
+    ASSERT_TRUE(game.Open("Dialogs/Rate"));
+    game.Back();
+    game.RunUntil([&] { return !game.Open("Dialogs/Rate"); }, 2);
+    EXPECT_FALSE(game.Open("Dialogs/Rate"));
+    EXPECT_FALSE(game.Open("Dialogs/Settings")) << "the key that closed the prompt is not also the menu's";
+}
+
 struct RouteCase {
     float score;
     int boxes;
