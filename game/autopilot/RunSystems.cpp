@@ -65,7 +65,7 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
-                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
+                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();

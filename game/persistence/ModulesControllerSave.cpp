@@ -111,6 +111,12 @@ void ModulesControllerSave::SaveNetworkNamePlay() {
 void ModulesControllerSave::SaveNetworkNameRoom() {
     Store("NetworkNameRoom", MC::nameRoomOnline);
 }
+void ModulesControllerSave::SaveCodeCountry() {
+    if (MC::codeCountry.empty())
+        SaveLoadDataController::DeleteVar("CodeCountry");
+    else
+        Store("CodeCountry", MC::codeCountry);
+}
 void ModulesControllerSave::SaveBonusWinFirst() {
     Store("SaveBonusWinFirst", SaveFormats::BonusTriple({MC::bonusFirst, MC::bonusWin, MC::totalWin}));
 }

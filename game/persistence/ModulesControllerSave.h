@@ -41,6 +41,8 @@ class ModulesControllerSave {
     static void SaveDataChallengeOld();
     static void SaveNetworkNamePlay();
     static void SaveNetworkNameRoom();
+    // "CodeCountry" holds codeCountry; no country chosen removes the entry (absent is the default).
+    static void SaveCodeCountry();
     static void SaveBonusWinFirst();
     static void SaveIndexTypeTerrain();
     static void SaveIndexRunTerrain();
