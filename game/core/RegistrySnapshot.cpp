@@ -29,7 +29,6 @@ nlohmann::json RegistrySnapshot() {
         {"reducedEffect", MC::reducedEffect},
         {"valueSensitivity", MC::valueSensitivity},
         {"curvedWorld", MC::curvedWorld},
-        {"codeCountry", MC::codeCountry},
         // track resume point
         {"indexTypeTerrain", MC::indexTypeTerrain},
         {"indexRunTerrain", MC::indexRunTerrain},

@@ -38,14 +38,13 @@ struct CountryE2ETest : ::testing::Test {
 };
 
 TEST_F(CountryE2ETest, ACountryChosenWithTapsInTheSettingsIsThereAtTheNextLaunch) {
+    // Each script fails (and the game exits non-zero) unless the registry holds Bolivia when it checks.
     const auto chosen = Run("country_from_settings.txt");
-    ASSERT_TRUE(chosen.contains("registry")) << chosen.dump();
+    ASSERT_TRUE(chosen.contains("frames")) << chosen.dump();
     EXPECT_LT(chosen["frames"].get<int>(), 4000) << "the script ran to its end";
-    EXPECT_EQ(chosen["registry"]["codeCountry"], "BO");
-
-    const auto next = Run("next_launch.txt");
-    ASSERT_TRUE(next.contains("registry")) << next.dump();
-    EXPECT_EQ(next["registry"]["codeCountry"], "BO");
+    const auto next = Run("country_next_launch.txt");
+    ASSERT_TRUE(next.contains("frames")) << next.dump();
+    EXPECT_LT(next["frames"].get<int>(), 4000) << "the script ran to its end";
 
     // In the store as the score requests read it: under "CodeCountry", with its check copy.
     fl::DataFolder::SetDataDir(data);
