@@ -1,11 +1,13 @@
 // The country list: rows built on each opening in the current language, and the choice stored.
 #include "game/flow/MessageListCountryHandler.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
@@ -57,11 +59,34 @@ void MessageListCountryHandler::StartShowMessage() {
         FillRow(*row, country->names[size_t(MC::indexLanguage)], CountryList::Flag(country->code),
                 country->code, gameObject());
     }
-    // The list opens at its top ("no country", then the first names).
+    // The list opens at its top ("no country", then the first names), or at the chosen country.
     if (fl::ui::ScrollRect* scroll = scrollList.Get()) {
         scroll->StopMovement();
         scroll->SetVerticalNormalizedPosition(1.0f);
     }
+    scrollFrame_ = MC::codeCountry.empty() ? -1 : fl::Time::frameCount();
+}
+
+void MessageListCountryHandler::LateUpdate() {
+    // The layout runs at the start of each frame: by the frame after the opening it has placed the rows.
+    if (scrollFrame_ < 0 || fl::Time::frameCount() <= scrollFrame_) return;
+    scrollFrame_ = -1;
+    fl::ui::ScrollRect* scroll = scrollList.Get();
+    fl::GameObject* list = contentList.Get();
+    fl::GameObject* row = list ? list->FindChild(MC::codeCountry) : nullptr;
+    if (!scroll || !row) return;
+    const auto* content = list->GetComponent<fl::ui::RectTransform>();
+    const auto* view = scroll->viewport ? scroll->viewport.Get()
+                                        : scroll->gameObject().GetComponent<fl::ui::RectTransform>();
+    const auto* place = row->GetComponent<fl::ui::RectTransform>();
+    if (!content || !view || !place || !place->laidOut()) return;
+    const fl::ui::UiRect c = content->ScreenRect(), v = view->ScreenRect();
+    const float room = c.size.y - v.size.y;
+    if (room <= 0) return;
+    // The chosen row in the middle of the view, as far as the list's ends allow.
+    const float fromTop = c.max().y - place->ScreenRect().center().y;
+    const float scrolled = std::clamp(fromTop - v.size.y / 2, 0.0f, room);
+    scroll->SetVerticalNormalizedPosition(1.0f - scrolled / room);
 }
 
 void MessageListCountryHandler::ChangeCountry(const std::string& code) {

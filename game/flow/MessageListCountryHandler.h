@@ -1,6 +1,6 @@
 // The country list: "no country" first, then every country by its name in the current language, each
-// with its flag; a row's press makes it the player's country (stored at once), repaints the
-// settings dialog's country row and closes the list.
+// with its flag; it opens scrolled to the chosen country. A row's press makes it the player's country
+// (stored at once), repaints the settings dialog's country row and closes the list.
 #pragma once
 
 #include <string>
@@ -38,9 +38,11 @@ class MessageListCountryHandler : public fl::Component {
     void ChangeCountry(const std::string& code);
     void CloseListCountry();
     void Update() override;
+    void LateUpdate() override;
 
   private:
     int shownFrame_ = -1;
+    int scrollFrame_ = -1;  // the list scrolls to the chosen row once the layout has placed the rows
 };
 
 // On each row of the country list: its code ("" on the "no country" row) and the list to tell.

@@ -11,6 +11,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "game/flow/MessageListCountryHandler.h"
 #include "game/flow/MessageSettingHandler.h"
@@ -173,6 +174,14 @@ TEST_F(CountrySettingTest, TheChosenCountryIsThereAtTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     ASSERT_NO_FATAL_FAILURE(OpenList());
     Choose("JP");
+    // Opened again, the list shows the chosen row, far down under J.
+    ASSERT_NO_FATAL_FAILURE(OpenList());
+    game.Run(0.5);
+    const auto* view = game.Find("Dialogs/CountryList/Panel/List")->GetComponent<fl::ui::RectTransform>();
+    const auto* row = game.Find((L + "JP").c_str())->GetComponent<fl::ui::RectTransform>();
+    EXPECT_TRUE(view->ScreenRect().Contains(row->ScreenRect().center())) << "the chosen row is in view";
+    const auto* first = game.Find((L + "AF").c_str())->GetComponent<fl::ui::RectTransform>();
+    EXPECT_FALSE(view->ScreenRect().Contains(first->ScreenRect().center())) << "the list is scrolled";
     game.Stop();
     ASSERT_TRUE(game.Launch());
     EXPECT_EQ(MC::codeCountry, "JP");
