@@ -121,6 +121,12 @@ bool ModulesControllerSave::SetNamePlay(std::string_view typed) {
 void ModulesControllerSave::SaveNetworkNameRoom() {
     Store("NetworkNameRoom", MC::nameRoomOnline);
 }
+void ModulesControllerSave::SaveCodeCountry() {
+    if (MC::codeCountry.empty())
+        SaveLoadDataController::DeleteVar("CodeCountry");
+    else
+        Store("CodeCountry", MC::codeCountry);
+}
 void ModulesControllerSave::SaveBonusWinFirst() {
     Store("SaveBonusWinFirst", SaveFormats::BonusTriple({MC::bonusFirst, MC::bonusWin, MC::totalWin}));
 }

@@ -46,6 +46,8 @@ class ModulesControllerSave {
     // left after cleaning changes nothing and answers false.
     static bool SetNamePlay(std::string_view typed);
     static void SaveNetworkNameRoom();
+    // "CodeCountry" holds codeCountry; no country chosen removes the entry (absent is the default).
+    static void SaveCodeCountry();
     static void SaveBonusWinFirst();
     static void SaveIndexTypeTerrain();
     static void SaveIndexRunTerrain();
