@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -175,6 +176,13 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     // so their flushes need no file-system journal commit that a commit's flush would wait behind.
     int chunk = kFileChunkBytes;
     sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    // The log starts over after about the same number of bytes whatever the page size.
+    if (restartLogFrames_ <= 0) {
+        Statement query;
+        sqlite3_stmt* q = Prepared(query, "PRAGMA page_size").get();
+        const int pageSize = sqlite3_step(q) == SQLITE_ROW ? std::max(sqlite3_column_int(q, 0), 512) : 4096;
+        restartLogFrames_ = static_cast<int>(kRestartLogBytes / pageSize);
+    }
     // The file exists now (the log mode is written in it), so every connection finds the same share.
     share_ = FileShare::For(path);
     writing_ = std::unique_lock<std::mutex>(share_->mutex, std::defer_lock);

@@ -22,11 +22,13 @@ namespace fl::server {
 
 class SqliteStorage final : public Storage {
   public:
-    static constexpr int kRestartLogFrames =
-        262144;  // the log restarts around this size (256 MiB of 1 KiB pages, 1 GiB of 4 KiB ones)
+    // The log restarts once it holds about this much (the writer waits for the last step of that:
+    // the rarer, the fewer posts wait for it).
+    static constexpr std::int64_t kRestartLogBytes = std::int64_t{1} << 30;
 
-    // restartLogFrames: log size (in frames) from which Maintain() makes the log start over.
-    explicit SqliteStorage(const std::string& path, int restartLogFrames = kRestartLogFrames);
+    // restartLogFrames: log size (in frames) from which Maintain() makes the log start over; 0 for
+    // kRestartLogBytes of the file's pages.
+    explicit SqliteStorage(const std::string& path, int restartLogFrames = 0);
     ~SqliteStorage() override;
 
     void Migrate() override;
