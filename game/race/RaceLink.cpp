@@ -18,16 +18,23 @@ bool RaceLink::Open(const std::string& name) {
     const auto address = fl::race::RaceAddressFor(ScoreServerLink::BaseAddress());
     if (!address) return false;
     Close();
-    fl::race::Hello hello;
-    hello.id = fl::DeviceId::Get();
-    hello.key = InstallKey::Get();
-    hello.name = name;
+    hello_ = {};
+    hello_.id = fl::DeviceId::Get();
+    hello_.key = InstallKey::Get();
+    hello_.name = name;
+    address_ = address;
     helloName_ = name;
     welcomedName_.clear();
-    client_ = std::make_unique<fl::race::RaceClient>();
-    client_->Connect(address->host, address->port, address->path, hello);
-    stage_ = Stage::Connecting;
+    retries_ = 0;
+    Connect();
     return true;
+}
+
+void RaceLink::Connect() {
+    client_.reset();
+    client_ = std::make_unique<fl::race::RaceClient>();
+    client_->Connect(address_->host, address_->port, address_->path, hello_);
+    stage_ = Stage::Connecting;
 }
 
 void RaceLink::Send(const fl::race::ClientMessage& message) {
@@ -42,8 +49,24 @@ void RaceLink::SendPicture(std::vector<std::uint8_t> jpeg) {
 }
 
 std::vector<fl::race::ClientEvent> RaceLink::Poll() {
-    if (!client_) return {};
-    std::vector<fl::race::ClientEvent> events = client_->Poll();
+    if (retryAt_ && std::chrono::steady_clock::now() >= *retryAt_) {
+        retryAt_.reset();
+        Connect();
+    }
+    if (!client_ || retryAt_) return {};
+    std::vector<fl::race::ClientEvent> polled = client_->Poll(), events;
+    for (auto& event : polled) {
+        // The install's last connection is still being let go by the server (a new name reconnects):
+        // the same hello again in a moment, with what waits for the welcome kept.
+        if (event.kind == fl::race::ClientEvent::Kind::Message && retries_ < 10)
+            if (const auto* refused = std::get_if<fl::race::Refused>(&event.message);
+                refused && refused->request == "hello" && refused->reason == "in-use") {
+                ++retries_;
+                retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                break;
+            }
+        events.push_back(std::move(event));
+    }
     for (const auto& event : events) {
         if (event.kind == fl::race::ClientEvent::Kind::Closed) {
             std::cerr << "ferrolane: the race connection closed: " << event.closed << '\n';
@@ -67,6 +90,7 @@ std::vector<fl::race::ClientEvent> RaceLink::Poll() {
 }
 
 void RaceLink::Close() {
+    retryAt_.reset();
     if (client_) client_->Close();
     client_.reset();
     stage_ = Stage::Closed;

@@ -3,7 +3,9 @@
 // the server has welcomed the player, and what arrived handed over once a frame. Nothing here waits.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,13 @@ class RaceLink {
     bool racing = false;
 
   private:
+    void Connect();
+
     std::unique_ptr<fl::race::RaceClient> client_;
+    fl::race::Hello hello_;
+    std::optional<fl::race::RaceAddress> address_;
+    std::optional<std::chrono::steady_clock::time_point> retryAt_;
+    int retries_ = 0;
     Stage stage_ = Stage::Closed;
     std::string helloName_, welcomedName_;
     std::vector<fl::race::ClientMessage> held_;
