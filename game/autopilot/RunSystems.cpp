@@ -177,7 +177,8 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
         const auto* lobby = page ? fl::ComponentOf<MessageNetworkController>(page->networkBox) : nullptr;
         const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
         const RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
-        stats["online"] = {{"verdict", online->lastVerdict()},
+        stats["online"] = {{"name", MC::namePlayOnline},
+                           {"verdict", online->lastVerdict()},
                            {"seed", online->raceSeed()},
                            {"statesSent", online->statesSent()},
                            {"picturesSent", online->picturesSent()},
