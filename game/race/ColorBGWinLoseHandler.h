@@ -10,8 +10,9 @@ namespace game {
 class ColorBGWinLoseHandler : public fl::Component {
   public:
     fl::Ref<fl::ui::Image> background, glow;
-    fl::Color colorWinBackground{0.16f, 0.55f, 0.22f, 1}, colorWinGlow{0.55f, 1, 0.45f, 0.8f};
-    fl::Color colorLoseBackground{0.55f, 0.14f, 0.14f, 1}, colorLoseGlow{1, 0.45f, 0.35f, 0.8f};
+    // See-through: the runner standing (or lying) on the track shows behind the result.
+    fl::Color colorWinBackground{0.16f, 0.55f, 0.22f, 0.4f}, colorWinGlow{0.55f, 1, 0.45f, 0.3f};
+    fl::Color colorLoseBackground{0.55f, 0.14f, 0.14f, 0.4f}, colorLoseGlow{1, 0.45f, 0.35f, 0.3f};
 
     template <class V>
     void Visit(V& v) {

@@ -40,12 +40,18 @@ void SendViewEnemyNewScript::CallStart() {
     if (fl::Camera* camera = myRender.Get(); camera && CanFilm()) {
         if (!target_) target_ = fl::Texture::CreateRenderTarget(widthImage, heighImage);
         camera->targetTexture = target_;
+        camera->gameObject().SetActive(true);  // it films only during a race
     }
     InvokeRepeating(&SendViewEnemyNewScript::UpdateSendImage, 0.1f, 0.1f);
 }
 
 void SendViewEnemyNewScript::UpdateSendImage() {
-    if (!MC::startViewOnline || !isWriting) return;
+    if (!MC::startViewOnline || !isWriting) {
+        // The race is over: the camera stops filming until the next one.
+        CancelInvoke(&SendViewEnemyNewScript::UpdateSendImage);
+        if (fl::Camera* camera = myRender.Get()) camera->gameObject().SetActive(false);
+        return;
+    }
     fl::RenderSystem* render = fl::RenderSystem::Current();
     if (target_ && render && myRender) {
         fl::Image picture = render->ReadPixels(target_.get(), 0, 0, widthImage, heighImage);

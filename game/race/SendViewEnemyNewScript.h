@@ -38,7 +38,8 @@ class SendViewEnemyNewScript : public fl::Component {
         v.Method("UpdateSendImage", &SendViewEnemyNewScript::UpdateSendImage);
     }
 
-    void Start() override { CallStart(); }
+    // At a race's start: filming begins (every 0.1 s of game time; the race link sends the newest
+    // picture ten times a second of real time).
     void CallStart();
     void UpdateSendImage();
     // A picture from the rival: shown when it decodes, dropped otherwise.
