@@ -1,6 +1,7 @@
 // The find-opponent dialog: searching, the pair found, the countdown, closing.
 #include "game/race/MessageFindOpponentController.h"
 
+#include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/Captions.h"
@@ -17,6 +18,7 @@ namespace game {
 using MC = ModulesController;
 
 void MessageFindOpponentController::Prepare() {
+    openedFrame_ = fl::Time::frameCount();
     CancelInvoke();
     MC::fbEnemyAvatar = {};
     if (fl::ui::Image* mine = myAvatar.Get()) mine->sprite = MC::fbMyAvatar ? MC::fbMyAvatar : MC::iconAvatarNull;
@@ -111,7 +113,7 @@ void MessageFindOpponentController::CloseNow() {
 }
 
 void MessageFindOpponentController::Update() {
-    if (CommandDown(InputCommand::Back)) ButtonCloseBox();
+    if (fl::Time::frameCount() != openedFrame_ && CommandDown(InputCommand::Back)) ButtonCloseBox();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // race. Its rooms button leads to the lobby instead.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -61,6 +62,7 @@ class MessageFindOpponentController : public fl::Component {
     void CloseNow();
 
   private:
+    std::int64_t openedFrame_ = -1;  // the back key that opened this dialog from another does not close it
     void Prepare();
 };
 

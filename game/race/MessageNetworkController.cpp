@@ -7,6 +7,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetSystem.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
@@ -51,6 +52,7 @@ fl::Routine FetchRanking(fl::Ref<MessageNetworkController> lobby) {
 }  // namespace
 
 void MessageNetworkController::CallStart() {
+    openedFrame_ = fl::Time::frameCount();
     if (fl::ui::InputField* play = inputNamePlay.Get()) {
         play->text = MC::namePlayOnline;
         if (fl::ui::Graphic* hint = play->placeholder.Get()) originColorPlay = hint->color;
@@ -260,7 +262,7 @@ void MessageNetworkController::CloseNow() {
 
 void MessageNetworkController::Update() {
     // The back key closes the lobby, unless a name field takes the typing.
-    if (fl::ui::InputField::Focused()) return;
+    if (fl::ui::InputField::Focused() || fl::Time::frameCount() == openedFrame_) return;
     if (CommandDown(InputCommand::Back)) ButtonCloseBox();
 }
 

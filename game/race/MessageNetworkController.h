@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class MessageNetworkController : public fl::Component {
     void CloseNow();
 
   private:
+    std::int64_t openedFrame_ = -1;  // the back key that opened this dialog from another does not close it
     bool CheckAndSave(const fl::Ref<fl::ui::InputField>& input, std::string& stored, void (*save)(),
                       void (MessageNetworkController::*restore)());
     fl::Ref<fl::GameObject> panelTopMultiPlayer;  // the drawn list instance

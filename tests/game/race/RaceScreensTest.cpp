@@ -237,8 +237,10 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     ASSERT_TRUE(game.RunUntil([&] { return !enabled("Kick"); }, 30));
     EXPECT_FALSE(enabled("Start"));
     EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Competitor/Name"), ALM::Get("onlineCompetitor"));
-    game.Press("Dialogs/Room/Panel/Close");
+    // The back key leaves the room for the lobby, which stays open.
+    game.Back();
     game.Frame();
+    EXPECT_FALSE(game.Open("Dialogs/Room"));
     ASSERT_TRUE(game.Open("Dialogs/Network"));
     game.Press("Dialogs/Network/Panel/Close");
     ASSERT_TRUE(game.RunUntil([&] { return !game.Open("Dialogs/Network"); }, 2));
