@@ -184,6 +184,11 @@ bool IsSafeUrlTail(std::string_view tail) {
 }  // namespace
 
 std::string CleanName(std::string_view raw) {
+    std::string out = CleanNameOrEmpty(raw);
+    return out.empty() ? std::string(kNoName) : out;
+}
+
+std::string CleanNameOrEmpty(std::string_view raw) {
     // First every character that never stays goes and every space becomes ' ', so that a joiner's
     // neighbours are the characters that will be shown beside it.
     std::vector<char32_t> visible;
@@ -219,7 +224,7 @@ std::string CleanName(std::string_view raw) {
     std::string out;
     out.reserve(kept.size() * 4);
     for (char32_t c : kept) AppendUtf8(out, c);
-    return out.empty() ? std::string(kNoName) : out;
+    return out;
 }
 
 std::string CleanAvatar(std::string_view raw) {

@@ -25,6 +25,9 @@ inline constexpr std::string_view kNull = "Null";
 // points; "No name" when nothing is left. The server cleans every name it stores and shows with it,
 // and the game cleans the name it sends with it, so both agree on what a name is.
 std::string CleanName(std::string_view raw);
+// The same cleaning without the fallback: "" when nothing of `raw` is left, so a caller with a name
+// of its own to fall back on (the game's generated one) can tell.
+std::string CleanNameOrEmpty(std::string_view raw);
 
 // "Null", or an https address of a named host (no IP literals, no "localhost") using only URL
 // characters other than ";"; anything else becomes "Null".

@@ -108,7 +108,7 @@ class ModulesController {
     static constexpr int coinBonusInvite = 300;
     static int bonusFirst, bonusWin, totalWin;
     static std::string namePlayOnline, nameRoomOnline;
-    static std::string fbName;  // "Null" until the language start-up replaces it
+    static std::string fbName;  // the name scores are posted with: namePlayOnline once the store is read
     static inline const std::string fbLinkAvatar = "Null";
 
     // ---- Settings (stored) ----

@@ -7,6 +7,7 @@
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveFormats.h"
 #include "game/persistence/SaveLoadDataController.h"
+#include "server/InputRules.h"
 
 namespace game {
 
@@ -123,8 +124,11 @@ void ModulesControllerSave::LoadDataSave() {
     MC::dataChallengeUse = Text("SaveDataChallenge", "");
     MC::dataMissionsOld = Text("SaveDataMissionsOld", "");
     MC::dataChallengeOld = Text("SaveDataChallengeOld", "");
-    MC::namePlayOnline = WithoutSpaces(Text("NetworkNamePlay", ""));
+    // The player's name, cleaned as the score server cleans it (inner spaces kept, one apart), so
+    // the name shown on the boards is the one typed; it is also the name the scores go out with.
+    MC::namePlayOnline = fl::server::CleanNameOrEmpty(Text("NetworkNamePlay", ""));
     if (MC::namePlayOnline.empty()) MC::namePlayOnline = MC::RandomName("Play");
+    MC::fbName = MC::namePlayOnline;
     MC::nameRoomOnline = WithoutSpaces(Text("NetworkNameRoom", ""));
     if (MC::nameRoomOnline.empty()) MC::nameRoomOnline = MC::RandomName("Room");
     const auto bonus = SaveFormats::ParseBonusTriple(Text("SaveBonusWinFirst", "0;0;0"));

@@ -2,11 +2,13 @@
 #include "game/persistence/ModulesControllerSave.h"
 
 #include <charconv>
+#include <utility>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/SaveFormats.h"
 #include "game/persistence/SaveLoadDataController.h"
+#include "server/InputRules.h"
 
 namespace game {
 
@@ -107,6 +109,14 @@ void ModulesControllerSave::SaveDataChallengeOld() {
 }
 void ModulesControllerSave::SaveNetworkNamePlay() {
     Store("NetworkNamePlay", MC::namePlayOnline);
+}
+bool ModulesControllerSave::SetNamePlay(std::string_view typed) {
+    std::string name = fl::server::CleanNameOrEmpty(typed);
+    if (name.empty()) return false;
+    MC::namePlayOnline = name;
+    MC::fbName = std::move(name);
+    SaveNetworkNamePlay();
+    return true;
 }
 void ModulesControllerSave::SaveNetworkNameRoom() {
     Store("NetworkNameRoom", MC::nameRoomOnline);

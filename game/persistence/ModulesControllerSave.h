@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/LocalClock.h"
 
@@ -40,6 +41,10 @@ class ModulesControllerSave {
     static void SaveDataChallenge();
     static void SaveDataChallengeOld();
     static void SaveNetworkNamePlay();
+    // The name the player typed (on the results page's board or in the lobby): cleaned as the score
+    // server cleans names, it becomes namePlayOnline and fbName and is stored. A name with nothing
+    // left after cleaning changes nothing and answers false.
+    static bool SetNamePlay(std::string_view typed);
     static void SaveNetworkNameRoom();
     static void SaveBonusWinFirst();
     static void SaveIndexTypeTerrain();
