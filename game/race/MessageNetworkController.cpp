@@ -106,31 +106,39 @@ void MessageNetworkController::ShowRooms(const std::vector<fl::race::RoomEntry>&
     }
 }
 
-bool MessageNetworkController::CheckAndSave(const fl::Ref<fl::ui::InputField>& input, std::string& stored,
-                                            void (*save)(), void (MessageNetworkController::*restore)()) {
+bool MessageNetworkController::CheckAndSave(const fl::Ref<fl::ui::InputField>& input,
+                                            bool (*store)(const std::string& typed), const std::string& stored,
+                                            void (MessageNetworkController::*restore)()) {
     fl::ui::InputField* field = input.Get();
-    const std::string name = Trimmed(field ? field->text : stored);
-    if (name.empty()) {
+    if (!store(field ? field->text : stored)) {
         if (field)
             if (fl::ui::Graphic* hint = field->placeholder.Get()) hint->color = fl::Color{1, 0, 0, 1};
         CancelInvoke(restore);
         Invoke(restore, 1.0f);
         return false;
     }
-    if (field) field->text = name;
-    stored = name;
-    save();
+    if (field) field->text = stored;  // as it was stored
     return true;
 }
 
 bool MessageNetworkController::CheckAndSavePlay() {
-    return CheckAndSave(inputNamePlay, MC::namePlayOnline, &ModulesControllerSave::SaveNetworkNamePlay,
-                        &MessageNetworkController::ReturnColorPlay);
+    // The player's name store: cleaned as the score server cleans names, shown on the boards too.
+    return CheckAndSave(
+        inputNamePlay, [](const std::string& typed) { return ModulesControllerSave::SetNamePlay(typed); },
+        MC::namePlayOnline, &MessageNetworkController::ReturnColorPlay);
 }
 
 bool MessageNetworkController::CheckAndSaveRoom() {
-    return CheckAndSave(inputNameRoom, MC::nameRoomOnline, &ModulesControllerSave::SaveNetworkNameRoom,
-                        &MessageNetworkController::ReturnColorRoom);
+    return CheckAndSave(
+        inputNameRoom,
+        [](const std::string& typed) {
+            const std::string name = Trimmed(typed);
+            if (name.empty()) return false;
+            MC::nameRoomOnline = name;
+            ModulesControllerSave::SaveNetworkNameRoom();
+            return true;
+        },
+        MC::nameRoomOnline, &MessageNetworkController::ReturnColorRoom);
 }
 
 void MessageNetworkController::ReturnColorPlay() {

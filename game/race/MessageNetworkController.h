@@ -89,8 +89,9 @@ class MessageNetworkController : public fl::Component {
 
   private:
     std::int64_t openedFrame_ = -1;  // the back key that opened this dialog from another does not close it
-    bool CheckAndSave(const fl::Ref<fl::ui::InputField>& input, std::string& stored, void (*save)(),
-                      void (MessageNetworkController::*restore)());
+    // The field's text through `store` (false: nothing left to store); `stored` is the value kept.
+    bool CheckAndSave(const fl::Ref<fl::ui::InputField>& input, bool (*store)(const std::string& typed),
+                      const std::string& stored, void (MessageNetworkController::*restore)());
     fl::Ref<fl::GameObject> panelTopMultiPlayer;  // the drawn list instance
 };
 

@@ -178,6 +178,7 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     field("NameRoom")->text = " ";
     game.Press("Dialogs/Network/Panel/Rooms/Create");
     EXPECT_EQ(MC::namePlayOnline, "Ace Runner");
+    EXPECT_EQ(MC::fbName, "Ace Runner") << "the boards show the name typed in the lobby";
     EXPECT_EQ(hint("NameRoom"), (fl::Color{1, 0, 0, 1}));
     EXPECT_EQ(hint("NamePlay"), grey);
     game.Run(1.5);
