@@ -68,9 +68,15 @@ OnlineRaceController* OnlineRaceController::Main() {
     return fl::ComponentOf<OnlineRaceController>(mainObject);
 }
 
+bool OnlineRaceController::runIsRace() const {
+    // Back in the menu after the verdict (the result box's button), the race's run is over.
+    const bool over = phase_ != Phase::Racing && phase_ != Phase::Countdown && MC::statusGame == StatusGame::menu;
+    return runIsRace_ && !over;
+}
+
 bool OnlineRaceController::RunIsRace() {
     const OnlineRaceController* online = Main();
-    return online && online->runIsRace_;
+    return online && online->runIsRace();
 }
 
 void OnlineRaceController::Awake() {
@@ -185,8 +191,7 @@ void OnlineRaceController::Update() {
             link_.Send(race::RunEnded{});
         }
     }
-    if (runIsRace_ && phase_ != Phase::Racing && phase_ != Phase::Countdown && MC::statusGame == StatusGame::menu)
-        runIsRace_ = false;  // the result box took the run back to the menu
+    if (runIsRace_ && !runIsRace()) runIsRace_ = false;  // the result box took the run back to the menu
 }
 
 void OnlineRaceController::Handle(const race::ServerMessage& message) {

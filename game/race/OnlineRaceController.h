@@ -41,7 +41,7 @@ class OnlineRaceController : public fl::Component {
     Phase phase() const { return phase_; }
     // The run on screen is an online race (from its start to the return to the menu): no continue
     // is offered and its end goes to the server instead of the result pages.
-    bool runIsRace() const { return runIsRace_; }
+    bool runIsRace() const;
     const std::string& rivalName() const { return rivalName_; }
     // The last verdict received ("" before any): win, lose or fail.
     const std::string& lastVerdict() const { return lastVerdict_; }

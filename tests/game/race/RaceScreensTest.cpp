@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/platform/DeviceId.h"
+#include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/online/InstallKey.h"
@@ -13,6 +14,7 @@
 #include "game/race/MessageNetworkController.h"
 #include "game/race/OnlineRaceController.h"
 #include "game/race/RunEffectViewEnemyHandler.h"
+#include "game/race/SendViewEnemyNewScript.h"
 #include "server/race/RaceClient.h"
 #include "tests/support/ShippedGame.h"
 
@@ -246,6 +248,91 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     game.Press("Dialogs/Network/Panel/Close");
     ASSERT_TRUE(game.RunUntil([&] { return !game.Open("Dialogs/Network"); }, 2));
     EXPECT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 2));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A race of the shipped game against a second player on its own server: the online button finds
+// the opponent, the run starts on its own after the countdown, the rival's picture shows, and a
+// crash ends the race with no continue offered: the server's verdict is the rival's win and the
+// game shows its loss.
+TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) {
+    game.options.embedServer = true;
+    ASSERT_TRUE(game.Launch());
+    game.Press("UI/Menu/Online");
+    game.Frame();
+    ASSERT_TRUE(game.Open("Dialogs/FindOpponents"));
+    ASSERT_TRUE(game.RunUntil([&] { return ScoreServerLink::Ready(); }, 30));
+    const auto address = fl::race::RaceAddressFor(ScoreServerLink::BaseAddress());
+    ASSERT_TRUE(address.has_value());
+    fl::race::RaceClient other;
+    fl::race::Hello hello;
+    hello.id = fl::DeviceId::Generate();
+    hello.key = InstallKey::Generate();
+    hello.name = "Rival";
+    other.Connect(address->host, address->port, address->path, hello);
+    ASSERT_TRUE(Next<fl::race::Welcome>(other));
+    game.Run(0.5);  // the game's search is in
+    other.Send(fl::race::Search{});
+    ASSERT_TRUE(Next<fl::race::RaceStart>(other));
+    OnlineRaceController* online = OnlineRaceController::Main();
+    ASSERT_NE(online, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Countdown; }, 30));
+    EXPECT_EQ(online->rivalName(), "Rival");
+    EXPECT_EQ(game.TextOf("Dialogs/FindOpponents/Panel/Enemy/TextNameEnemy"), "Rival");
+
+    // The rival runs along, reporting itself and sending its picture, while the game's runner goes
+    // straight on until something stops it.
+    std::uint32_t seq = 0;
+    auto rivalReports = [&] {
+        if (fl::Time::frameCount() % 20 != 0) return;
+        fl::race::RunState state;
+        state.seq = seq++;
+        state.score = 10 * seq;
+        other.Send(state);
+        other.SendPicture(fl::race::TestPicture(1));
+    };
+    bool offered = false;
+    auto watch = [&] {
+        rivalReports();
+        offered = offered || game.Open("Dialogs/SaveMe");
+        return MC::statusGame == StatusGame::over;
+    };
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
+    EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
+    ASSERT_TRUE(game.RunUntil(watch, 240)) << "the runner ran into something";
+    ASSERT_TRUE(game.RunUntil([&] {
+        watch();
+        return game.Open("Dialogs/ResultOnline");
+    }, 30));
+    game.Run(4);  // longer than any crash's delay before a continue would be offered
+    EXPECT_FALSE(offered || game.Open("Dialogs/SaveMe")) << "online races offer no continue";
+    EXPECT_EQ(online->lastVerdict(), "lose");
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line1"), ALM::Get("playYouLose"));
+    EXPECT_EQ(MC::winNow + MC::loseNow + MC::failNow, 0);
+    EXPECT_GT(online->statesSent(), 0);
+    EXPECT_GT(online->picturesSent(), 0) << "a game with nothing to film sends the test picture";
+    const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->picturesShown, 0) << "the rival's picture showed";
+    EXPECT_FALSE(game.Open("Pages/Results")) << "no result pages after a race";
+
+    // The rival heard the verdict: its win, the game's run having ended.
+    bool won = false;
+    for (int i = 0; i < 40 && !won; ++i)
+        if (auto event = other.Wait(std::chrono::milliseconds(500));
+            event && event->kind == fl::race::ClientEvent::Kind::Message)
+            if (const auto* verdict = std::get_if<fl::race::RaceVerdict>(&event->message))
+                won = verdict->verdict == fl::race::Verdict::Win && verdict->reason == "rival-ended";
+    EXPECT_TRUE(won);
+
+    game.Press("Dialogs/ResultOnline/Okay");
+    ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 10));
+    EXPECT_FALSE(OnlineRaceController::RunIsRace());
 }
 
 }  // namespace
