@@ -21,7 +21,8 @@ void MessageFindOpponentController::Prepare() {
     openedFrame_ = fl::Time::frameCount();
     CancelInvoke();
     MC::fbEnemyAvatar = {};
-    if (fl::ui::Image* mine = myAvatar.Get()) mine->sprite = MC::fbMyAvatar ? MC::fbMyAvatar : MC::iconAvatarNull;
+    if (fl::ui::Image* mine = myAvatar.Get())
+        mine->sprite = MC::fbMyAvatar ? MC::fbMyAvatar : MC::iconAvatarNull;
     UpdateAvatarEnemy();
     SetActive(iconLoading, true);
     if (numLoading) numLoading->gameObject().SetActive(false);

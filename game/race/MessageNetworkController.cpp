@@ -41,8 +41,9 @@ fl::Routine FetchRanking(fl::Ref<MessageNetworkController> lobby) {
     if (!client || ScoreServerLink::BaseAddress().empty()) co_return;
     fl::RequestOptions options;
     options.maxTime = MC::maxTime > 0 ? MC::maxTime : 10.0;
-    std::shared_ptr<const fl::WebRequest> request = client->Post(
-        MC::linkGetDataMultiplayer, ScoreServerLink::Form({{"table", "useFerrolane"}, {"limit", "30"}}), {}, options);
+    std::shared_ptr<const fl::WebRequest> request =
+        client->Post(MC::linkGetDataMultiplayer,
+                     ScoreServerLink::Form({{"table", "useFerrolane"}, {"limit", "30"}}), {}, options);
     const fl::WebRequest* pending = request.get();  // `request` keeps it alive (see OfferDialogParts)
     co_await fl::WaitUntil{[pending] { return pending->isDone(); }};
     if (!request->ok()) std::cerr << "ferrolane: " << request->errorText() << '\n';
@@ -107,7 +108,8 @@ void MessageNetworkController::ShowRooms(const std::vector<fl::race::RoomEntry>&
 }
 
 bool MessageNetworkController::CheckAndSave(const fl::Ref<fl::ui::InputField>& input,
-                                            bool (*store)(const std::string& typed), const std::string& stored,
+                                            bool (*store)(const std::string& typed),
+                                            const std::string& stored,
                                             void (MessageNetworkController::*restore)()) {
     fl::ui::InputField* field = input.Get();
     if (!store(field ? field->text : stored)) {
@@ -231,7 +233,8 @@ void MessageNetworkController::DrawRanking(const std::string& answer) {
             size_t from = 0;
             for (int f = 0; f < 3; ++f) {
                 const size_t cut = f < 2 ? line.find(';', from) : std::string::npos;
-                fields.push_back(line.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
+                fields.push_back(
+                    line.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
                 if (cut == std::string::npos) break;
                 from = cut + 1;
             }
@@ -240,7 +243,8 @@ void MessageNetworkController::DrawRanking(const std::string& answer) {
             row->SetActive(true);
             if (rowsRanking % 2 == 1)
                 if (auto* image = row->GetComponent<fl::ui::Image>())
-                    image->color = fl::Color{MC::colorListLine.x, MC::colorListLine.y, MC::colorListLine.z, 1};
+                    image->color =
+                        fl::Color{MC::colorListLine.x, MC::colorListLine.y, MC::colorListLine.z, 1};
             SetChildText(*row, "Name", fields[0]);
             SetChildText(*row, "Score", fields[2]);
             SetChildText(*row, "Index", std::to_string(i + 1));

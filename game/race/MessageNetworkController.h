@@ -3,8 +3,8 @@
 // server's refusals show as quick messages.
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

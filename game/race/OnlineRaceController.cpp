@@ -52,10 +52,10 @@ bool Shown(const fl::Component* dialog) {
 std::string RefusalText(const race::Refused& refused) {
     if (!refused.text.empty()) return refused.text;
     static const std::pair<const char*, const char*> kReasons[] = {
-        {"full", "onlineRoomFull"},          {"missing", "onlineRoomGone"},    {"empty-name", "onlineRoomGone"},
-        {"server-full", "onlineBusy"},       {"busy", "onlineBusy"},           {"unavailable", "onlineBusy"},
-        {"racing", "onlineBusy"},            {"in-room", "onlineBusy"},        {"searching", "onlineBusy"},
-        {"alone", "onlineAlone"},            {"denied", "onlineNoServer"},     {"version", "onlineNoServer"},
+        {"full", "onlineRoomFull"},    {"missing", "onlineRoomGone"}, {"empty-name", "onlineRoomGone"},
+        {"server-full", "onlineBusy"}, {"busy", "onlineBusy"},        {"unavailable", "onlineBusy"},
+        {"racing", "onlineBusy"},      {"in-room", "onlineBusy"},     {"searching", "onlineBusy"},
+        {"alone", "onlineAlone"},      {"denied", "onlineNoServer"},  {"version", "onlineNoServer"},
     };
     for (const auto& [reason, key] : kReasons)
         if (refused.reason == reason) return AllLanguagesManager::Get(key);
@@ -70,7 +70,8 @@ OnlineRaceController* OnlineRaceController::Main() {
 
 bool OnlineRaceController::runIsRace() const {
     // Back in the menu after the verdict (the result box's button), the race's run is over.
-    const bool over = phase_ != Phase::Racing && phase_ != Phase::Countdown && MC::statusGame == StatusGame::menu;
+    const bool over =
+        phase_ != Phase::Racing && phase_ != Phase::Countdown && MC::statusGame == StatusGame::menu;
     return runIsRace_ && !over;
 }
 
@@ -237,7 +238,8 @@ void OnlineRaceController::Handle(const race::ServerMessage& message) {
     if (const auto* start = std::get_if<race::RaceStart>(&message)) return RaceGiven(*start);
     if (const auto* rival = std::get_if<race::RivalState>(&message)) {
         if (phase_ == Phase::Racing)
-            if (auto* view = RunEffectViewEnemyHandler::Main()) view->ShowRival(rivalName_, rival->state.score);
+            if (auto* view = RunEffectViewEnemyHandler::Main())
+                view->ShowRival(rivalName_, rival->state.score);
         return;
     }
     if (const auto* verdict = std::get_if<race::RaceVerdict>(&message)) return Verdict(*verdict);
@@ -338,7 +340,8 @@ void OnlineRaceController::ConnectionLost() {
     phase_ = Phase::Idle;
     if (was == Phase::Searching) reopenAt_.reset();
     if (was == Phase::Countdown) {
-        if (auto* find = FindDialog(); Shown(find)) find->ShowStatus(AllLanguagesManager::Get("onlineNoServer"));
+        if (auto* find = FindDialog(); Shown(find))
+            find->ShowStatus(AllLanguagesManager::Get("onlineNoServer"));
         return;
     }
     if (was == Phase::InRoom) {

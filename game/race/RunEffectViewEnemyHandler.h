@@ -19,8 +19,8 @@ namespace game {
 // far: a higher tier pays the tiers it skipped too. Nothing when no new tier is reached.
 struct WinStreakBonus {
     int coins = 0;
-    int tier = 0;    // the tier reached (bonusWin becomes this when coins > 0)
-    int times = 0;   // the wins the title names (3, 10, 30)
+    int tier = 0;   // the tier reached (bonusWin becomes this when coins > 0)
+    int times = 0;  // the wins the title names (3, 10, 30)
 };
 WinStreakBonus WinStreakBonusFor(int newTotalWin, int bonusWin);
 

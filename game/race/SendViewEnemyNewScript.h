@@ -16,7 +16,7 @@ namespace game {
 
 class SendViewEnemyNewScript : public fl::Component {
   public:
-    fl::Ref<fl::Camera> myRender;      // the camera filmed; it draws into the picture's target
+    fl::Ref<fl::Camera> myRender;       // the camera filmed; it draws into the picture's target
     fl::Ref<fl::ui::RawImage> myImage;  // where the rival's picture shows
     int widthImage = 60;
     int heighImage = 80;

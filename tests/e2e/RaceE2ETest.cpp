@@ -83,16 +83,16 @@ struct RaceE2ETest : ::testing::Test {
 };
 
 TEST_F(RaceE2ETest, TwoAutopilotsRaceOneWinsOneLosesBothShowTheVerdictAndTheRaceListShowsIt) {
-    fl::test::SeparateServer server(FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content", dir,
-                                    dir / "server.log");
+    fl::test::SeparateServer server(FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content",
+                                    dir, dir / "server.log");
     ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server.log");
     const std::vector<std::string> players = {"a", "b"};
     std::vector<pid_t> pids;
     for (size_t i = 0; i < players.size(); ++i) {
         const fs::path data = dir / players[i];
         SeedTwoWins(data);
-        pids.push_back(StartGame({"--headless", "--autopilot", "--seed", std::to_string(7 + i), "--server", server.base,
-                                  "--data-dir", data.string(), "--frames", "600000", "--script",
+        pids.push_back(StartGame({"--headless", "--autopilot", "--seed", std::to_string(7 + i), "--server",
+                                  server.base, "--data-dir", data.string(), "--frames", "600000", "--script",
                                   std::string(FL_E2E_SCRIPT_DIR) + "/race_online.txt", "--stats",
                                   (dir / (players[i] + ".json")).string()},
                                  dir / (players[i] + ".log")));
@@ -129,17 +129,19 @@ TEST_F(RaceE2ETest, TwoAutopilotsRaceOneWinsOneLosesBothShowTheVerdictAndTheRace
     std::string list;
     for (int i = 0; i < 300 && list.find(name + ";Null;1") == std::string::npos; ++i) {
         list = fl::server::test::WinsList(static_cast<std::uint16_t>(server.port));
-        if (list.find(name + ";Null;1") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (list.find(name + ";Null;1") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_NE(list.find(name + ";Null;1"), std::string::npos) << list;
 
     // The win count and the tier paid are stored: the winner's next launch reads them back.
     const fs::path again = dir / "again.json";
-    EXPECT_EQ(fl::test::RunGame(FL_GAME_BINARY,
-                                {"--headless", "--server", server.base, "--data-dir", (dir / players[winner]).string(),
-                                 "--frames", "600", "--stats", again.string()},
-                                dir / "again.log"),
-              0)
+    EXPECT_EQ(
+        fl::test::RunGame(FL_GAME_BINARY,
+                          {"--headless", "--server", server.base, "--data-dir",
+                           (dir / players[winner]).string(), "--frames", "600", "--stats", again.string()},
+                          dir / "again.log"),
+        0)
         << ReadAll(dir / "again.log");
     const nlohmann::json next = ReadStats(again);
     ASSERT_TRUE(next.contains("online")) << next.dump();

@@ -20,8 +20,8 @@ struct SeparateServer {
     pid_t pid = -1;
     int port = 0;
     std::string base;  // "http://127.0.0.1:PORT/" once it listens, "" when it did not start
-    SeparateServer(const std::string& binary, const std::filesystem::path& content, const std::filesystem::path& dir,
-                   const std::filesystem::path& log) {
+    SeparateServer(const std::string& binary, const std::filesystem::path& content,
+                   const std::filesystem::path& dir, const std::filesystem::path& log) {
         const auto portFile = dir / "server.port";
         std::filesystem::remove(portFile);
         pid = fork();

@@ -7,10 +7,10 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
-#include "game/persistence/ModulesControllerSave.h"
+#include "game/language/AllLanguagesManager.h"
 #include "game/online/InstallKey.h"
 #include "game/online/ScoreServerLink.h"
-#include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/race/MessageNetworkController.h"
 #include "game/race/OnlineRaceController.h"
 #include "game/race/RunEffectViewEnemyHandler.h"
@@ -31,9 +31,9 @@ TEST(WinStreakBonusTest, EachTierPaysOnceAndAHigherTierPaysTheTiersItSkipped) {
         int coins, tier, times;
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 0},       {2, 0, 0, 0, 0},        {3, 0, 1000, 1, 3},   {4, 1, 0, 0, 0},
-        {9, 1, 0, 0, 0},       {10, 1, 5000, 2, 10},   {10, 0, 6000, 2, 10}, {29, 2, 0, 0, 0},
-        {30, 2, 10000, 3, 30}, {30, 1, 15000, 3, 30},  {30, 0, 16000, 3, 30}, {31, 3, 0, 0, 0},
+        {1, 0, 0, 0, 0},       {2, 0, 0, 0, 0},       {3, 0, 1000, 1, 3},    {4, 1, 0, 0, 0},
+        {9, 1, 0, 0, 0},       {10, 1, 5000, 2, 10},  {10, 0, 6000, 2, 10},  {29, 2, 0, 0, 0},
+        {30, 2, 10000, 3, 30}, {30, 1, 15000, 3, 30}, {30, 0, 16000, 3, 30}, {31, 3, 0, 0, 0},
         {100, 3, 0, 0, 0},     {50, 0, 16000, 3, 30},
     };
     for (const Case& c : cases) {
@@ -159,7 +159,8 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     auto* lobby = fl::ComponentOf<MessageNetworkController>(game.Page()->networkBox);
     ASSERT_NE(lobby, nullptr);
     auto field = [&](const char* name) {
-        return game.Find((std::string("Dialogs/Network/Panel/Rooms/") + name).c_str())->GetComponent<fl::ui::InputField>();
+        return game.Find((std::string("Dialogs/Network/Panel/Rooms/") + name).c_str())
+            ->GetComponent<fl::ui::InputField>();
     };
     auto hint = [&](const char* name) { return field(name)->placeholder->color; };
     const fl::Color grey = hint("NamePlay");
@@ -222,7 +223,9 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Header/Title"), "Harbour");
     EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Competitor/Name"), ALM::Get("onlineCompetitor"));
     auto enabled = [&](const char* button) {
-        return game.Find((std::string("Dialogs/Room/Panel/") + button).c_str())->GetComponent<fl::ui::Button>()->interactable;
+        return game.Find((std::string("Dialogs/Room/Panel/") + button).c_str())
+            ->GetComponent<fl::ui::Button>()
+            ->interactable;
     };
     EXPECT_FALSE(enabled("Kick"));
     EXPECT_FALSE(enabled("Start"));
@@ -230,7 +233,8 @@ TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
     // The second player joins: the host may kick and start; a kick sends the guest away.
     other.Send(fl::race::JoinRoom{"Harbour"});
     ASSERT_TRUE(Next<fl::race::RoomUpdate>(other));
-    ASSERT_TRUE(game.RunUntil([&] { return game.TextOf("Dialogs/Room/Panel/Competitor/Name") == "Rival"; }, 30));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.TextOf("Dialogs/Room/Panel/Competitor/Name") == "Rival"; }, 30));
     EXPECT_TRUE(enabled("Kick"));
     EXPECT_TRUE(enabled("Start"));
     EXPECT_EQ(MC::listNamePlayer, (std::vector<std::string>{"Ace Runner", "Rival"}));
@@ -305,10 +309,12 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
     ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
     EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
     ASSERT_TRUE(game.RunUntil(watch, 240)) << "the runner ran into something";
-    ASSERT_TRUE(game.RunUntil([&] {
-        watch();
-        return game.Open("Dialogs/ResultOnline");
-    }, 30));
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            watch();
+            return game.Open("Dialogs/ResultOnline");
+        },
+        30));
     game.Run(4);  // longer than any crash's delay before a continue would be offered
     EXPECT_FALSE(offered || game.Open("Dialogs/SaveMe")) << "online races offer no continue";
     EXPECT_EQ(online->lastVerdict(), "lose");

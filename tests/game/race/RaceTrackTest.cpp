@@ -58,7 +58,8 @@ RaceRun PlayRace(std::uint32_t raceSeed, std::uint64_t gameSeed, double seconds,
         const fl::GameObject* back = track->listShowTerrain.back().Get();
         if (!back || back == last) return;
         last = back;
-        if (const auto* info = back->GetComponent<TerrainInformationHandler>()) run.pieces.push_back(info->codeTerrain);
+        if (const auto* info = back->GetComponent<TerrainInformationHandler>())
+            run.pieces.push_back(info->codeTerrain);
     };
     record();
     double sampled = 0;
