@@ -16,6 +16,7 @@
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/race/OnlineRaceController.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -165,6 +166,8 @@ void Autopilot::AfterRun() {
     // straight away; one whose pages never open (a page still missing) after a while.
     const double waited = fl::Time::unscaledTime() - stateSince_;
     if (waited < 3.0 || fl::Time::unscaledTime() < nextTapAt_) return;
+    // An online race's end is the server's verdict and the result box: the player's to confirm.
+    if (OnlineRaceController::RunIsRace()) return;
     auto* page = PageMainGameController::Main();
     if (!page) return;
     auto open = [](const fl::Ref<fl::GameObject>& root) { return root && root->activeInHierarchy(); };

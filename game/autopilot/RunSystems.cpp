@@ -17,6 +17,10 @@
 #include "game/language/AllLanguagesManager.h"
 #include "game/language/CountryList.h"
 #include "game/online/ScoreServerLink.h"
+#include "game/race/MessageNetworkController.h"
+#include "game/race/OnlineRaceController.h"
+#include "game/race/RunEffectViewEnemyHandler.h"
+#include "game/race/SendViewEnemyNewScript.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -66,7 +70,8 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
-                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
+                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys", "Network",
+                               "Room", "ResultOnline"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
@@ -122,6 +127,33 @@ void RegisterConditions() {
     for (const CountryList::Country& country : CountryList::All())
         fl::InputScript::RegisterCondition("country==" + country.code,
                                            [code = country.code] { return MC::codeCountry == code; });
+    // Online races: the run of a race is under way; its verdict has come; the lobby lists rooms or
+    // the race list; the room holds two players.
+    fl::InputScript::RegisterCondition("raceRunning", [] {
+        const OnlineRaceController* online = OnlineRaceController::Main();
+        return online && online->phase() == OnlineRaceController::Phase::Racing;
+    });
+    fl::InputScript::RegisterCondition("raceDecided", [] {
+        const OnlineRaceController* online = OnlineRaceController::Main();
+        return online && online->phase() == OnlineRaceController::Phase::Decided;
+    });
+    fl::InputScript::RegisterCondition("rivalPicturesShown", [] {
+        const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+        return picture && picture->picturesShown > 0;
+    });
+    auto lobby = [] {
+        const auto* page = PageMainGameController::Main();
+        return page ? fl::ComponentOf<MessageNetworkController>(page->networkBox) : nullptr;
+    };
+    fl::InputScript::RegisterCondition("roomsListed", [lobby] {
+        const MessageNetworkController* box = lobby();
+        return box && box->rowsRooms > 0;
+    });
+    fl::InputScript::RegisterCondition("raceListShown", [lobby] {
+        const MessageNetworkController* box = lobby();
+        return box && box->rowsRanking > 0;
+    });
+    fl::InputScript::RegisterCondition("roomFull", [] { return MC::listNamePlayer.size() == 2; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();
@@ -146,6 +178,25 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                             {"runnerOffscreenFrames", framing->runnerOffscreenFrames},
                             {"runnerHiddenFrames", framing->runnerHiddenFrames},
                             {"lanesOutOfViewFrames", framing->lanesOutOfViewFrames}};
+    if (const OnlineRaceController* online = OnlineRaceController::Main()) {
+        const auto* page = PageMainGameController::Main();
+        const auto* lobby = page ? fl::ComponentOf<MessageNetworkController>(page->networkBox) : nullptr;
+        const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+        const RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+        stats["online"] = {{"name", MC::namePlayOnline},
+                           {"verdict", online->lastVerdict()},
+                           {"seed", online->raceSeed()},
+                           {"statesSent", online->statesSent()},
+                           {"picturesSent", online->picturesSent()},
+                           {"picturesShown", picture ? picture->picturesShown : 0},
+                           {"verdictShown", view ? view->statusRun : false},
+                           {"raceListRows", lobby ? lobby->rowsRanking : 0},
+                           {"totalWin", MC::totalWin},
+                           {"bonusWin", MC::bonusWin},
+                           {"winNow", MC::winNow},
+                           {"loseNow", MC::loseNow},
+                           {"failNow", MC::failNow}};
+    }
     const Autopilot* bot = world.GetSystem<Autopilot>();
     if (!bot) return;
     nlohmann::json runs = nlohmann::json::array();

@@ -122,8 +122,8 @@ fl::GameObject* TerrainController::ChooseSubstitute(int i) {
             k = it == ran.end() ? -1 : static_cast<int>(it - ran.begin());
         }
         listCodeTerrain = JoinCodes(codes, 1);  // the first code is spent, matched or not
-    } else if (fl::Random::Range(0, 100) < SubstituteChance(*info) && !ran.empty()) {
-        k = fl::Random::Range(0, static_cast<int>(ran.size()));
+    } else if (DrawChoice(0, 100) < SubstituteChance(*info) && !ran.empty()) {
+        k = DrawChoice(0, static_cast<int>(ran.size()));
     }
     if (k < 0) return nullptr;
     const int n = static_cast<int>(scene.size());
@@ -161,10 +161,19 @@ void TerrainController::ResetTerrain() {
     oldIndexScenesNow = -1;
     maxShowTerrainFront = originMaxShowFront;
     maxShowTerrainBack = originMaxShowBack;
-    indexScenesNow = MC::indexTypeTerrain;
-    runCodeTerrain = MC::indexRunTerrain;
-    pointCodeTerrain = MC::pointRunTerrain;
-    listCodeTerrain = MC::listCodeTerrain;
+    if (freshStart_) {
+        freshStart_ = false;  // the race's stream stays seeded for this run
+        indexScenesNow = 0;
+        runCodeTerrain = 0;
+        pointCodeTerrain = 0;
+        listCodeTerrain.clear();
+    } else {
+        choiceStream_.reset();
+        indexScenesNow = MC::indexTypeTerrain;
+        runCodeTerrain = MC::indexRunTerrain;
+        pointCodeTerrain = MC::pointRunTerrain;
+        listCodeTerrain = MC::listCodeTerrain;
+    }
     const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
                                   indexScenesNow) != listIndexScenesNormal.end();
     if (!normal && !listIndexScenesNormal.empty()) {
@@ -182,6 +191,20 @@ void TerrainController::ResetTerrain() {
     Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
 }
 
+void TerrainController::StartFreshWithSeed(std::uint32_t seed) {
+    choiceStream_.emplace(seed);
+    freshStart_ = true;
+    MC::pointHeroTerrain = 0;  // the first piece's ground
+}
+
+int TerrainController::DrawChoice(int lo, int hi) {
+    if (!choiceStream_) return fl::Random::Range(lo, hi);
+    if (hi <= lo) return lo;
+    // mt19937's sequence is fixed by the standard, and so is this reduction: both racers' games
+    // draw the same choices from the same seed.
+    return lo + static_cast<int>((*choiceStream_)() % static_cast<std::uint32_t>(hi - lo));
+}
+
 void TerrainController::SetNewScene(int indexScene) {
     if (MC::panelFakeCity) MC::panelFakeCity->SetActive(true);
     runFront = 1;
@@ -197,8 +220,7 @@ void TerrainController::SetNewScene(int indexScene) {
         const bool anyOther = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
                                           [this](int s) { return s != indexScenesNow; });
         do {
-            scene =
-                listIndexScenesNormal[fl::Random::Range(0, static_cast<int>(listIndexScenesNormal.size()))];
+            scene = listIndexScenesNormal[DrawChoice(0, static_cast<int>(listIndexScenesNormal.size()))];
         } while (anyOther && scene == indexScenesNow);
     }
     indexScenesNow = scene;
@@ -218,7 +240,7 @@ void TerrainController::SetBonusScene() {
     oldIndexScenesNow = indexScenesNow;
     if (!listIndexScenesBonus.empty())
         indexScenesNow =
-            listIndexScenesBonus[fl::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+            listIndexScenesBonus[DrawChoice(0, static_cast<int>(listIndexScenesBonus.size()))];
     runCodeTerrain = static_cast<int>(SceneInstances().size()) - 1;
     pointCodeTerrain = 0;
     listCodeTerrain.clear();

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,14 @@ class TerrainController : public fl::Component {
     void LateUpdate() override;
 
     void ResetTerrain();
+    // An online race: the next ResetTerrain starts the track at its first scene's first piece,
+    // whatever the snapshot of the last run, and until the one after it the track's choices (the
+    // substitute pieces, the scene after a balloon ride or a bonus road) come from a stream of
+    // their own seeded with `seed`, so both racers meet the same pieces whatever each one does.
+    void StartFreshWithSeed(std::uint32_t seed);
+    // A track choice from lo up to but not including hi: the race's stream when one is seeded,
+    // else the game's.
+    int DrawChoice(int lo, int hi);
     void AddNewTerrain(bool handleSafe);
     void SetNewScene(int indexScene);
     void SetBonusScene();
@@ -114,6 +125,8 @@ class TerrainController : public fl::Component {
     void ShowScore();
     float GroundNear() const;
     std::vector<fl::Ref<fl::GameObject>> noInstances_;
+    std::optional<std::mt19937> choiceStream_;
+    bool freshStart_ = false;
 };
 
 }  // namespace game
