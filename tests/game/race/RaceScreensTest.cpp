@@ -328,8 +328,11 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
     EXPECT_FALSE(game.Open("Pages/Results")) << "no result pages after a race";
 
     // The rival heard the verdict: its win, the game's run having ended.
+    // Everything the game relayed while it ran is queued before the verdict: read until it comes
+    // or 20 s have passed, however many messages that is.
     bool won = false;
-    for (int i = 0; i < 40 && !won; ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!won && std::chrono::steady_clock::now() < giveUp)
         if (auto event = other.Wait(std::chrono::milliseconds(500));
             event && event->kind == fl::race::ClientEvent::Kind::Message)
             if (const auto* verdict = std::get_if<fl::race::RaceVerdict>(&event->message))
