@@ -1,10 +1,12 @@
 // The track in the shipped game, in-process: the menu rebuilds the track where the last run ended,
-// a scene change starts another normal scene, a tunnel's roof locks the head start and lowers the
+// a scene change starts another normal scene (one the run has not been on first), a tunnel's roof locks the head start and lowers the
 // camera while the runner is under it, and the police car stands on the street and goes with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -133,6 +135,41 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     track->runCodeTerrain = static_cast<int>(MC::poolTerrains->listUseTerrain[0].listTerrain.size()) - 1;  // the city's last piece
     track->SetNewScene(1);
     EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
+}
+
+TEST_F(ShippedTrackTest, TwoSceneChangesInARunVisitEveryNormalScene) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    const auto& normal = track->listIndexScenesNormal;
+    ASSERT_EQ(normal.size(), 3u) << "the city, the rail yard and the harbour";
+    // Whatever the draws, each change of a run goes to a scene it has not been on while there is one.
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        fl::Random::Seed(seed);
+        track->ResetTerrain();  // a new run, on the city
+        const int start = track->indexScenesNow;
+        std::vector<int> seen{start};
+        for (int change = 0; change < 2; ++change) {
+            if (change == 1) {
+                // The bonus road in between brings back the scene it left: no new scene of its own.
+                MC::useBonus = true;
+                track->SetBonusScene();
+                track->SetNewScene(-1);
+                MC::useBonus = false;
+                EXPECT_EQ(track->indexScenesNow, seen.back());
+            }
+            track->SetNewScene(-1);
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), track->indexScenesNow), seen.end())
+                << "scene " << track->indexScenesNow << " again after " << seen.size() << " scenes";
+            seen.push_back(track->indexScenesNow);
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 3}));
+        // All seen: the next change goes to one of the other two.
+        const int last = track->indexScenesNow;
+        track->SetNewScene(-1);
+        EXPECT_NE(track->indexScenesNow, last);
+        EXPECT_TRUE(ShowsOnlyScene(track->indexScenesNow));
+    }
 }
 
 TEST_F(ShippedTrackTest, OutInTheOpenNoBuyButtonShowsAPadlock) {
