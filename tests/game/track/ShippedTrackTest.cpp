@@ -129,12 +129,12 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     EXPECT_EQ(track->runFront, 1);
     EXPECT_TRUE(ShowsOnlyScene(before));
 
-    // Past the end of the shorter rail yard the new scene starts from its first piece.
+    // Past the end of the shorter harbour the new scene starts from its first piece.
     track->SetNewScene(0);
-    ASSERT_GT(MC::poolTerrains->listUseTerrain[0].listTerrain.size(), MC::poolTerrains->listUseTerrain[1].listTerrain.size());
+    ASSERT_GT(MC::poolTerrains->listUseTerrain[0].listTerrain.size(), MC::poolTerrains->listUseTerrain[3].listTerrain.size());
     track->runCodeTerrain = static_cast<int>(MC::poolTerrains->listUseTerrain[0].listTerrain.size()) - 1;  // the city's last piece
-    track->SetNewScene(1);
-    EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
+    track->SetNewScene(3);
+    EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[3].listTerrain[0]);
 }
 
 TEST_F(ShippedTrackTest, TwoSceneChangesInARunVisitEveryNormalScene) {
