@@ -177,6 +177,9 @@ void TerrainController::ResetTerrain() {
         MC::pointHeroTerrain = 0;
     }
     runFront = 1;
+    // Every reset starts a normal scene, with its distant skyline, even after a run left on the
+    // bonus road (which hides it).
+    if (MC::panelFakeCity) MC::panelFakeCity->SetActive(true);
     listScenesVisited.assign(1, indexScenesNow);
     ClearShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);

@@ -64,7 +64,6 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"PageMainGameController.parentResultOnline", "online races are still to come"},
         {"PageMainGameController.panelViewEnemy", "online races are still to come"},
         {"PageMainGameController.panelTextEffectWinLose", "online races are still to come"},
-        {"PageMainGameController.panelFakeCity", "the balloon's scene change is still to come"},
         // The menu's captions of buttons still to come.
         {"PageMainGameController.textUpVideo", "menu button still to come"},
         {"PageMainGameController.textFindOpponents", "menu button still to come"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/flow/ButtonItemBuyHandler.h"
@@ -90,10 +91,9 @@ TEST_F(ShippedTrackTest, AResumePointOnASceneThisTrackHasNoMoreStartsTheFirstNor
 
 TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
-    // The shipped scene has no distant-city backdrop yet; an empty object stands in for it.
-    fl::GameObject* backdrop = game.world->CreateGameObject("FakeCity");
+    fl::GameObject* backdrop = MC::panelFakeCity.Get();
+    ASSERT_NE(backdrop, nullptr) << "the distant skyline";
     backdrop->SetActive(false);
-    MC::panelFakeCity = backdrop;
     ASSERT_EQ(track->indexScenesNow, 0);
     const int shown = track->maxShowTerrainFront;
     const auto left = track->listShowTerrain;
@@ -122,8 +122,10 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     MC::useBonus = true;
     track->SetBonusScene();
     EXPECT_EQ(track->indexScenesNow, track->listIndexScenesBonus.front());
+    EXPECT_FALSE(backdrop->activeSelf()) << "no city skyline behind the bonus road";
     track->SetNewScene(-1);
     MC::useBonus = false;
+    EXPECT_TRUE(backdrop->activeSelf());
     EXPECT_EQ(track->indexScenesNow, before);
     EXPECT_EQ(track->oldIndexScenesNow, -1);
     EXPECT_EQ(track->runFront, 1);
@@ -135,6 +137,30 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     track->runCodeTerrain = static_cast<int>(MC::poolTerrains->listUseTerrain[0].listTerrain.size()) - 1;  // the city's last piece
     track->SetNewScene(3);
     EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[3].listTerrain[0]);
+}
+
+TEST_F(ShippedTrackTest, TheDistantSkylineStandsBehindTheStreetsAndNotBehindTheBonusRoad) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    fl::GameObject* skyline = MC::panelFakeCity.Get();
+    ASSERT_NE(skyline, nullptr);
+    EXPECT_TRUE(skyline->activeInHierarchy()) << "behind the menu's street";
+    std::vector<fl::MeshRenderer*> towers;
+    skyline->GetComponentsInChildren(towers);
+    ASSERT_FALSE(towers.empty());
+    for (const fl::MeshRenderer* tower : towers) {
+        const fl::Bounds b = tower->worldBounds();
+        EXPECT_GT(b.min().z, 200) << "far beyond the pieces' own buildings";
+        EXPECT_LT(b.max().z, 260) << "inside the camera's reach";
+    }
+    ASSERT_TRUE(game.StartRun());
+    MC::useBonus = true;
+    track->SetBonusScene();
+    EXPECT_FALSE(skyline->activeSelf());
+    // A run left from the bonus road: the next run's street has its skyline again.
+    MC::useBonus = false;
+    MC::statusGame = StatusGame::menu;
+    track->ResetTerrain();
+    EXPECT_TRUE(skyline->activeSelf());
 }
 
 TEST_F(ShippedTrackTest, TwoSceneChangesInARunVisitEveryNormalScene) {
