@@ -208,6 +208,9 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                         {"score", r.score},
                         {"topSpeed", r.topSpeed},
                         {"cause", ended ? r.cause : "still running"},
+                        {"balloons", r.balloons},
+                        {"bonusRoads", r.bonusRoads},
+                        {"firstRide", r.firstRide},
                         {"every30s", samples}});
     };
     for (const auto& r : bot->runs()) add(r, true);

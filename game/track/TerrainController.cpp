@@ -186,6 +186,10 @@ void TerrainController::ResetTerrain() {
         MC::pointHeroTerrain = 0;
     }
     runFront = 1;
+    // Every reset starts a normal scene, with its distant skyline, even after a run left on the
+    // bonus road (which hides it).
+    if (MC::panelFakeCity) MC::panelFakeCity->SetActive(true);
+    listScenesVisited.assign(1, indexScenesNow);
     ClearShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);
     Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
@@ -216,17 +220,30 @@ void TerrainController::SetNewScene(int indexScene) {
         scene = oldIndexScenesNow;
         oldIndexScenesNow = -1;
     }
-    if (scene < 0 && !listIndexScenesNormal.empty()) {
-        const bool anyOther = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
-                                          [this](int s) { return s != indexScenesNow; });
-        do {
-            scene = listIndexScenesNormal[DrawChoice(0, static_cast<int>(listIndexScenesNormal.size()))];
-        } while (anyOther && scene == indexScenesNow);
-    }
+    if (scene < 0) scene = DrawNewScene();
     indexScenesNow = scene;
+    if (std::find(listScenesVisited.begin(), listScenesVisited.end(), scene) == listScenesVisited.end())
+        listScenesVisited.push_back(scene);
     pointCodeTerrain = 0;
     listCodeTerrain.clear();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(true);
+}
+
+// A normal scene this run has not streamed yet; once it has been on all of them, any but the one
+// being left. The scene being left when there is no other.
+int TerrainController::DrawNewScene() {
+    auto visited = [this](int s) {
+        return std::find(listScenesVisited.begin(), listScenesVisited.end(), s) != listScenesVisited.end();
+    };
+    for (const bool freshOnly : {true, false}) {
+        auto fits = [&](int s) { return s != indexScenesNow && !(freshOnly && visited(s)); };
+        const int n = static_cast<int>(std::count_if(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), fits));
+        if (n == 0) continue;
+        int k = DrawChoice(0, n);  // in a race, from its seed too
+        for (int s : listIndexScenesNormal)
+            if (fits(s) && k-- == 0) return s;
+    }
+    return listIndexScenesNormal.empty() ? indexScenesNow : listIndexScenesNormal.front();
 }
 
 void TerrainController::SetBonusScene() {

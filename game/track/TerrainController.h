@@ -48,6 +48,8 @@ class TerrainController : public fl::Component {
     fl::Ref<CreatePoolTerrainsController> poolTerrains;
     float oldSpeedGame = 1.0f;
     int oldIndexScenesNow = -1;
+    // The normal scenes this run has streamed, in order: a new scene is one not yet among them.
+    std::vector<int> listScenesVisited;
     float pointFirst = 0;
     float distanEffect = 3.0f;
     float speedEffect = 0.25f;
@@ -120,6 +122,7 @@ class TerrainController : public fl::Component {
     fl::GameObject* ChooseSubstitute(int i);
     void ReverseBonusRoad(bool handleSafe);
     void ClearShown();
+    int DrawNewScene();
     void SlideGameOver();
     void DropPassedPiece();
     void ShowScore();

@@ -58,7 +58,6 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         // Pages, dialogs and panels whose screens are still to be built.
         {"PageMainGameController.shareFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.inviteFBBox", "the share dialogs are still to come"},
-        {"PageMainGameController.panelFakeCity", "the balloon's scene change is still to come"},
         // The menu's captions of buttons still to come.
         {"PageMainGameController.textUpVideo", "menu button still to come"},
         {"PageMainGameController.textFindOpponents", "menu button still to come"},
