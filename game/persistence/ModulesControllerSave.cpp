@@ -118,6 +118,10 @@ bool ModulesControllerSave::SetNamePlay(std::string_view typed) {
     SaveNetworkNamePlay();
     return true;
 }
+std::string ModulesControllerSave::StoredCountryCode() {
+    return fl::server::NormalizeCountry(SaveLoadDataController::LoadData("CodeCountry", true))
+        .value_or(std::string(fl::server::kNull));
+}
 void ModulesControllerSave::SaveNetworkNameRoom() {
     Store("NetworkNameRoom", MC::nameRoomOnline);
 }
