@@ -1,0 +1,95 @@
+// Two installs of the game (two data folders, so two device identifiers and keys) post to one
+// separately started ferrolane-server; each, reaching the boards by a tap on the menu's TOP RUN in
+// the real binary, sees the other on the country list.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/ModulesController.h"
+#include "game/persistence/ModulesControllerSave.h"
+#include "game/persistence/SaveLoadDataController.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/ReturningPlayer.h"
+#include "tests/support/SeparateServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using MC = game::ModulesController;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct BoardsE2ETest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("fl-boards-e2e-" + std::to_string(getpid()));
+    void TearDown() override { fs::remove_all(dir); }
+
+    // An install that has played before: its name and best score in its store.
+    fs::path Install(const std::string& folder, const std::string& name, float best) {
+        const fs::path data = dir / folder;
+        game::test::SeedReturningPlayer(data);
+        fl::DataFolder::SetDataDir(data);
+        game::SaveLoadDataController::UseDeviceKey();
+        MC::totalScore = best;
+        game::ModulesControllerSave::SaveScore();
+        EXPECT_TRUE(game::ModulesControllerSave::SetNamePlay(name));
+        fl::PlayerPrefs::Close();
+        fl::DataFolder::SetDataDir({});
+        MC::ResetToClassDefaults();
+        return data;
+    }
+
+    // One launch of the binary on `data` that taps its way to the boards; its statistics.
+    nlohmann::json Launch(const fs::path& data, const std::string& server) {
+        const fs::path stats = dir / "stats.json";
+        fs::remove(stats);
+        const std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats",
+                                               stats.string(), "--server", server, "--frames", "6000", "--script",
+                                               std::string(FL_E2E_SCRIPT_DIR) + "/boards_country.txt"};
+        const int rc = fl::test::RunGame(FL_GAME_BINARY, args, dir / "stderr.txt");
+        EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
+        std::ifstream in(stats);
+        return in ? nlohmann::json::parse(in) : nlohmann::json{};
+    }
+};
+
+bool Lists(const nlohmann::json& rows, const std::string& name, const std::string& score) {
+    for (const auto& row : rows)
+        if (row[1] == name && row[2] == score) return true;
+    return false;
+}
+
+TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryList) {
+    fl::test::SeparateServer server(FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content" / "server" / "offers.json",
+                                    dir / "server");
+    ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server" / "server.log");
+    const fs::path anna = Install("anna", "Anna", 1500), boris = Install("boris", "Boris", 2500);
+
+    const auto first = Launch(anna, server.base);
+    ASSERT_TRUE(first.contains("boards")) << first.dump();
+    EXPECT_TRUE(first["boards"]["posted"]);
+    EXPECT_LT(first["frames"].get<int>(), 6000) << "the script reached its end";
+
+    const auto second = Launch(boris, server.base);
+    ASSERT_TRUE(second.contains("boards")) << second.dump();
+    EXPECT_TRUE(Lists(second["boards"]["country"], "Anna", "1500")) << second["boards"].dump();
+
+    const auto third = Launch(anna, server.base);
+    ASSERT_TRUE(third.contains("boards")) << third.dump();
+    const auto& country = third["boards"]["country"];
+    EXPECT_TRUE(Lists(country, "Boris", "2500")) << third["boards"].dump();
+    ASSERT_GE(country.size(), 2u);
+    EXPECT_EQ(country[0], (nlohmann::json::array({"1", "Boris", "2500"})));
+    EXPECT_EQ(country[1], (nlohmann::json::array({"2", "Anna", "1500"})));
+}
+
+}  // namespace
