@@ -44,6 +44,7 @@ void PageAchievement::Awake() {
         call.argument = fl::ui::UiCallArgument::Dynamic;
         field->onEndEdit.push_back(std::move(call));
     }
+    MarkTab(buttonTopCountry);  // the country list is the one on top at first
 }
 
 void PageAchievement::ChangeAllLanguage() {
@@ -172,10 +173,19 @@ void PageAchievement::ShowList(const fl::Ref<fl::GameObject>& list, bool shown) 
     SetActive(list, shown);
 }
 
+void PageAchievement::MarkTab(const fl::Ref<fl::ui::Button>& chosen) {
+    // The tab of the list on top is lit, the others dimmed.
+    for (const auto* tab : {&buttonTopFacebook, &buttonTopCountry, &buttonTopWorld, &buttonTopMultiplayer})
+        if (fl::ui::Button* b = tab->Get())
+            if (auto* image = b->gameObject().GetComponent<fl::ui::Image>())
+                image->color = tab == &chosen ? fl::Color{1, 1, 1, 1} : fl::Color{0.62f, 0.62f, 0.62f, 1};
+}
+
 // The tabs: each shows its list and hides the others it covers; the world list is left as it is by
 // the other tabs (it lies beneath them).
 void PageAchievement::ButtonTopFacebookClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    MarkTab(buttonTopFacebook);
     ShowList(parentListFriend, true);
     ShowList(boardCountry.parentList, false);
     ShowList(boardMultiplayer.parentList, false);
@@ -183,6 +193,7 @@ void PageAchievement::ButtonTopFacebookClick() {
 
 void PageAchievement::ButtonTopCountryClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    MarkTab(buttonTopCountry);
     ShowList(parentListFriend, false);
     ShowList(boardCountry.parentList, true);
     ShowList(boardMultiplayer.parentList, false);
@@ -190,6 +201,7 @@ void PageAchievement::ButtonTopCountryClick() {
 
 void PageAchievement::ButtonTopWorldClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    MarkTab(buttonTopWorld);
     ShowList(parentListFriend, false);
     ShowList(boardCountry.parentList, false);
     ShowList(boardWorld.parentList, true);
@@ -197,6 +209,7 @@ void PageAchievement::ButtonTopWorldClick() {
 
 void PageAchievement::ButtonTopMultiplayerClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
+    MarkTab(buttonTopMultiplayer);
     ShowList(parentListFriend, false);
     ShowList(boardCountry.parentList, false);
     ShowList(boardMultiplayer.parentList, true);

@@ -152,6 +152,7 @@ class PageAchievement : public PageScript {
     void StartBoards();
     bool PageVisible() const;
     void ShowList(const fl::Ref<fl::GameObject>& list, bool shown);
+    void MarkTab(const fl::Ref<fl::ui::Button>& chosen);
     int loadingStep_ = 0;
     void SetDoubleCoinLook(bool colourA, bool usable);
     void ShowCharacter();

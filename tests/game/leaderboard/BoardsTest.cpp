@@ -170,6 +170,33 @@ TEST_P(BoardsTest, ANameChangedOnTheBoardIsPostedAndShownAsTyped) {
     EXPECT_EQ(MC::fbName, "<color=red>Boss</color>");
 }
 
+// The tabs, on the page as the menu opens it (no server: the lists stay loading).
+TEST(BoardTabsTest, EachTabShowsItsListAndTheWorldListStaysBeneathTheCountryList) {
+    ShippedGame game;
+    game.options.autopilot = false;
+    ASSERT_TRUE(game.Launch());
+    game.Find("UI/Menu")->FindChild("TopRun")->GetComponent<fl::ui::Button>()->Click();
+    game.Run(0.2);
+    const std::string lists = "Pages/Results/Screen/Boards/Lists/";
+    auto shown = [&](const char* list) { return game.Shown((lists + list).c_str()); };
+    EXPECT_TRUE(shown("ListCountry"));
+    EXPECT_TRUE(shown("ListCountry/LoadingC")) << "no list drawn yet: loading";
+    EXPECT_FALSE(game.Shown("Pages/Results/Screen/Boards/TabFriend")) << "no friend list on this platform";
+    EXPECT_FALSE(game.Shown("Pages/Results/Screen/Boards/LoginFacebook")) << "no social log-in either";
+    game.Press("Pages/Results/Screen/Boards/TabWorld");
+    EXPECT_TRUE(shown("ListWorld"));
+    EXPECT_FALSE(shown("ListCountry"));
+    game.Press("Pages/Results/Screen/Boards/TabCountry");
+    EXPECT_TRUE(shown("ListCountry"));
+    EXPECT_TRUE(shown("ListWorld")) << "the world list stays beneath";
+    EXPECT_FALSE(shown("ListMultiplayer"));
+    game.Press("Pages/Results/Screen/Boards/TabMultiplayer");
+    EXPECT_TRUE(shown("ListMultiplayer"));
+    EXPECT_FALSE(shown("ListCountry"));
+    EXPECT_FALSE(shown("ListFriend"));
+    game.Stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, BoardsTest, ::testing::Values(Server::Embedded, Server::Separate), ServerName);
 
 }  // namespace
