@@ -181,7 +181,7 @@ void RankingBoard::ShowLoading(bool shown) const {
 }
 
 bool RankingBoard::Draw(std::string_view answer, bool loadingWhenEmpty, fl::Component& owner, bool fetchAvatars) {
-    const std::vector<RankingLine> lines = ParseRanking(answer, kRankingLimit);
+    const std::vector<RankingLine> lines = ParseRanking(answer, maxRows);
     if (lines.empty()) {
         if (loadingWhenEmpty) ShowLoading(true);
         return false;

@@ -59,6 +59,7 @@ struct RankingBoard {
     fl::Vec3 pointList{0, 0, 0};
     std::vector<std::shared_ptr<const fl::ui::UiTexture>> listAvatar;
     std::uint64_t drawn = 0;  // lists drawn so far (avatars of an older list are not stored)
+    std::size_t maxRows = kRankingLimit;  // lines drawn at most, whatever the answer holds
 
     // Draws `answer`. With no line in it, the loading panel shows when `loadingWhenEmpty` (the old
     // list stays) and false is returned. Otherwise the old list goes, a new one is built from the
