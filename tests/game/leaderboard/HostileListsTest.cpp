@@ -16,7 +16,12 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/PageAchievement.h"
 #include "game/online/AvatarCache.h"
+#include "game/online/InstallKey.h"
 #include "game/online/RankingBoard.h"
+#include "game/persistence/ModulesControllerSave.h"
+#include "game/persistence/SaveLoadDataController.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/DeviceId.h"
 #include "tests/game/leaderboard/AvatarServer.h"
 #include "tests/game/leaderboard/BoardRows.h"
 #include "tests/net/TestHttpServer.h"
@@ -209,6 +214,71 @@ TEST_F(HostileListsTest, TheBoardShowsWhatItMayAndPlaceholdersForTheRest) {
     // The same addresses on the other lists were fetched once.
     EXPECT_EQ(pictures->RequestsTo("/quarters.png"), 1);
     EXPECT_TRUE(MC::containAchievement->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// What the requests carry, field by field and in order, with no country code stored and with one.
+TEST(BoardRequestsTest, ThePostAndTheListsCarryTheirFieldsInOrder) {
+    struct Case {
+        std::string stored;  // "" for none
+        std::string sent;
+    };
+    for (const Case& c : std::vector<Case>{{"", "Null"}, {"de", "DE"}, {"Deutschland", "Null"}}) {
+        fl::test::TestHttpServer stub;
+        stub.Answer("/PostScoreFL.php", "Done");
+        ShippedGame game;
+        game.options.autopilot = false;
+        game.options.server = stub.Url("/");
+        game.Store([&] {
+            MC::totalScore = 2500.5f;  // halfway: the even neighbour goes out
+            ModulesControllerSave::SaveScore();
+            ASSERT_TRUE(ModulesControllerSave::SetNamePlay("Ann"));
+            if (!c.stored.empty()) SaveLoadDataController::SaveData("CodeCountry", c.stored, true);
+        });
+        ASSERT_TRUE(game.Launch());
+        MC::winNow = 2;
+        MC::loseNow = 1;
+        game.Find("UI/Menu")->FindChild("TopRun")->GetComponent<fl::ui::Button>()->Click();
+        for (int i = 0; i < 1500 && stub.RequestsTo("/GetScoreCountryFL.php") == 0; ++i) {
+            game.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        ASSERT_EQ(stub.RequestsTo("/GetScoreCountryFL.php"), 1) << c.stored;
+        const std::string key = "&key=" + InstallKey::Get();
+        EXPECT_EQ(stub.LastBody("/PostScoreFL.php"),
+                  "table=useFerrolane&idUser=" + fl::DeviceId::Get() + "&name=Ann" +
+                      "&avatar=Null&score=2500&country=" + c.sent + "&win=2&lose=1&fail=0" + key);
+        EXPECT_EQ(MC::winNow, 0);
+        EXPECT_EQ(MC::loseNow, 0);
+        EXPECT_EQ(stub.LastBody("/GetScoreCountryFL.php"), "table=useFerrolane&limit=30&country=" + c.sent + key);
+        EXPECT_EQ(stub.LastBody("/GetScoreFL.php"), "table=useFerrolane&limit=30" + key);
+        EXPECT_EQ(stub.LastBody("/GetDataMultiplayerFL.php"), "table=useFerrolane&limit=30" + key);
+        game.Stop();
+    }
+}
+
+// A post the server does not confirm fetches no list, and the page keeps asking whether it was.
+TEST(BoardRequestsTest, AnUnconfirmedPostFetchesNoList) {
+    fl::test::TestHttpServer stub;
+    stub.Answer("/PostScoreFL.php", "Denied");
+    ShippedGame game;
+    game.options.autopilot = false;
+    game.options.server = stub.Url("/");
+    ASSERT_TRUE(game.Launch());
+    game.Find("UI/Menu")->FindChild("TopRun")->GetComponent<fl::ui::Button>()->Click();
+    for (int i = 0; i < 300; ++i) {
+        game.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(stub.RequestsTo("/PostScoreFL.php"), 1);
+    EXPECT_EQ(stub.RequestsTo("/GetScoreCountryFL.php"), 0);
+    EXPECT_TRUE(game.Shown("Pages/Results/Screen/Boards/Lists/ListCountry/LoadingC"));
+    game.Stop();
 }
 
 }  // namespace
