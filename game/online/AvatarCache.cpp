@@ -34,6 +34,7 @@ bool IsPngOrJpeg(std::string_view bytes) {
 struct Entry {
     State state = State::Loading;
     Texture picture;
+    bool started = false;  // its download was handed to the client
 };
 
 struct Job {
@@ -52,6 +53,8 @@ struct Done {
 struct Cache {
     std::unordered_map<std::string, Entry> entries;
     std::list<std::string> order;  // oldest first, for the cap
+    std::deque<std::string> waiting;  // addresses whose download has not started yet
+    int downloading = 0;
     std::uint64_t generation = 1;
     fl::RequestOptions options;
 
@@ -140,40 +143,57 @@ AvatarCache::State AvatarCache::Request(const std::string& url) {
     if (!Acceptable(url)) return State::Refused;
     Cache& cache = TheCache();
     cache.TakeDecoded();
-    if (auto it = cache.entries.find(url); it != cache.entries.end()) return it->second.state;
-    fl::HttpClient* client = fl::World::HasCurrent() ? fl::NetClient(fl::World::Current()) : nullptr;
-    Entry& entry = cache.entries[url];
-    cache.order.push_back(url);
-    if (!client) {
-        entry.state = State::Failed;
+    if (auto it = cache.entries.find(url); it == cache.entries.end()) {
+        cache.entries[url];
+        cache.order.push_back(url);
+        cache.waiting.push_back(url);
         cache.Trim();
-        return State::Failed;
     }
-    fl::RequestOptions options = cache.options;
-    options.maxBytes = kMaxBytes;
-    const std::uint64_t generation = cache.generation;
-    client->Get(
-        url,
-        [generation, url](const fl::WebRequest& request) {
-            Cache& c = TheCache();
-            if (c.generation != generation) return;
-            const auto it = c.entries.find(url);
-            if (it == c.entries.end()) return;
-            if (!request.ok() || !IsPngOrJpeg(request.text())) {
-                it->second.state = State::Failed;
-                return;
-            }
-            c.Submit(url, request.text());
-        },
-        options);
-    cache.Trim();
-    return State::Loading;
+    StartWaiting();
+    const auto it = cache.entries.find(url);
+    return it == cache.entries.end() ? State::Failed : it->second.state;
+}
+
+void AvatarCache::StartWaiting() {
+    Cache& cache = TheCache();
+    fl::HttpClient* client = fl::World::HasCurrent() ? fl::NetClient(fl::World::Current()) : nullptr;
+    while (cache.downloading < kMaxDownloads && !cache.waiting.empty()) {
+        const std::string url = std::move(cache.waiting.front());
+        cache.waiting.pop_front();
+        const auto it = cache.entries.find(url);
+        if (it == cache.entries.end() || it->second.started) continue;
+        it->second.started = true;
+        if (!client) {
+            it->second.state = State::Failed;
+            continue;
+        }
+        fl::RequestOptions options = cache.options;
+        options.maxBytes = kMaxBytes;
+        const std::uint64_t generation = cache.generation;
+        ++cache.downloading;
+        client->Get(
+            url,
+            [generation, url](const fl::WebRequest& request) {
+                Cache& c = TheCache();
+                if (c.generation != generation) return;
+                --c.downloading;
+                const auto entry = c.entries.find(url);
+                if (entry == c.entries.end()) return;
+                if (!request.ok() || !IsPngOrJpeg(request.text())) {
+                    entry->second.state = State::Failed;
+                    return;
+                }
+                c.Submit(url, request.text());
+            },
+            options);
+    }
 }
 
 AvatarCache::State AvatarCache::Poll(const std::string& url, Texture* picture) {
     if (!Acceptable(url)) return State::Refused;
     Cache& cache = TheCache();
     cache.TakeDecoded();
+    StartWaiting();
     const auto it = cache.entries.find(url);
     if (it == cache.entries.end()) return State::Failed;
     if (picture) *picture = it->second.picture;
@@ -189,6 +209,8 @@ void AvatarCache::Forget() {
     cache.TakeDecoded();
     cache.entries.clear();
     cache.order.clear();
+    cache.waiting.clear();
+    cache.downloading = 0;
     ++cache.generation;
     cache.options = {};
 }

@@ -22,6 +22,9 @@ class AvatarCache {
     static constexpr int kMaxSide = 512;
     static constexpr int kShownSide = 128;
     static constexpr std::size_t kMaxEntries = 256;  // addresses kept; the oldest finished go first
+    // Downloads in flight at once: the client sets up each secure connection inside the frame, so a
+    // list of new addresses is fetched a few at a time instead of all in one frame.
+    static constexpr int kMaxDownloads = 4;
 
     enum class State { Refused, Loading, Ready, Failed };
 
@@ -43,6 +46,9 @@ class AvatarCache {
     // Decodes and cuts a picture as the cache does (what its thread runs): null and `error` set when
     // the bytes are no PNG or JPEG or the picture is larger than kMaxSide on a side.
     static std::shared_ptr<fl::ui::UiTexture> DecodeShown(std::string_view bytes, std::string& error);
+
+  private:
+    static void StartWaiting();
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/online/RankingBoard.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
+#include "engine/net/NetSystem.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/DeviceId.h"
 #include "tests/game/leaderboard/AvatarServer.h"
@@ -176,7 +177,11 @@ TEST_F(HostileListsTest, TheBoardShowsWhatItMayAndPlaceholdersForTheRest) {
     game.Find("UI/Menu")->FindChild("TopRun")->GetComponent<fl::ui::Button>()->Click();
     auto* page = MC::containAchievement->GetComponentInChildren<PageAchievement>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(AwaitReal([&] { return page->boardCountry.drawn > 0 && page->boardWorld.drawn > 0; }));
+    ASSERT_TRUE(AwaitReal([&] {
+        return page->boardCountry.drawn > 0 && page->boardWorld.drawn > 0 && page->boardMultiplayer.drawn > 0;
+    }));
+    // Secure connections are set up inside the frame: a few pictures at a time, not a list's worth.
+    EXPECT_LE(fl::NetClient(*game.world)->inFlight(), static_cast<std::size_t>(AvatarCache::kMaxDownloads));
     const RankingBoard& board = page->boardCountry;
     const std::vector<Row> rows = Rows(board);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRankingLimit)) << "no more rows than the list asked for";
