@@ -43,7 +43,7 @@ nlohmann::json BoardRows(const RankingBoard& board) {
     if (!content) return rows;
     auto text = [](const fl::GameObject& row, const char* name) {
         const fl::GameObject* o = row.FindChild(name);
-        const auto* t = o ? o->GetComponent<fl::ui::Text>() : nullptr;
+        const auto* t = o ? o->GetComponentInChildren<fl::ui::Text>(true) : nullptr;
         return t ? t->text : std::string();
     };
     for (const auto& row : content->children())

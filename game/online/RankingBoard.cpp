@@ -53,7 +53,7 @@ fl::RequestOptions BoardOptions() {
 
 void SetRowText(fl::GameObject& row, std::string_view child, std::string text) {
     fl::GameObject* object = row.FindChild(child);
-    auto* label = object ? object->GetComponent<fl::ui::Text>() : nullptr;
+    auto* label = object ? object->GetComponentInChildren<fl::ui::Text>(true) : nullptr;
     if (!label) return;
     label->supportRichText = false;  // what a player typed shows as typed, markup and all
     label->text = std::move(text);

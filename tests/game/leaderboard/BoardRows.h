@@ -32,7 +32,7 @@ inline fl::GameObject* RowObject(const RankingBoard& board, std::size_t i) {
 inline fl::ui::Text* RowText(const RankingBoard& board, std::size_t i, const char* field) {
     fl::GameObject* row = RowObject(board, i);
     fl::GameObject* o = row ? row->FindChild(field) : nullptr;
-    return o ? o->GetComponent<fl::ui::Text>() : nullptr;
+    return o ? o->GetComponentInChildren<fl::ui::Text>(true) : nullptr;
 }
 
 inline std::vector<Row> Rows(const RankingBoard& board) {
