@@ -176,6 +176,7 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                             {"lanesOutOfViewFrames", framing->lanesOutOfViewFrames}};
     if (const PageAchievement* page = ResultsPage())
         stats["boards"] = {{"posted", page->statusPost},
+                           {"name", MC::fbName},
                            {"country", BoardRows(page->boardCountry)},
                            {"world", BoardRows(page->boardWorld)},
                            {"race", BoardRows(page->boardMultiplayer)}};

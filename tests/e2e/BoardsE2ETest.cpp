@@ -49,12 +49,13 @@ struct BoardsE2ETest : ::testing::Test {
     }
 
     // One launch of the binary on `data` that taps its way to the boards; its statistics.
-    nlohmann::json Launch(const fs::path& data, const std::string& server) {
+    nlohmann::json Launch(const fs::path& data, const std::string& server,
+                          const std::string& script = "boards_country.txt") {
         const fs::path stats = dir / "stats.json";
         fs::remove(stats);
         const std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats",
                                                stats.string(), "--server", server, "--frames", "6000", "--script",
-                                               std::string(FL_E2E_SCRIPT_DIR) + "/boards_country.txt"};
+                                               std::string(FL_E2E_SCRIPT_DIR) + "/" + script};
         const int rc = fl::test::RunGame(FL_GAME_BINARY, args, dir / "stderr.txt");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
         std::ifstream in(stats);
@@ -90,6 +91,14 @@ TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryLi
     ASSERT_GE(country.size(), 2u);
     EXPECT_EQ(country[0], (nlohmann::json::array({"1", "Boris", "2500"})));
     EXPECT_EQ(country[1], (nlohmann::json::array({"2", "Anna", "1500"})));
+
+    // Boris names himself anew on the board; the list shows the new name in his place, typed as it
+    // was, and the next launch posts under it.
+    const auto renamed = Launch(boris, server.base, "boards_name.txt");
+    ASSERT_TRUE(renamed.contains("boards")) << renamed.dump();
+    EXPECT_TRUE(Lists(renamed["boards"]["country"], "Runner Zed", "2500")) << renamed["boards"].dump();
+    EXPECT_FALSE(Lists(renamed["boards"]["country"], "Boris", "2500")) << "one install, one row";
+    EXPECT_EQ(renamed["boards"]["name"], "Runner Zed");
 }
 
 }  // namespace
