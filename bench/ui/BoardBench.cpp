@@ -114,7 +114,8 @@ void BM_BoardWithArrivingAvatars(benchmark::State& state) {
     for (int i = 0; i < kRows; ++i) {
         const std::string path = "/a" + std::to_string(i) + ".png";
         pictures.Answer(path, Picture(i));
-        answer += "Player " + std::to_string(i) + ";" + pictures.Url(path) + ";" + std::to_string(100000 - i) + "\n";
+        answer += "Player " + std::to_string(i) + ";" + pictures.Url(path) + ";" +
+                  std::to_string(100000 - i) + "\n";
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,7 +175,8 @@ void BM_BoardWithArrivingAvatars(benchmark::State& state) {
         state.counters["drawFrameAllocs"] = static_cast<double>(drawAllocs);
         state.counters["fillFrames"] = static_cast<double>(frameMs.size());
         state.counters["fillFrameMsMedian"] = Median(frameMs);
-        state.counters["fillFrameMsMax"] = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
+        state.counters["fillFrameMsMax"] =
+            frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
         state.counters["fillFrameAllocsMedian"] = Median(frameAllocs);
         state.counters["decodeOffFrameMsMedian"] = Median(decodeMs);
         state.counters["decodeToFrameRatio"] = Median(frameMs) > 0 ? Median(decodeMs) / Median(frameMs) : 0;

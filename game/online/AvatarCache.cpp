@@ -52,7 +52,7 @@ struct Done {
 // The entries live on the game thread; only the job and result queues are shared with the decoder.
 struct Cache {
     std::unordered_map<std::string, Entry> entries;
-    std::list<std::string> order;  // oldest first, for the cap
+    std::list<std::string> order;     // oldest first, for the cap
     std::deque<std::string> waiting;  // addresses whose download has not started yet
     int downloading = 0;
     std::uint64_t generation = 1;
@@ -236,7 +236,8 @@ std::shared_ptr<fl::ui::UiTexture> AvatarCache::DecodeShown(std::string_view byt
     const int firstRow = picture->height() - h;
     for (int y = 0; y < h; ++y) {
         const auto from = source.begin() + (static_cast<std::ptrdiff_t>(firstRow + y) * picture->width()) * 4;
-        std::copy(from, from + static_cast<std::ptrdiff_t>(w) * 4, cut.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(w) * 4,
+                  cut.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
     }
     return std::make_shared<fl::ui::UiTexture>(w, h, std::move(cut));
 }

@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "game/core/ModulesController.h"
 #include "game/core/GameTypes.h"
+#include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
 #include "game/online/AvatarCache.h"
 #include "game/online/ScoreServerLink.h"
@@ -47,7 +47,7 @@ fl::HttpClient* Client() {
 fl::RequestOptions BoardOptions() {
     fl::RequestOptions options;
     options.maxTime = MC::maxTime > 0 ? MC::maxTime : 10.0;  // a request that never completes ends here
-    options.maxBytes = 256 * 1024;                             // thirty lines need far less
+    options.maxBytes = 256 * 1024;                           // thirty lines need far less
     return options;
 }
 
@@ -101,7 +101,8 @@ std::vector<RankingLine> ParseRanking(std::string_view answer, std::size_t maxLi
         RankingLine out;
         out.rank = position;
         out.name = CutForShowing(fields[0], kMaxFieldCodePoints);
-        out.avatar = fields[1].size() <= kMaxAvatarAddress ? std::string(fields[1]) : std::string(fl::server::kNull);
+        out.avatar =
+            fields[1].size() <= kMaxAvatarAddress ? std::string(fields[1]) : std::string(fl::server::kNull);
         out.value = CutForShowing(fields[2], kMaxFieldCodePoints);
         lines.push_back(std::move(out));
     }
@@ -159,7 +160,8 @@ fl::Routine PostScore(bool* statusPost, std::string country) {
     }
 }
 
-fl::Routine FetchRanking(const std::string* url, fl::FormFields form, std::function<void(const std::string&)> apply) {
+fl::Routine FetchRanking(const std::string* url, fl::FormFields form,
+                         std::function<void(const std::string&)> apply) {
     ScoreServerLink::Connect();
     co_await fl::WaitUntil{[] { return ScoreServerLink::Ready(); }};
     fl::HttpClient* client = Client();
@@ -180,7 +182,8 @@ void RankingBoard::ShowLoading(bool shown) const {
     if (fl::GameObject* panel = panelLoading.Get()) panel->SetActive(shown);
 }
 
-bool RankingBoard::Draw(std::string_view answer, bool loadingWhenEmpty, fl::Component& owner, bool fetchAvatars) {
+bool RankingBoard::Draw(std::string_view answer, bool loadingWhenEmpty, fl::Component& owner,
+                        bool fetchAvatars) {
     const std::vector<RankingLine> lines = ParseRanking(answer, maxRows);
     if (lines.empty()) {
         if (loadingWhenEmpty) ShowLoading(true);
@@ -212,7 +215,8 @@ bool RankingBoard::Draw(std::string_view answer, bool loadingWhenEmpty, fl::Comp
             SetRowText(*row, "Score", line.value);
             listAvatar.emplace_back();
             fl::GameObject* avatar = row->FindChild("Avatar");
-            if (fl::GameObject* picture = avatar ? avatar->FindChild("Picture") : nullptr) picture->SetActive(false);
+            if (fl::GameObject* picture = avatar ? avatar->FindChild("Picture") : nullptr)
+                picture->SetActive(false);
             if (fetchAvatars && avatar && AvatarCache::Acceptable(line.avatar))
                 owner.StartRoutine(LoadAvatar(this, drawn, listAvatar.size() - 1, line.avatar, avatar));
         }

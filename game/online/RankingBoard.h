@@ -49,7 +49,8 @@ fl::FormFields RankingListForm();  // the world and the online-race lists
 // and counts as done. The routine belongs to the component owning *statusPost.
 fl::Routine PostScore(bool* statusPost, std::string country);
 // Posts `form` to *url and hands the answer ("" when none came) to `apply`.
-fl::Routine FetchRanking(const std::string* url, fl::FormFields form, std::function<void(const std::string&)> apply);
+fl::Routine FetchRanking(const std::string* url, fl::FormFields form,
+                         std::function<void(const std::string&)> apply);
 
 // One list on a page: its template (holding "Content" with the row template "Item": "Index",
 // "Name", "Score", "Avatar" with its placeholder and a "Picture" for an arrived avatar), where the
@@ -58,7 +59,7 @@ struct RankingBoard {
     fl::Ref<fl::GameObject> listTemp, parentList, panelTop, panelLoading;
     fl::Vec3 pointList{0, 0, 0};
     std::vector<std::shared_ptr<const fl::ui::UiTexture>> listAvatar;
-    std::uint64_t drawn = 0;  // lists drawn so far (avatars of an older list are not stored)
+    std::uint64_t drawn = 0;              // lists drawn so far (avatars of an older list are not stored)
     std::size_t maxRows = kRankingLimit;  // lines drawn at most, whatever the answer holds
 
     // Draws `answer`. With no line in it, the loading panel shows when `loadingWhenEmpty` (the old

@@ -53,8 +53,18 @@ struct BoardsE2ETest : ::testing::Test {
                           const std::string& script = "boards_country.txt") {
         const fs::path stats = dir / "stats.json";
         fs::remove(stats);
-        const std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", data.string(), "--stats",
-                                               stats.string(), "--server", server, "--frames", "6000", "--script",
+        const std::vector<std::string> args = {"--headless",
+                                               "--seed",
+                                               "7",
+                                               "--data-dir",
+                                               data.string(),
+                                               "--stats",
+                                               stats.string(),
+                                               "--server",
+                                               server,
+                                               "--frames",
+                                               "6000",
+                                               "--script",
                                                std::string(FL_E2E_SCRIPT_DIR) + "/" + script};
         const int rc = fl::test::RunGame(FL_GAME_BINARY, args, dir / "stderr.txt");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "stderr.txt");
@@ -70,8 +80,9 @@ bool Lists(const nlohmann::json& rows, const std::string& name, const std::strin
 }
 
 TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryList) {
-    fl::test::SeparateServer server(FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content" / "server" / "offers.json",
-                                    dir / "server");
+    fl::test::SeparateServer server(
+        FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content" / "server" / "offers.json",
+        dir / "server");
     ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server" / "server.log");
     const fs::path anna = Install("anna", "Anna", 1500), boris = Install("boris", "Boris", 2500);
 

@@ -20,7 +20,8 @@ struct SeparateServer {
     std::string base;  // "http://127.0.0.1:PORT/", empty when it did not come up
     int port = 0;
 
-    SeparateServer(const std::string& binary, const std::filesystem::path& offers, const std::filesystem::path& dir) {
+    SeparateServer(const std::string& binary, const std::filesystem::path& offers,
+                   const std::filesystem::path& dir) {
         std::filesystem::create_directories(dir);
         const auto portFile = dir / "server.port";
         std::filesystem::remove(portFile);

@@ -38,7 +38,8 @@ class AvatarServer {
         X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
         X509_set_pubkey(cert_, key_);
         X509_NAME* name = X509_get_subject_name(cert_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(kHost), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(kHost),
+                                   -1, -1, 0);
         X509_set_issuer_name(cert_, name);
         const std::string san = std::string("DNS:") + kHost;
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, san.c_str());
@@ -106,7 +107,8 @@ class AvatarServer {
         boost::asio::streambuf request;
         boost::asio::read_until(stream, request, "\r\n\r\n", ec);
         if (ec) return;
-        std::string head(boost::asio::buffers_begin(request.data()), boost::asio::buffers_end(request.data()));
+        std::string head(boost::asio::buffers_begin(request.data()),
+                         boost::asio::buffers_end(request.data()));
         const auto first = head.find(' '), second = head.find(' ', first + 1);
         const std::string path = head.substr(first + 1, second - first - 1);
         Reply reply{"not here", {}};

@@ -45,7 +45,8 @@ struct BoardsTest : ::testing::TestWithParam<Server> {
             game.options.embedServer = true;
         } else {
             separate = std::make_unique<fl::test::SeparateServer>(
-                FL_SERVER_BINARY, fl::Assets::ContentDir() / "server" / "offers.json", game.dir.path / "server");
+                FL_SERVER_BINARY, fl::Assets::ContentDir() / "server" / "offers.json",
+                game.dir.path / "server");
             ASSERT_FALSE(separate->base.empty()) << "ferrolane-server did not come up";
             game.options.server = separate->base;
         }
@@ -74,7 +75,8 @@ struct BoardsTest : ::testing::TestWithParam<Server> {
     }
 
     // Another install's post, straight to the server.
-    void Seed(const std::string& id, const std::string& name, const std::string& score, const std::string& win) {
+    void Seed(const std::string& id, const std::string& name, const std::string& score,
+              const std::string& win) {
         srv::PlayerPost post;
         post.id = id;
         post.name = name;
@@ -126,8 +128,8 @@ TEST_P(BoardsTest, TheBestScoreIsPostedWithTheKeyAndRanksAmongOtherInstalls) {
     EXPECT_EQ(MC::winNow, 0) << "the races were counted by the confirmed post";
 
     const std::vector<Row> country = Rows(page.boardCountry);
-    const std::vector<Row> expected = {{"1", "Ann", "5000"}, {"2", "Runner One", "3000"}, {"3", "Cid", "2000"},
-                                       {"4", "Bob", "100"}};
+    const std::vector<Row> expected = {
+        {"1", "Ann", "5000"}, {"2", "Runner One", "3000"}, {"3", "Cid", "2000"}, {"4", "Bob", "100"}};
     EXPECT_EQ(country, expected);
     EXPECT_EQ(Rows(page.boardWorld), expected);
     ASSERT_TRUE(AwaitReal([&] { return page.boardMultiplayer.drawn > 0; }));
@@ -197,7 +199,8 @@ TEST(BoardTabsTest, EachTabShowsItsListAndTheWorldListStaysBeneathTheCountryList
     game.Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, BoardsTest, ::testing::Values(Server::Embedded, Server::Separate), ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, BoardsTest, ::testing::Values(Server::Embedded, Server::Separate),
+                         ServerName);
 
 }  // namespace
 }  // namespace game::test

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/NetSystem.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/DeviceId.h"
 #include "engine/render/Image.h"
 #include "engine/ui/RawImage.h"
 #include "game/core/ModulesController.h"
@@ -20,9 +23,6 @@
 #include "game/online/RankingBoard.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/persistence/SaveLoadDataController.h"
-#include "engine/net/NetSystem.h"
-#include "engine/net/WebRequest.h"
-#include "engine/platform/DeviceId.h"
 #include "tests/game/leaderboard/AvatarServer.h"
 #include "tests/game/leaderboard/BoardRows.h"
 #include "tests/net/TestHttpServer.h"
@@ -69,12 +69,13 @@ TEST(RankingAnswerTest, LinesAreReadAsTheListsDrawThem) {
         {"null", {}},
         {"", {}},
         {"\n\n", {}},
-        {"Solo", {"1 Solo Null "}},                           // missing fields
+        {"Solo", {"1 Solo Null "}},  // missing fields
         {"A;https://x.example/a.png;1;extra\r\n", {"1 A https://x.example/a.png 1"}},
         {std::string(4000, 'n') + ";Null;" + std::string(4000, '9'),
          {"1 " + std::string(kMaxFieldCodePoints, 'n') + " Null " + std::string(kMaxFieldCodePoints, '9')}},
         {"A;" + std::string(kMaxAvatarAddress + 1, 'h') + ";1", {"1 A Null 1"}},
-        {std::string(60, 'x') + "\xD0\x98;Null;1", {"1 " + std::string(kMaxFieldCodePoints, 'x') + " Null 1"}},
+        {std::string(60, 'x') + "\xD0\x98;Null;1",
+         {"1 " + std::string(kMaxFieldCodePoints, 'x') + " Null 1"}},
         {std::string(47, 'x') + "\xD0\x98\xD0\x98;Null;1", {"1 " + std::string(47, 'x') + "\xD0\x98 Null 1"}},
     };
     for (const Case& c : cases) {
@@ -95,7 +96,8 @@ TEST(AvatarPictureTest, OnlyTheLowerLeftCornerOfALargerPictureIsShown) {
     ASSERT_EQ(shown->width(), AvatarCache::kShownSide);
     ASSERT_EQ(shown->height(), AvatarCache::kShownSide);
     for (std::size_t i = 0; i < shown->pixels().size(); i += 4)
-        ASSERT_EQ(shown->pixels()[i] * 65536 + shown->pixels()[i + 1] * 256 + shown->pixels()[i + 2], 255 * 65536)
+        ASSERT_EQ(shown->pixels()[i] * 65536 + shown->pixels()[i + 1] * 256 + shown->pixels()[i + 2],
+                  255 * 65536)
             << "every shown pixel is of the red lower-left quarter";
     const auto small = AvatarCache::DecodeShown(Bytes(Quarters(64).EncodeJpeg()), error);
     ASSERT_NE(small, nullptr) << error;
@@ -141,7 +143,8 @@ struct HostileListsTest : ::testing::Test {
 
 TEST_F(HostileListsTest, TheBoardShowsWhatItMayAndPlaceholdersForTheRest) {
     const std::string good = pictures->Url("/quarters.png"), jpeg = pictures->Url("/small.jpg");
-    const std::string plain = "http://" + std::string(AvatarServer::kHost) + ":" + std::to_string(pictures->port()) + "/a.png";
+    const std::string plain =
+        "http://" + std::string(AvatarServer::kHost) + ":" + std::to_string(pictures->port()) + "/a.png";
     const std::string literal = "https://127.0.0.1:" + std::to_string(pictures->port()) + "/a.png";
     pictures->Answer("/quarters.png", Bytes(Quarters(256).EncodePng()));
     pictures->Answer("/small.jpg", Bytes(Quarters(64).EncodeJpeg()));
@@ -191,8 +194,12 @@ TEST_F(HostileListsTest, TheBoardShowsWhatItMayAndPlaceholdersForTheRest) {
     EXPECT_EQ(rows[9].name, "p0");
 
     // Every fetch has ended (the slow one by its time limit); the frames kept coming meanwhile.
-    const std::vector<std::string> fetched = {good, jpeg, pictures->Url("/big.png"), pictures->Url("/noise.png"),
-                                              pictures->Url("/text.png"), pictures->Url("/a.gif"),
+    const std::vector<std::string> fetched = {good,
+                                              jpeg,
+                                              pictures->Url("/big.png"),
+                                              pictures->Url("/noise.png"),
+                                              pictures->Url("/text.png"),
+                                              pictures->Url("/a.gif"),
                                               pictures->Url("/slow.png")};
     ASSERT_TRUE(AwaitReal([&] {
         for (const std::string& url : fetched)
@@ -210,7 +217,8 @@ TEST_F(HostileListsTest, TheBoardShowsWhatItMayAndPlaceholdersForTheRest) {
     EXPECT_EQ(picture(0)->texture->pixels()[0], 255) << "its red lower-left corner";
     EXPECT_EQ(board.listAvatar[0], picture(0)->texture);
     ASSERT_NE(picture(8), nullptr) << "a JPEG shows too";
-    for (std::size_t row = 1; row <= 7; ++row) EXPECT_EQ(picture(row), nullptr) << "row " << row << " keeps its placeholder";
+    for (std::size_t row = 1; row <= 7; ++row)
+        EXPECT_EQ(picture(row), nullptr) << "row " << row << " keeps its placeholder";
     EXPECT_EQ(AvatarCache::Poll(plain), AvatarCache::State::Refused) << "a plain http address is not asked";
     EXPECT_EQ(AvatarCache::Poll(literal), AvatarCache::State::Refused) << "nor an IP literal";
     EXPECT_EQ(pictures->RequestsTo("/a.png"), 0);
@@ -260,7 +268,8 @@ TEST(BoardRequestsTest, ThePostAndTheListsCarryTheirFieldsInOrder) {
                       "&avatar=Null&score=2500&country=" + c.sent + "&win=2&lose=1&fail=0" + key);
         EXPECT_EQ(MC::winNow, 0);
         EXPECT_EQ(MC::loseNow, 0);
-        EXPECT_EQ(stub.LastBody("/GetScoreCountryFL.php"), "table=useFerrolane&limit=30&country=" + c.sent + key);
+        EXPECT_EQ(stub.LastBody("/GetScoreCountryFL.php"),
+                  "table=useFerrolane&limit=30&country=" + c.sent + key);
         EXPECT_EQ(stub.LastBody("/GetScoreFL.php"), "table=useFerrolane&limit=30" + key);
         EXPECT_EQ(stub.LastBody("/GetDataMultiplayerFL.php"), "table=useFerrolane&limit=30" + key);
         game.Stop();

@@ -63,8 +63,8 @@ TEST_F(NamePlayTest, ATypedNameIsCleanedAsTheServerCleansIt) {
     };
     const std::vector<Case> cases = {
         {"Ann", "Ann"},
-        {"  Ann \t  Lee  ", "Ann Lee"},                  // spaces collapse, the ends go
-        {"Ann;Null;999\nBob;Null;1", "AnnNull999 BobNull1"},  // no line or field of its own in a list
+        {"  Ann \t  Lee  ", "Ann Lee"},                          // spaces collapse, the ends go
+        {"Ann;Null;999\nBob;Null;1", "AnnNull999 BobNull1"},     // no line or field of its own in a list
         {"<color=red>Boss</color>", "<color=red>Boss</color>"},  // kept as typed: lists show no markup
         {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},  // Иван
         {std::string(100, 'x'), std::string(fl::server::kMaxNameCodePoints, 'x')},
