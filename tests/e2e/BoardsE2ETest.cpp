@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/server/TestServer.h"
 #include "tests/support/SeparateServer.h"
 
 namespace {
@@ -73,6 +76,19 @@ struct BoardsE2ETest : ::testing::Test {
     }
 };
 
+// The server's lists come from a cache refreshed a moment after each post, and a headless game runs
+// faster than the clock: before the next launch looks, the test waits until the server lists what
+// the last one posted, so each launch checks only what an earlier one left.
+bool ServerLists(int port, const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fl::server::test::CountryList(static_cast<std::uint16_t>(port), "Null").find(line) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 bool Lists(const nlohmann::json& rows, const std::string& name, const std::string& score) {
     for (const auto& row : rows)
         if (row[1] == name && row[2] == score) return true;
@@ -85,31 +101,47 @@ TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryLi
         dir / "server");
     ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server" / "server.log");
     const fs::path anna = Install("anna", "Anna", 1500), boris = Install("boris", "Boris", 2500);
+    // A third player already on the server, so the first launch has a list to draw whatever the
+    // server's cache holds of its own post by then.
+    fl::server::test::PlayerPost early;
+    early.id = "early-install";
+    early.name = "Early";
+    early.score = "100";
+    early.key = "early-install-key-0123456789";
+    ASSERT_EQ(fl::server::test::PostScore(static_cast<std::uint16_t>(server.port), early), "Done");
+    ASSERT_TRUE(ServerLists(server.port, "Early;Null;100\n"));
 
     const auto first = Launch(anna, server.base);
     ASSERT_TRUE(first.contains("boards")) << first.dump();
     EXPECT_TRUE(first["boards"]["posted"]);
+    EXPECT_TRUE(Lists(first["boards"]["country"], "Early", "100")) << first["boards"].dump();
     EXPECT_LT(first["frames"].get<int>(), 6000) << "the script reached its end";
+    ASSERT_TRUE(ServerLists(server.port, "Anna;Null;1500\n"));
 
     const auto second = Launch(boris, server.base);
     ASSERT_TRUE(second.contains("boards")) << second.dump();
     EXPECT_TRUE(Lists(second["boards"]["country"], "Anna", "1500")) << second["boards"].dump();
+    ASSERT_TRUE(ServerLists(server.port, "Boris;Null;2500\n"));
 
     const auto third = Launch(anna, server.base);
     ASSERT_TRUE(third.contains("boards")) << third.dump();
     const auto& country = third["boards"]["country"];
-    EXPECT_TRUE(Lists(country, "Boris", "2500")) << third["boards"].dump();
-    ASSERT_GE(country.size(), 2u);
+    ASSERT_EQ(country.size(), 3u) << third["boards"].dump();
     EXPECT_EQ(country[0], (nlohmann::json::array({"1", "Boris", "2500"})));
     EXPECT_EQ(country[1], (nlohmann::json::array({"2", "Anna", "1500"})));
+    EXPECT_EQ(country[2], (nlohmann::json::array({"3", "Early", "100"})));
 
-    // Boris names himself anew on the board; the list shows the new name in his place, typed as it
-    // was, and the next launch posts under it.
+    // Boris names himself anew on the board's name field; the new name is posted, and Anna's next
+    // look shows it in his row, as he typed it.
     const auto renamed = Launch(boris, server.base, "boards_name.txt");
     ASSERT_TRUE(renamed.contains("boards")) << renamed.dump();
-    EXPECT_TRUE(Lists(renamed["boards"]["country"], "Runner Zed", "2500")) << renamed["boards"].dump();
-    EXPECT_FALSE(Lists(renamed["boards"]["country"], "Boris", "2500")) << "one install, one row";
     EXPECT_EQ(renamed["boards"]["name"], "Runner Zed");
+    EXPECT_TRUE(renamed["boards"]["posted"]);
+    ASSERT_TRUE(ServerLists(server.port, "Runner Zed;Null;2500\n"));
+    const auto fourth = Launch(anna, server.base);
+    ASSERT_TRUE(fourth.contains("boards")) << fourth.dump();
+    EXPECT_EQ(fourth["boards"]["country"][0], (nlohmann::json::array({"1", "Runner Zed", "2500"})));
+    EXPECT_EQ(fourth["boards"]["country"].size(), 3u) << "one install, one row";
 }
 
 }  // namespace
