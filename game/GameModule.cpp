@@ -18,6 +18,7 @@
 #include "game/flow/MessageRateHandler.h"
 #include "game/flow/MessageSaveMeHandler.h"
 #include "game/flow/MessageSettingHandler.h"
+#include "game/flow/MessageListCountryHandler.h"
 #include "game/flow/MessageListLanguageHandler.h"
 #include "game/flow/MenuPageRoot.h"
 #include "game/flow/MenuScreenButtons.h"
@@ -115,6 +116,8 @@ void RegisterGameComponents() {
     fl::RegisterComponent<MessageSettingHandler>("MessageSettingHandler");
     fl::RegisterComponent<MessageListLanguageHandler>("MessageListLanguageHandler");
     fl::RegisterComponent<ButtonLanguage>("ButtonLanguage");
+    fl::RegisterComponent<MessageListCountryHandler>("MessageListCountryHandler");
+    fl::RegisterComponent<ButtonCountry>("ButtonCountry");
     fl::RegisterComponent<MenuPageRoot>("MenuPageRoot");
     fl::RegisterComponent<MenuScreenButtons>("MenuScreenButtons");
     fl::RegisterComponent<UiKeyNavigation>("UiKeyNavigation");

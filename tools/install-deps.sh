@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libstb-dev libgl1-mesa-dri xvfb xauth
   libopenal-dev libvorbis-dev libbullet-dev
-  libfreetype-dev libharfbuzz-dev libfribidi-dev libraqm-dev fonts-noto-core fonts-noto-cjk
+  libfreetype-dev libharfbuzz-dev libfribidi-dev libraqm-dev fonts-noto-core fonts-noto-cjk iso-codes
   libglm-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev nlohmann-json3-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -17,6 +17,7 @@
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/language/CountryList.h"
 #include "game/online/ScoreServerLink.h"
 #include "game/runner/HeroControllerScript.h"
 
@@ -88,7 +89,7 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
-                               "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
+                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
@@ -150,6 +151,11 @@ void RegisterConditions() {
     for (int i = 0; i < AllLanguagesManager::kLanguageCount; ++i)
         fl::InputScript::RegisterCondition("language==" + AllLanguagesManager::LanguageShort(i),
                                            [i] { return MC::indexLanguage == i; });
+    // The player's country by its code ("country==BO"), or none chosen ("country==none").
+    fl::InputScript::RegisterCondition("country==none", [] { return MC::codeCountry.empty(); });
+    for (const CountryList::Country& country : CountryList::All())
+        fl::InputScript::RegisterCondition("country==" + country.code,
+                                           [code = country.code] { return MC::codeCountry == code; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();

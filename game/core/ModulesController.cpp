@@ -18,7 +18,7 @@ using MC = ModulesController;
 int MC::totalCoin, MC::totalKey, MC::totalSkis, MC::totalHeadStart, MC::totalScoreBooster;
 float MC::totalScore;
 std::string MC::codeHeroUse, MC::codeSkisUse, MC::gameGuide, MC::namePlayOnline, MC::nameRoomOnline,
-    MC::fbName;
+    MC::fbName, MC::codeCountry;
 std::vector<std::string> MC::listHeroUnlock, MC::listSkisUnlock;
 int MC::levelUpgradePower, MC::levelUpgradeMagnet, MC::levelUpgradeRocket, MC::levelUpgradeXPoint,
     MC::levelUpgradeCable, MC::levelUpgradeSkis, MC::bonusFirst, MC::bonusWin, MC::totalWin;
@@ -90,6 +90,7 @@ void ResetStoredFields() {
     MC::gameGuide = "YES";
     MC::bonusFirst = MC::bonusWin = MC::totalWin = 0;
     MC::fbName = "Null";
+    MC::codeCountry.clear();
     MC::indexLanguage = 0;
     MC::volumeBackground = 1;
     MC::volumeAction = 1;

@@ -110,6 +110,11 @@ class ModulesController {
     static std::string namePlayOnline, nameRoomOnline;
     static std::string fbName;  // the name scores are posted with: namePlayOnline once the store is read
     static inline const std::string fbLinkAvatar = "Null";
+    // The player's country, an ISO 3166-1 alpha-2 code chosen in the settings dialog (stored as
+    // "CodeCountry"); empty while none is chosen.
+    static std::string codeCountry;
+    // The country the score post and the country list send: the code, or "Null" while none is chosen.
+    static std::string CodeCountrySent() { return codeCountry.empty() ? std::string("Null") : codeCountry; }
 
     // ---- Settings (stored) ----
     static int indexLanguage, volumeBackground, volumeAction, reducedEffect, skyEffect, valueSensitivity,

@@ -1,6 +1,7 @@
 // Display copies of the chosen character for the result pages.
 #include "game/flow/HeroDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -39,6 +40,8 @@ HeroStage HeroStage::InFrontOfCamera() {
     const fl::Vec3 forward = camera.forward();
     if (std::abs(forward.x) + std::abs(forward.z) > 1e-4f)
         stage.heading = glm::angleAxis(std::atan2(forward.x, forward.z), fl::Vec3(0, 1, 0));
+    const float tilt = std::asin(std::clamp(-forward.y, -1.0f, 1.0f));  // positive looking down
+    stage.view = stage.heading * glm::angleAxis(tilt, fl::Vec3(1, 0, 0));
     return stage;
 }
 

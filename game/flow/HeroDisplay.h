@@ -20,14 +20,16 @@ const fl::GameObject* FindHeroTemplate(const std::string& code);
 // The first entry of the registry's board list whose SkisController's id is `code`; null when none.
 const fl::AssetRef<fl::GameObject>* FindSkisTemplate(const std::string& code);
 
-// Where a page's character stands. A page's points are taken relative to the game camera's place
-// and heading (not its tilt): the camera stays where the run left it, so the character stands in
-// its view wherever that was.
+// Where a page's character stands. A page's points are taken in the game camera's view: from its
+// place, along its heading and tilted with it, so a point lands on the same spot of the screen
+// however the run left the camera (a crash leaves it lower and steeper than a run). The character
+// itself stands upright and turns only with the heading.
 struct HeroStage {
     fl::Vec3 origin{0, 0, 0};
     fl::Quat heading{1, 0, 0, 0};
+    fl::Quat view{1, 0, 0, 0};  // the heading with the camera's tilt
     static HeroStage InFrontOfCamera();
-    fl::Vec3 Place(const fl::Vec3& point) const { return origin + heading * point; }
+    fl::Vec3 Place(const fl::Vec3& point) const { return origin + view * point; }
 };
 
 // Replaces `display` by a new copy of the chosen character under `parent` at the world `position`

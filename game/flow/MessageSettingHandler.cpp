@@ -12,11 +12,13 @@
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
+#include "game/flow/MessageListCountryHandler.h"
 #include "game/flow/MessageListLanguageHandler.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/language/CountryList.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -66,6 +68,7 @@ void MessageSettingHandler::StartShowMessage() {
         {&textCurvedWorld, "menuCurvedWorld"}, {&textButtonPrivacyPolicy, "menuPrivacyPolicy"},
         {&textButtonQuitGame, "menuQuitGame"}};
     for (const Label& l : labels) SetCaption(*l.text, ALM::Get(l.key), false);
+    SetCaption(textCodeCountry, ALM::Get("menuYourCountry"), false);
     ShowValues();
     if (fl::ui::Slider* slider = sliderSensitivity.Get())
         slider->SetValueWithoutNotify(static_cast<float>(MC::valueSensitivity) / 100.0f);
@@ -82,6 +85,28 @@ void MessageSettingHandler::ShowValues() {
     SetCaption(valueSkyEffect, OnOff(MC::skyEffect), false);
     SetCaption(valueCountryEnemy, ALM::Get(MC::countryEnemy == 1 ? "menuCountry" : "menuFriend"), false);
     SetCaption(valueCurvedWorld, OnOff(MC::curvedWorld), false);
+    ShowCountry();
+}
+
+void MessageSettingHandler::ShowCountry() {
+    const bool chosen = !MC::codeCountry.empty();
+    SetCaption(valueCodeCountry,
+               chosen ? CountryList::Name(MC::codeCountry, MC::indexLanguage) : ALM::Get("menuCountryNone"),
+               false);
+    if (fl::ui::Image* flag = iconCountry.Get()) {
+        const auto sprite = chosen ? CountryList::Flag(MC::codeCountry) : fl::AssetRef<fl::ui::Sprite>();
+        if (sprite) flag->sprite = sprite;
+        flag->gameObject().SetActive(static_cast<bool>(sprite));
+    }
+}
+
+void MessageSettingHandler::ButtonCodeCountry() {
+    MC::PlayAudioClipFree(MC::audioButton, false);
+    fl::GameObject* list = listCountries.Get();
+    if (!list) return;
+    list->SetActive(true);
+    if (auto* animator = list->GetComponent<fl::Animator>()) animator->SetTrigger("TriOpen");
+    if (auto* handler = list->GetComponent<MessageListCountryHandler>()) handler->StartShowMessage();
 }
 
 void MessageSettingHandler::ButtonLanguageClick() {
@@ -166,8 +191,8 @@ void MessageSettingHandler::ButtonQuitGame() {
 }
 
 void MessageSettingHandler::Update() {
-    // The language list over the dialog takes the back key first.
-    if (IsActive(listLanguages)) return;
+    // The language and country lists over the dialog take the back key first.
+    if (IsActive(listLanguages) || IsActive(listCountries)) return;
     if (CommandDown(InputCommand::Back) && fl::Time::frameCount() != shownFrame_) ButtonCloseMessage();
 }
 

@@ -1,5 +1,6 @@
 // The settings dialog: language (opens the language list), music and sound switches, effect level,
-// swipe sensitivity, competitor source, curved world, privacy policy and quit. Every change takes
+// swipe sensitivity, competitor source, the player's country (opens the country list), curved world,
+// privacy policy and quit. Every change takes
 // effect at once and is stored at once; the dialog is reached from the menu's settings button, the
 // back key in the menu and the pause dialog's settings button.
 #pragma once
@@ -23,6 +24,10 @@ class MessageSettingHandler : public fl::Component {
     fl::Ref<fl::GameObject> listLanguages;  // the language-list dialog
     fl::Ref<fl::GameObject> curvedWorld;    // the curved-world controller object
     fl::Ref<fl::GameObject> buttonPrivacyPolicy;
+    // The player's country row: its label, the chosen country's name and flag, and the country list.
+    TextRef textCodeCountry, valueCodeCountry;
+    fl::Ref<fl::ui::Image> iconCountry;
+    fl::Ref<fl::GameObject> listCountries;
     TextRef textTitle, textLanguage, textBGMusic, textAGMusic, textLevelEffect, textSkyEffect,
         textSensitivity, textCompetitor, textCurvedWorld, textButtonPrivacyPolicy, textButtonQuitGame;
 
@@ -51,6 +56,11 @@ class MessageSettingHandler : public fl::Component {
         v.Field("textCurvedWorld", textCurvedWorld);
         v.Field("textButtonPrivacyPolicy", textButtonPrivacyPolicy);
         v.Field("textButtonQuitGame", textButtonQuitGame);
+        v.Field("textCodeCountry", textCodeCountry);
+        v.Field("valueCodeCountry", valueCodeCountry);
+        v.Field("iconCountry", iconCountry);
+        v.Field("listCountries", listCountries);
+        v.Method("ButtonCodeCountry", &MessageSettingHandler::ButtonCodeCountry);
         v.Method("StartShowMessage", &MessageSettingHandler::StartShowMessage);
         v.Method("ButtonLanguageClick", &MessageSettingHandler::ButtonLanguageClick);
         v.Method("ButtonVolumeBGClick", &MessageSettingHandler::ButtonVolumeBGClick);
@@ -73,6 +83,10 @@ class MessageSettingHandler : public fl::Component {
     void SliderSensitivity(float value);
     void ButtonCountryEnemy();
     void ButtonCurvedWorld();
+    // Opens the country list.
+    void ButtonCodeCountry();
+    // Shows the chosen country (name in the current language and flag), or "not set".
+    void ShowCountry();
     void ButtonCloseMessage();
     void ButtonPrivacyPolicy();
     void ButtonQuitGame();

@@ -119,7 +119,7 @@ void PageAchievement::PostScore() {
     // Each opening posts the best score again and waits for this post's answer, so the lists
     // fetched after it show the score just made.
     statusPost = false;
-    StartRoutine(game::PostScore(&statusPost, ModulesControllerSave::StoredCountryCode()));
+    StartRoutine(game::PostScore(&statusPost, MC::CodeCountrySent()));
 }
 
 void PageAchievement::PostScoreWorld() {
@@ -135,7 +135,7 @@ void PageAchievement::PostScoreWorld() {
 
 void PageAchievement::GetScoreCountry() {
     fl::Ref<PageAchievement> self = this;
-    StartRoutine(FetchRanking(&MC::linkGetCountry, CountryListForm(ModulesControllerSave::StoredCountryCode()),
+    StartRoutine(FetchRanking(&MC::linkGetCountry, CountryListForm(MC::CodeCountrySent()),
                               [self](const std::string& answer) {
                                   if (PageAchievement* page = self.Get())
                                       page->boardCountry.Draw(answer, true, *page, page->PageVisible());

@@ -39,16 +39,19 @@ void PageHighScore::CallStart() {
         if (auto* effect = text->gameObject().GetComponent<EffectUpScoreManager>())
             effect->StartEffect(MC::totalScore);
     stage = HeroStage::InFrontOfCamera();
-    ShowHeroDisplay(myHero, MC::containHighScore.Get(), stage.Place(pointBeginHero),
-                    stage.heading * fl::QuatFromEuler(angleBeginHero), 1,
-                    &HeroControllerScript::aniRunNormal);
+    heroInView = pointBeginHero;
+    ShowHeroDisplay(myHero, MC::containHighScore.Get(), stage.Place(heroInView),
+                    stage.heading * fl::QuatFromEuler(angleBeginHero), 1, &HeroControllerScript::aniRunNormal);
 }
 
 void PageHighScore::Update() {
+    // The character runs in within the camera's view, which keeps drifting as the run's camera
+    // settles after a crash: it stays where the page put it on the screen.
     if (fl::GameObject* hero = myHero.Get()) {
-        fl::Transform& t = hero->transform();
-        t.SetPosition(
-            MoveTowards(t.position(), stage.Place(pointShowHero), speedMove * fl::Time::deltaTime()));
+        stage = HeroStage::InFrontOfCamera();
+        heroInView = MoveTowards(heroInView, pointShowHero, speedMove * fl::Time::deltaTime());
+        hero->transform().SetPosition(stage.Place(heroInView));
+        hero->transform().SetRotation(stage.heading * fl::QuatFromEuler(angleBeginHero));
     }
     // After this frame: the back key of this frame must not reach the page that comes next.
     if (CommandDown(InputCommand::Back) && !IsInvoking(&PageHighScore::TapToContinue))

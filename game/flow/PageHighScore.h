@@ -24,7 +24,8 @@ class PageHighScore : public PageScript {
     fl::Vec3 angleBeginHero{0, 180, 0};
     float speedMove = 3;
     fl::Ref<fl::GameObject> myHero;
-    HeroStage stage;  // taken from the camera when the page opens
+    HeroStage stage;     // the camera's view, taken as the page opens and each frame after
+    fl::Vec3 heroInView;  // where the character is in that view
 
     template <class V>
     void Visit(V& v) {

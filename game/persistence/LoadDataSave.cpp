@@ -38,6 +38,12 @@ float ThousandthsEntry(const std::string& name) {
     return text.empty() ? 0.0f : SaveFormats::ParseThousandths(text);
 }
 
+// A stored country code is two capital Latin letters; anything else reads as no country.
+std::string CountryCode(const std::string& text) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    return text.size() == 2 && capital(text[0]) && capital(text[1]) ? text : std::string();
+}
+
 std::string WithoutSpaces(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
@@ -131,6 +137,7 @@ void ModulesControllerSave::LoadDataSave() {
     MC::fbName = MC::namePlayOnline;
     MC::nameRoomOnline = WithoutSpaces(Text("NetworkNameRoom", ""));
     if (MC::nameRoomOnline.empty()) MC::nameRoomOnline = MC::RandomName("Room");
+    MC::codeCountry = CountryCode(Text("CodeCountry", ""));
     const auto bonus = SaveFormats::ParseBonusTriple(Text("SaveBonusWinFirst", "0;0;0"));
     MC::bonusFirst = bonus[0];
     MC::bonusWin = bonus[1];

@@ -118,12 +118,14 @@ bool ModulesControllerSave::SetNamePlay(std::string_view typed) {
     SaveNetworkNamePlay();
     return true;
 }
-std::string ModulesControllerSave::StoredCountryCode() {
-    return fl::server::NormalizeCountry(SaveLoadDataController::LoadData("CodeCountry", true))
-        .value_or(std::string(fl::server::kNull));
-}
 void ModulesControllerSave::SaveNetworkNameRoom() {
     Store("NetworkNameRoom", MC::nameRoomOnline);
+}
+void ModulesControllerSave::SaveCodeCountry() {
+    if (MC::codeCountry.empty())
+        SaveLoadDataController::DeleteVar("CodeCountry");
+    else
+        Store("CodeCountry", MC::codeCountry);
 }
 void ModulesControllerSave::SaveBonusWinFirst() {
     Store("SaveBonusWinFirst", SaveFormats::BonusTriple({MC::bonusFirst, MC::bonusWin, MC::totalWin}));

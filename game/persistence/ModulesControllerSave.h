@@ -45,10 +45,9 @@ class ModulesControllerSave {
     // server cleans names, it becomes namePlayOnline and fbName and is stored. A name with nothing
     // left after cleaning changes nothing and answers false.
     static bool SetNamePlay(std::string_view typed);
-    // The country code the boards post and ask for: the checked entry "CodeCountry", or "Null" when
-    // there is none (or it is not two letters).
-    static std::string StoredCountryCode();
     static void SaveNetworkNameRoom();
+    // "CodeCountry" holds codeCountry; no country chosen removes the entry (absent is the default).
+    static void SaveCodeCountry();
     static void SaveBonusWinFirst();
     static void SaveIndexTypeTerrain();
     static void SaveIndexRunTerrain();

@@ -56,7 +56,7 @@ void SaveLoadDataController::UseDeviceKey() {
 
 void SaveLoadDataController::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
     fl::PlayerPrefs::SetString(varName, data);
-    if (MaHoa) fl::PlayerPrefs::SetString(varName + kCheckSuffix, MaHoaVigenere(data, khoaBiMat));
+    if (MaHoa) fl::PlayerPrefs::SetString(varName + kCheckSuffix, CheckCopy(data));
     fl::PlayerPrefs::Save();
 }
 
@@ -64,8 +64,44 @@ std::string SaveLoadDataController::LoadData(const std::string& varName, bool Ma
     std::string plain = fl::PlayerPrefs::GetString(varName);
     if (!MaHoa) return plain;
     const std::string check = fl::PlayerPrefs::GetString(varName + kCheckSuffix);
-    if (plain.empty() || check.empty() || GiaiMaVigenere(check, khoaBiMat) != plain) return {};
-    return plain;
+    return Verifies(plain, check) ? plain : std::string();
+}
+
+bool SaveLoadDataController::FitsTable(const std::string& value) {
+    for (const char unit : value)
+        if (TableIndex(unit) < 0) return false;
+    return true;
+}
+
+std::string SaveLoadDataController::TableForm(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string form;
+    form.reserve(value.size() * 3);
+    for (const char unit : value) {
+        if (unit != kEscapeUnit && TableIndex(unit) >= 0) {
+            form += unit;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(unit);
+        form += kEscapeUnit;
+        form += kHex[byte >> 4];
+        form += kHex[byte & 0x0F];
+    }
+    return form;
+}
+
+std::string SaveLoadDataController::CheckCopy(const std::string& value) {
+    if (FitsTable(value)) return MaHoaVigenere(value, khoaBiMat);
+    return kWideMark + MaHoaVigenere(TableForm(value), khoaBiMat);
+}
+
+bool SaveLoadDataController::Verifies(const std::string& plain, const std::string& check) {
+    if (plain.empty() || check.empty()) return false;
+    // Each value has exactly one form: table values the plain cipher (as every earlier store holds
+    // them), other values the marked table form. A pair in the wrong form was not written by the game.
+    const bool marked = check[0] == kWideMark;
+    if (FitsTable(plain)) return !marked && GiaiMaVigenere(check, khoaBiMat) == plain;
+    return marked && GiaiMaVigenere(check.substr(1), khoaBiMat) == TableForm(plain);
 }
 
 bool SaveLoadDataController::IsTampered(const std::string& varName) {

@@ -1,6 +1,7 @@
 // String entries of the preference store, each written beside an enciphered check copy (name + "mh"):
 // a value reads back only when its check copy deciphers to it, so hand-edited values, values copied
-// from another device and half-written pairs read as absent.
+// from another device and half-written pairs read as absent. A value with characters outside the
+// cipher's table (a space, an accented letter, another script) is checked through its table form.
 #pragma once
 
 #include <array>
@@ -28,7 +29,7 @@ class SaveLoadDataController {
     static constexpr const char* kCheckKeySetting = "FERROLANE_CHECK_KEY";
 
     // Stores `data` under `varName` and, when `MaHoa`, its check copy under `varName` + "mh"; both are
-    // flushed together in one store transaction.
+    // flushed together in one store transaction. The plain half is always the value as given.
     static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
     // The plain value ("" when absent); with `MaHoa` only when the check copy verifies, "" otherwise.
     static std::string LoadData(const std::string& varName, bool MaHoa);
@@ -42,6 +43,20 @@ class SaveLoadDataController {
     static std::vector<int> ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa);
     static std::string MaHoaVigenere(const std::string& banro, const std::string& khoa);
     static std::string GiaiMaVigenere(const std::string& banma, const std::string& khoa);
+
+    // The check copy of `value` under the current key. A value made only of table characters is
+    // enciphered as it is. Any other value would lose its outside characters to the cipher and never
+    // verify, so it is enciphered in its table form instead, behind kWideMark (a mark outside the table,
+    // which no plain check copy holds): "Иван" then reads back as "Иван" instead of as absent.
+    static std::string CheckCopy(const std::string& value);
+    // Whether `check` is the check copy of `plain` under the current key (either form).
+    static bool Verifies(const std::string& plain, const std::string& check);
+    // Every byte outside the table, and kEscapeUnit itself, as kEscapeUnit and two upper-case hex
+    // digits; the rest unchanged. The result holds table characters only.
+    static std::string TableForm(const std::string& value);
+    static bool FitsTable(const std::string& value);
+    static constexpr char kWideMark = '%';
+    static constexpr char kEscapeUnit = ',';
 
   private:
     // Index of `unit` in banKyTu, or -1.

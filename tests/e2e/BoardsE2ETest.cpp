@@ -100,7 +100,7 @@ TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryLi
         FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content" / "server" / "offers.json",
         dir / "server");
     ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server" / "server.log");
-    const fs::path anna = Install("anna", "Anna", 1500), boris = Install("boris", "Boris", 2500);
+    const fs::path anna = Install("anna", "Анна", 1500), boris = Install("boris", "Boris K", 2500);
     // A third player already on the server, so the first launch has a list to draw whatever the
     // server's cache holds of its own post by then.
     fl::server::test::PlayerPost early;
@@ -115,20 +115,21 @@ TEST_F(BoardsE2ETest, TwoInstallsPostingToOneServerEachSeeTheOtherOnTheCountryLi
     ASSERT_TRUE(first.contains("boards")) << first.dump();
     EXPECT_TRUE(first["boards"]["posted"]);
     EXPECT_TRUE(Lists(first["boards"]["country"], "Early", "100")) << first["boards"].dump();
+    EXPECT_EQ(first["boards"]["name"], "Анна") << "a name in another script is read back at the next launch";
     EXPECT_LT(first["frames"].get<int>(), 6000) << "the script reached its end";
-    ASSERT_TRUE(ServerLists(server.port, "Anna;Null;1500\n"));
+    ASSERT_TRUE(ServerLists(server.port, "Анна;Null;1500\n"));
 
     const auto second = Launch(boris, server.base);
     ASSERT_TRUE(second.contains("boards")) << second.dump();
-    EXPECT_TRUE(Lists(second["boards"]["country"], "Anna", "1500")) << second["boards"].dump();
-    ASSERT_TRUE(ServerLists(server.port, "Boris;Null;2500\n"));
+    EXPECT_TRUE(Lists(second["boards"]["country"], "Анна", "1500")) << second["boards"].dump();
+    ASSERT_TRUE(ServerLists(server.port, "Boris K;Null;2500\n"));
 
     const auto third = Launch(anna, server.base);
     ASSERT_TRUE(third.contains("boards")) << third.dump();
     const auto& country = third["boards"]["country"];
     ASSERT_EQ(country.size(), 3u) << third["boards"].dump();
-    EXPECT_EQ(country[0], (nlohmann::json::array({"1", "Boris", "2500"})));
-    EXPECT_EQ(country[1], (nlohmann::json::array({"2", "Anna", "1500"})));
+    EXPECT_EQ(country[0], (nlohmann::json::array({"1", "Boris K", "2500"})));
+    EXPECT_EQ(country[1], (nlohmann::json::array({"2", "Анна", "1500"})));
     EXPECT_EQ(country[2], (nlohmann::json::array({"3", "Early", "100"})));
 
     // Boris names himself anew on the board's name field; the new name is posted, and Anna's next

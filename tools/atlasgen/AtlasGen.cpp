@@ -23,6 +23,7 @@ std::vector<SpriteDef> AllSprites() {
     AddInterfaceIcons(all);
     AddWidgets(all);
     AddFlags(all);
+    AddCountryFlags(all);
     return all;
 }
 

@@ -140,6 +140,14 @@ void Painter::Regular(Vec2 c, float radius, int sides, float turnDegrees, Rgba c
     Polygon(RegularPoints(c, radius, sides, turnDegrees), color);
 }
 
+void Painter::Paste(const Painter& other, int x, int y) {
+    for (int sy = 0; sy < other.height(); ++sy)
+        for (int sx = 0; sx < other.width(); ++sx) {
+            const uint8_t* s = &other.pixels()[(size_t(sy) * size_t(other.width()) + size_t(sx)) * 4];
+            Blend(x + sx, y + sy, {s[0], s[1], s[2], s[3]}, 1.0f);
+        }
+}
+
 void Painter::Text(const std::string& text, const fl::Font& font, float pixels, Vec2 centre, Rgba color,
                    fl::GlyphAtlas& atlas) {
     fl::TextLayout layout;

@@ -45,6 +45,8 @@ class Painter {
     // A regular polygon (low-poly circles), first corner at `turnDegrees` from straight up.
     void Regular(Vec2 centre, float radius, int sides, float turnDegrees, Rgba color);
     // One line of text centred on `centre`, `pixels` tall per em.
+    // Another picture laid over this one with its top-left corner at x, y.
+    void Paste(const Painter& other, int x, int y);
     void Text(const std::string& text, const fl::Font& font, float pixels, Vec2 centre, Rgba color,
               fl::GlyphAtlas& atlas);
 

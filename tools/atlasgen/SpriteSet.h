@@ -1,5 +1,5 @@
 // The sprites the game's UI uses, each drawn by code: power-up and item icons, interface icons,
-// 9-slice buttons and panels, bars, and the flags of the eleven languages.
+// 9-slice buttons and panels, bars, the flags of the eleven languages and the countries' flags.
 #pragma once
 
 #include <functional>
@@ -33,6 +33,8 @@ void AddItemIcons(std::vector<SpriteDef>& out);
 void AddInterfaceIcons(std::vector<SpriteDef>& out);
 void AddWidgets(std::vector<SpriteDef>& out);
 void AddFlags(std::vector<SpriteDef>& out);
+// A simple flag for every country code of the country list (country_flags.txt).
+void AddCountryFlags(std::vector<SpriteDef>& out);
 std::vector<SpriteDef> AllSprites();
 
 // The palette: bright flat colours, each with a darker shade for the facet in shadow.

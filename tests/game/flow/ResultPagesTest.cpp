@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +16,7 @@
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
+#include "game/flow/PageMainGameController.h"
 #include "tests/game/flow/StandIns.h"
 
 namespace game::test {
@@ -64,8 +67,8 @@ TEST_P(NewBestTest, CountsUpWhileTheRunnerComesInThenMovesOn) {
     const float left = glm::length(hero->transform().position() - end);
     EXPECT_LT(left, 9.5f);  // on its way over 9.5 units at 3 a second
     EXPECT_GT(left, 6.5f);
-    game.Run(4.0);
-    EXPECT_LT(glm::length(hero->transform().position() - end), 1e-4f);
+    game.Run(4.0);  // it arrives where the camera's view is now
+    EXPECT_LT(glm::length(hero->transform().position() - high->stage.Place(high->pointShowHero)), 1e-4f);
 
     if (c.backKey)
         ShippedGame::PressKey(fl::Key::Escape);
@@ -148,6 +151,83 @@ TEST_P(WaysOutTest, LeadBackToTheMenuOrIntoANewRun) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, WaysOutTest, ::testing::Values(Way::Play, Way::Home, Way::BackKey),
                          [](const auto& tp) { return std::string(kWayNames[static_cast<int>(tp.param)]); });
+
+// Once the runner has come in, the whole figure stands on screen between the new best and "Tap to
+// continue", in portrait and landscape, wherever the run left the camera: high behind a runner that
+// has just set off, or low and close after a crash (the head rose into the score while the page
+// ignored the camera's tilt, and in landscape the page's text closed over the runner).
+struct FramedCase {
+    int width, height;
+    bool crash;  // the run ends in a real crash; otherwise it is ended as it sets off
+};
+void PrintTo(const FramedCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.crash ? " after a crash" : " as it sets off");
+}
+struct NewBestFramingTest : ResultPagesTest, ::testing::WithParamInterface<FramedCase> {};
+
+TEST_P(NewBestFramingTest, TheRunnerStandsClearOfTheScoreAndTheTapLine) {
+    const FramedCase& c = GetParam();
+    game.config.virtualWidth = c.width;
+    game.config.virtualHeight = c.height;
+    ASSERT_TRUE(game.Launch());
+    AddStandIns();
+    MC::bonusFirst = 1;  // the first-game bonus was had
+    ASSERT_TRUE(game.StartRun());
+    MC::totalScore = 0;
+    if (c.crash) {
+        // The runner runs on in its lane until it crashes; the continue offer is left to run out.
+        ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::over; }, 60));
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("Pages/HighScore"); }, 15)) << "no new-best page";
+    } else {
+        MC::scorePlayer = 480;
+        MC::statusGame = StatusGame::over;
+        ModulesControllerRun::HandleGameOver();
+    }
+    game.Run(4.5);  // the run-in's 9.5 units at 3 a second
+    ASSERT_TRUE(game.Shown("Pages/HighScore"));
+    HeroControllerScript* hero = Display("Pages/HighScore");
+    ASSERT_TRUE(hero);
+    const auto* main = PageMainGameController::Main();
+    const fl::Camera* camera = main ? main->gameObject().GetComponent<fl::Camera>() : nullptr;
+    ASSERT_TRUE(camera);
+
+    std::vector<fl::MeshRenderer*> parts;
+    hero->gameObject().GetComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    fl::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const fl::MeshRenderer* part : parts) {
+        const fl::Bounds box = part->worldBounds();
+        for (int i = 0; i < 8; ++i) {
+            const fl::Vec3 corner{i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
+                                  i & 4 ? box.max().z : box.min().z};
+            const fl::Vec3 p = camera->WorldToScreenPoint(corner);
+            ASSERT_GT(p.z, 0) << "a part of the runner is behind the camera";
+            lo = glm::min(lo, fl::Vec2(p.x, p.y));
+            hi = glm::max(hi, fl::Vec2(p.x, p.y));
+        }
+    }
+    const float w = static_cast<float>(fl::Screen::Width()), h = static_cast<float>(fl::Screen::Height());
+    EXPECT_GE(lo.x, 0);
+    EXPECT_LE(hi.x, w);
+    // Screen points count up from the bottom; the score sits above the runner, the tap line below.
+    auto rectOf = [&](const char* path) {
+        return game.Find(path)->GetComponent<fl::ui::RectTransform>()->ScreenRect();
+    };
+    const fl::ui::UiRect score = rectOf("Pages/HighScore/Screen/Score");
+    const fl::ui::UiRect tap = rectOf("Pages/HighScore/Screen/TapToContinueBack");
+    EXPECT_LE(hi.y, score.min.y) << "the runner's head reaches into the new best";
+    EXPECT_GE(lo.y, tap.max().y) << "the runner's feet reach into \"Tap to continue\"";
+    EXPECT_LE(hi.y, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, NewBestFramingTest,
+                         ::testing::Values(FramedCase{480, 800, false}, FramedCase{480, 800, true},
+                                           FramedCase{432, 960, true}, FramedCase{1280, 720, false},
+                                           FramedCase{1280, 720, true}, FramedCase{768, 1024, true}),
+                         [](const auto& tp) {
+                             return std::to_string(tp.param.width) + "x" + std::to_string(tp.param.height) +
+                                    (tp.param.crash ? "AfterACrash" : "AsItSetsOff");
+                         });
 
 // "Tap to continue" reads over any scene behind the page: its backing panel, over white (the worst
 // case of the bright street and sky), still gives the text a contrast of at least 4.5 to 1.

@@ -241,7 +241,7 @@ TEST(BoardRequestsTest, ThePostAndTheListsCarryTheirFieldsInOrder) {
         std::string stored;  // "" for none
         std::string sent;
     };
-    for (const Case& c : std::vector<Case>{{"", "Null"}, {"de", "DE"}, {"Deutschland", "Null"}}) {
+    for (const Case& c : std::vector<Case>{{"", "Null"}, {"DE", "DE"}, {"de", "Null"}, {"Deutschland", "Null"}}) {
         fl::test::TestHttpServer stub;
         stub.Answer("/PostScoreFL.php", "Done");
         ShippedGame game;

@@ -101,11 +101,90 @@ TEST_F(CipherTest, TableValuesReadBackUnchanged) {
     EXPECT_EQ(SLD::LoadData("Entry", true), values.back());
 }
 
-TEST_F(CipherTest, ValuesOutsideTheTableAndEmptyValuesReadAsAbsent) {
-    for (const std::string value : {"two words", "a:b", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "", " "}) {
-        SLD::SaveData("Entry", value, true);
-        EXPECT_EQ(SLD::LoadData("Entry", true), "") << value;
-        EXPECT_EQ(SLD::LoadData("Entry", false), value) << "unchecked reads see the plain half";
+TEST_F(CipherTest, EmptyValuesReadAsAbsent) {
+    SLD::SaveData("Entry", "", true);
+    EXPECT_EQ(SLD::LoadData("Entry", true), "");
+}
+
+// Free text the player types (names) holds characters the cipher's table lacks; each must read back
+// as typed, from the file, at the next launch.
+TEST_F(CipherTest, ValuesOutsideTheTableReadBackUnchanged) {
+    const std::vector<std::string> values = {
+        "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd",      // Иван
+        "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89",  // さくら
+        "two words",
+        " ",
+        "caf\xc3\xa9",                                                  // café
+        "\xf0\x9f\x8f\x83\xe2\x80\x8d\xe2\x99\x80\xef\xb8\x8f runner",  // an emoji sequence
+        "a:b",
+        "50%,100%",                            // the mark and the escape unit themselves
+        ",41",                                 // looks like an escaped "A": must stay ",41"
+        "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf 7",  // محمد 7
+        std::string("a\0b", 3),
+    };
+    const auto name = [](size_t i) { return "Name" + std::to_string(i); };
+    for (size_t i = 0; i < values.size(); ++i) {
+        SLD::SaveData(name(i), values[i], true);
+        EXPECT_EQ(SLD::LoadData(name(i), true), values[i]) << values[i];
+        EXPECT_EQ(fl::PlayerPrefs::GetString(name(i)), values[i]) << "the plain half is the value as typed";
+    }
+    fl::PlayerPrefs::Close();  // and from the file, not only from memory
+    fl::PlayerPrefs::Open(dir / "preferences.sqlite");
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(SLD::LoadData(name(i), true), values[i]) << values[i];
+}
+
+// Stores written by earlier versions hold table values in the plain form; they read as before, and
+// a table value saved now is stored byte for byte as then.
+TEST_F(CipherTest, TheEarlierFormStillReads) {
+    for (const std::string value : {"1500", "001;003;007", "EN", "24;12;2026"}) {
+        fl::PlayerPrefs::SetString("Old", value);
+        fl::PlayerPrefs::SetString("Oldmh", SLD::MaHoaVigenere(value, SLD::khoaBiMat));
+        fl::PlayerPrefs::Save();
+        EXPECT_EQ(SLD::LoadData("Old", true), value);
+        SLD::SaveData("Now", value, true);
+        EXPECT_EQ(fl::PlayerPrefs::GetString("Nowmh"), fl::PlayerPrefs::GetString("Oldmh"));
+    }
+}
+
+TEST_F(CipherTest, TamperedValuesOutsideTheTableAreStillRefused) {
+    const std::string ivan = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd";  // Иван
+    const std::string petr = "\xd0\x9f\xd1\x91\xd1\x82\xd1\x80";  // Пётр
+    struct Case {
+        const char* what;
+        std::string plain, check;
+    };
+    const auto checkOf = [](const std::string& v) { return SLD::CheckCopy(v); };
+    const std::string other = "Zy9xW";
+    std::string withOtherKey;
+    {
+        const std::string kept = SLD::khoaBiMat;
+        SLD::khoaBiMat = other;
+        withOtherKey = SLD::CheckCopy(ivan);
+        SLD::khoaBiMat = kept;
+    }
+    const std::vector<Case> cases = {
+        {"another name under the check copy", petr, checkOf(ivan)},
+        {"a space added", ivan + " ", checkOf(ivan)},
+        {"the check copy of another name", ivan, checkOf(petr)},
+        {"the check copy of another device", ivan, withOtherKey},
+        {"the mark dropped", ivan, checkOf(ivan).substr(1)},
+        {"the plain cipher of the table form", ivan,
+         SLD::MaHoaVigenere(SLD::TableForm(ivan), SLD::khoaBiMat)},
+        {"a table value under a marked copy", SLD::TableForm(ivan), checkOf(ivan)},
+        {"a marked copy for a table value", "1500", std::string(1, SLD::kWideMark) + checkOf("1500")},
+        {"the earlier check copy of a value with a space", "two words",
+         SLD::MaHoaVigenere("two words", SLD::khoaBiMat)},
+        {"the mark alone", ivan, std::string(1, SLD::kWideMark)},
+        // The plain cipher drops a trailing space, so its copy of "1500" also fits "1500 ": that pair
+        // must not verify (the counter would parse as 14984).
+        {"a space after a counter", "1500 ", checkOf("1500")},
+    };
+    for (const Case& c : cases) {
+        fl::PlayerPrefs::SetString("Name", c.plain);
+        fl::PlayerPrefs::SetString("Namemh", c.check);
+        EXPECT_EQ(SLD::LoadData("Name", true), "") << c.what;
+        EXPECT_TRUE(SLD::IsTampered("Name")) << c.what;
     }
 }
 

@@ -347,15 +347,18 @@ TEST_F(SaveCatalogueTest, EditedOrForeignEntriesFallBackToDefaults) {
     EXPECT_EQ(MC::totalScore, 100.0f);
 }
 
-TEST_F(SaveCatalogueTest, NamesWithSpacesAreReplacedByFreshOnes) {
+// A stored name with a space verifies and comes back at the next launch, not replaced by a fresh
+// one: the player's name as typed (it is what the boards show), the room's without its spaces (the
+// loader's rule for room names).
+TEST_F(SaveCatalogueTest, NamesWithSpacesComeBack) {
     Launch();
     MC::namePlayOnline = "Play er";
     MC::nameRoomOnline = "My Room";
     ModulesControllerSave::SaveNetworkNamePlay();
     ModulesControllerSave::SaveNetworkNameRoom();
     Launch();
-    EXPECT_TRUE(std::regex_match(MC::namePlayOnline, std::regex("Play[0-9]{1,3}"))) << MC::namePlayOnline;
-    EXPECT_TRUE(std::regex_match(MC::nameRoomOnline, std::regex("Room[0-9]{1,3}"))) << MC::nameRoomOnline;
+    EXPECT_EQ(MC::namePlayOnline, "Play er");
+    EXPECT_EQ(MC::nameRoomOnline, "MyRoom");
 }
 
 TEST_F(SaveCatalogueTest, LaunchCountIsCappedAndOnlyTheFirstLaunchStampsTheClocks) {
