@@ -9,10 +9,12 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/FramingWatch.h"
 #include "game/core/ModulesController.h"
 #include "game/core/SkisController.h"
+#include "game/flow/PageAchievement.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/language/CountryList.h"
@@ -31,6 +33,27 @@ namespace {
 
 HeroControllerScript* Hero() {
     return HeroControllerScript::Main();
+}
+
+const PageAchievement* ResultsPage() {
+    const fl::GameObject* root = MC::containAchievement.Get();
+    return root ? root->GetComponentInChildren<PageAchievement>() : nullptr;
+}
+
+// The rows a drawn list shows: rank, name and value each.
+nlohmann::json BoardRows(const RankingBoard& board) {
+    nlohmann::json rows = nlohmann::json::array();
+    const fl::GameObject* list = board.panelTop.Get();
+    const fl::GameObject* content = list ? list->FindChild("Content") : nullptr;
+    if (!content) return rows;
+    auto text = [](const fl::GameObject& row, const char* name) {
+        const fl::GameObject* o = row.FindChild(name);
+        const auto* t = o ? o->GetComponentInChildren<fl::ui::Text>(true) : nullptr;
+        return t ? t->text : std::string();
+    };
+    for (const auto& row : content->children())
+        if (row->activeSelf()) rows.push_back({text(*row, "Index"), text(*row, "Name"), text(*row, "Score")});
+    return rows;
 }
 
 void RegisterConditions() {
@@ -96,6 +119,17 @@ void RegisterConditions() {
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
+        });
+    // The results page's lists, drawn since the page was made: "countryBoardDrawn", "worldBoardDrawn"
+    // and "raceBoardDrawn".
+    for (const char* board : {"country", "world", "race"})
+        fl::InputScript::RegisterCondition(std::string(board) + "BoardDrawn", [which = std::string(board)] {
+            const PageAchievement* page = ResultsPage();
+            if (!page) return false;
+            const RankingBoard& b = which == "country" ? page->boardCountry
+                                    : which == "world" ? page->boardWorld
+                                                       : page->boardMultiplayer;
+            return b.drawn > 0;
         });
     // Which character runs and which board it rides or would ride, by catalogue code ("003").
     for (int n = 1; n <= 10; ++n) {
@@ -197,6 +231,12 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                            {"loseNow", MC::loseNow},
                            {"failNow", MC::failNow}};
     }
+    if (const PageAchievement* page = ResultsPage())
+        stats["boards"] = {{"posted", page->statusPost},
+                           {"name", MC::fbName},
+                           {"country", BoardRows(page->boardCountry)},
+                           {"world", BoardRows(page->boardWorld)},
+                           {"race", BoardRows(page->boardMultiplayer)}};
     const Autopilot* bot = world.GetSystem<Autopilot>();
     if (!bot) return;
     nlohmann::json runs = nlohmann::json::array();

@@ -45,6 +45,9 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"UpdateCountTime.parentMe", "given to each copy of the count effect"},
         {"ItemInformationHolder.objectOther", "an item's alternative, set when its piece is built"},
         {"ItemInformationHolder.pointFllow", "set while the magnet pulls the item"},
+        {"PageAchievement.panelTopCountry", "the drawn country list, built when its answer arrives"},
+        {"PageAchievement.panelTopWorld", "the drawn world list, built when its answer arrives"},
+        {"PageAchievement.panelTopMultiplayer", "the drawn online-race list, built when its answer arrives"},
         // Optional with a fallback.
         {"Button.targetGraphic", "a button tints its own graphic when none is named"},
         {"EffectUpScoreManager.myText", "the count-up writes to the text on its own object"},

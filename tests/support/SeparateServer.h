@@ -22,6 +22,7 @@ struct SeparateServer {
     std::string base;  // "http://127.0.0.1:PORT/" once it listens, "" when it did not start
     SeparateServer(const std::string& binary, const std::filesystem::path& content,
                    const std::filesystem::path& dir, const std::filesystem::path& log) {
+        std::filesystem::create_directories(dir);
         const auto portFile = dir / "server.port";
         std::filesystem::remove(portFile);
         pid = fork();
