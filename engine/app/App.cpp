@@ -89,13 +89,15 @@ struct Loop {
     }
 
     // Frames as long as the platform's clock says: real frame times capped at the target frame rate
-    // (vertical sync stays off) in a window, the fixed frame time headless.
+    // (vertical sync stays off) in a window, the fixed frame time headless (in step with the wall
+    // clock while something holds it there).
     void Run() {
         for (;;) {
             const double dt = platform.NextFrameSeconds();
             if (platform.realTime()) Time::State().realtimeSinceStartup += dt;
             if (!Frame(dt)) break;
             platform.WaitForFrameEnd(Time::targetFrameRate());
+            if (!platform.realTime()) Application::PaceFrame(dt);  // while held to the wall clock
         }
     }
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/ModulesControllerRun.h"
@@ -85,6 +86,7 @@ void OnlineRaceController::Awake() {
 }
 
 void OnlineRaceController::OnDestroy() {
+    fl::Application::HoldToWallClock(false);
     link_.Close();
 }
 
@@ -182,6 +184,10 @@ void OnlineRaceController::Update() {
         }
     }
     if (phase_ == Phase::Countdown && Clock::now() >= startAt_) BeginRun();
+    // The start is a moment on the real clock, the rival's too: a game whose frames run faster than
+    // real time (headless) keeps its countdown in step with it, so the dialog's 3, 2, 1 and
+    // whatever waits for the start count the seconds the rival counts.
+    fl::Application::HoldToWallClock(phase_ == Phase::Countdown);
     if (phase_ == Phase::Racing) {
         // Paced by the clock, not by game time: a game running faster than real time (headless)
         // still sends ten states a second, within what the server takes from a racer.

@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -118,6 +119,7 @@ class ShippedGame {
 
     void Frame() {
         world->Tick(kFrame);
+        fl::Application::PaceFrame(kFrame);  // as the game's loop does headless
         fl::Input::BeginFrame();
         if (afterFrame) afterFrame();
     }

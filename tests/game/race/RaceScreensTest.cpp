@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
@@ -286,14 +287,18 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
     OnlineRaceController* online = OnlineRaceController::Main();
     ASSERT_NE(online, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Countdown; }, 30));
+    const std::int64_t countdownFrom = fl::Time::frameCount();
     EXPECT_EQ(online->rivalName(), "Rival");
     EXPECT_EQ(game.TextOf("Dialogs/FindOpponents/Panel/Enemy/TextNameEnemy"), "Rival");
 
     // The rival runs along, reporting itself and sending its picture, while the game's runner goes
     // straight on until something stops it.
     std::uint32_t seq = 0;
+    auto reportedAt = std::chrono::steady_clock::now();
     auto rivalReports = [&] {
-        if (fl::Time::frameCount() % 20 != 0) return;
+        // Ten times a second of real time, as a racing game does, however fast the frames go.
+        if (std::chrono::steady_clock::now() - reportedAt < std::chrono::milliseconds(100)) return;
+        reportedAt = std::chrono::steady_clock::now();
         fl::race::RunState state;
         state.seq = seq++;
         state.score = 10 * seq;
@@ -307,6 +312,10 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
         return MC::statusGame == StatusGame::over;
     };
     ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
+    // The start is three seconds of the real clock away; the game's frames kept in step with it,
+    // however fast they could go, so the countdown was about three seconds of game time too.
+    EXPECT_LE(static_cast<double>(fl::Time::frameCount() - countdownFrom) * ShippedGame::kFrame, 3.5);
+    EXPECT_FALSE(fl::Application::HeldToWallClock()) << "the run itself goes at the game's own pace";
     EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
     ASSERT_TRUE(game.RunUntil(watch, 240)) << "the runner ran into something";
     ASSERT_TRUE(game.RunUntil(
