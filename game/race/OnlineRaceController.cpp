@@ -115,6 +115,11 @@ void OnlineRaceController::CancelSearch() {
 
 bool OnlineRaceController::RequestRooms() {
     if (!Open()) return false;
+    // The lobby asks every 3 s of game time; a game running faster than real time (headless) asks
+    // no oftener than four times a real second.
+    const Clock::time_point now = Clock::now();
+    if (roomsAskedAt_ && now - *roomsAskedAt_ < std::chrono::milliseconds(250)) return true;
+    roomsAskedAt_ = now;
     link_.Send(race::ListRooms{});
     return true;
 }
@@ -179,7 +184,7 @@ void OnlineRaceController::Update() {
                     if (auto* view = SendViewEnemyNewScript::Main()) view->SendImage(event.picture);
                 break;
             case race::ClientEvent::Kind::Closed:
-                ConnectionLost();
+                ConnectionLost(event.closeCode);
                 break;
         }
     }
@@ -194,8 +199,14 @@ void OnlineRaceController::Update() {
         if (Clock::now() - lastSent_ >= std::chrono::milliseconds(100)) SendRunState();
         if (MC::statusGame == StatusGame::over && !endSent_) {
             endSent_ = true;  // caught, or a crash: online races offer no continue
+            endSentAt_ = Clock::now();
             SendRunState();
             link_.Send(race::RunEnded{});
+        }
+        // The verdict follows the end at once; a server that gives none is not waited for forever.
+        if (endSent_ && Clock::now() - endSentAt_ > std::chrono::seconds(10)) {
+            link_.Close();
+            RaceFailed(AllLanguagesManager::Get("onlineRaceLost"));
         }
     }
     if (runIsRace_ && !runIsRace()) runIsRace_ = false;  // the result box took the run back to the menu
@@ -313,13 +324,10 @@ void OnlineRaceController::SendRunState() {
         state.hero = std::clamp(static_cast<int>(hero->statusHero), 0, 9);
         state.lane = std::clamp(hero->numberLaneOld, -1, 1);
     }
-    link_.Send(state);
-    ++statesSent_;
+    if (link_.Send(state)) ++statesSent_;
     std::vector<std::uint8_t> picture;
-    if (auto* view = SendViewEnemyNewScript::Main(); view && view->TakePicture(picture)) {
-        link_.SendPicture(std::move(picture));
-        ++picturesSent_;
-    }
+    if (auto* view = SendViewEnemyNewScript::Main(); view && view->TakePicture(picture))
+        if (link_.SendPicture(std::move(picture))) ++picturesSent_;
 }
 
 void OnlineRaceController::Verdict(const race::RaceVerdict& verdict) {
@@ -341,7 +349,14 @@ void OnlineRaceController::Verdict(const race::RaceVerdict& verdict) {
     if (auto* view = RunEffectViewEnemyHandler::Main()) view->StartView(win);
 }
 
-void OnlineRaceController::ConnectionLost() {
+void OnlineRaceController::RaceFailed(const std::string& why) {
+    phase_ = Phase::Decided;
+    link_.racing = false;
+    lastVerdict_ = std::string(race::VerdictName(race::Verdict::Fail));
+    if (auto* view = RunEffectViewEnemyHandler::Main()) view->StartFail(why);
+}
+
+void OnlineRaceController::ConnectionLost(int closeCode) {
     const Phase was = phase_;
     phase_ = Phase::Idle;
     if (was == Phase::Searching) reopenAt_.reset();
@@ -358,11 +373,11 @@ void OnlineRaceController::ConnectionLost() {
         Say(AllLanguagesManager::Get("onlineNoServer"));
         return;
     }
-    // No server to decide the race: the run goes on as the player's own, and ends as one.
-    runIsRace_ = false;
-    MC::startViewOnline = false;
-    SetActive(MC::panelViewEnemy, false);
-    if (MC::statusGame == StatusGame::over) ModulesControllerRun::EndRunWithoutContinue();
+    // The race is lost with its connection: the player is told and the race ends as a failed one.
+    // The server counts it failed when it saw the connection end; one that closed saying it is
+    // stopping decided nothing, so the game keeps this fail for its next score post.
+    if (closeCode == race::kCloseGoingAway) MC::failNow += 1;
+    RaceFailed(AllLanguagesManager::Get("onlineRaceLost"));
 }
 
 }  // namespace game

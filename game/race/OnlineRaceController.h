@@ -61,7 +61,8 @@ class OnlineRaceController : public fl::Component {
     void BeginRun();
     void SendRunState();
     void Verdict(const fl::race::RaceVerdict& verdict);
-    void ConnectionLost();
+    void ConnectionLost(int closeCode);
+    void RaceFailed(const std::string& why);
     void Say(const std::string& text);
 
     RaceLink link_;
@@ -69,8 +70,8 @@ class OnlineRaceController : public fl::Component {
     bool runIsRace_ = false, endSent_ = false;
     std::uint64_t race_ = 0;
     std::uint32_t seed_ = 0;
-    Clock::time_point startAt_{}, lastSent_{};
-    std::optional<Clock::time_point> reopenAt_;
+    Clock::time_point startAt_{}, lastSent_{}, endSentAt_{};
+    std::optional<Clock::time_point> reopenAt_, roomsAskedAt_;
     std::uint32_t seq_ = 0;
     int statesSent_ = 0, picturesSent_ = 0;
     std::string rivalName_, lastVerdict_;

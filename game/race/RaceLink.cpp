@@ -1,6 +1,7 @@
 // The race connection: hello first, the rest held until the welcome.
 #include "game/race/RaceLink.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/platform/DeviceId.h"
@@ -37,15 +38,39 @@ void RaceLink::Connect() {
     stage_ = Stage::Connecting;
 }
 
-void RaceLink::Send(const fl::race::ClientMessage& message) {
-    if (stage_ == Stage::Ready && client_)
-        client_->Send(message);
-    else if (stage_ == Stage::Connecting)
-        held_.push_back(message);
+bool RaceLink::Spend(bool droppable) {
+    const auto now = std::chrono::steady_clock::now();
+    tokens_ = std::min(kSendBurst,
+                       tokens_ + std::chrono::duration<double>(now - refilled_).count() * kSendsPerSecond);
+    refilled_ = now;
+    if (droppable && tokens_ < 1) return false;
+    // What the player asked for (search, join, the run's end) goes whatever the count; it is rare.
+    tokens_ = std::max(tokens_ - 1, -kSendBurst);
+    return true;
 }
 
-void RaceLink::SendPicture(std::vector<std::uint8_t> jpeg) {
-    if (stage_ == Stage::Ready && client_) client_->SendPicture(std::move(jpeg));
+bool RaceLink::Send(const fl::race::ClientMessage& message) {
+    namespace race = fl::race;
+    const bool droppable =
+        std::holds_alternative<race::RunState>(message) || std::holds_alternative<race::ListRooms>(message);
+    if (stage_ == Stage::Ready && client_) {
+        if (!Spend(droppable)) return false;
+        client_->Send(message);
+    } else if (stage_ == Stage::Connecting) {
+        // Held until the welcome, then sent at once: only one rooms request waits.
+        if (droppable && std::any_of(held_.begin(), held_.end(), [&](const race::ClientMessage& m) {
+                return m.index() == message.index();
+            }))
+            return false;
+        held_.push_back(message);
+    }
+    return true;
+}
+
+bool RaceLink::SendPicture(std::vector<std::uint8_t> jpeg) {
+    if (stage_ != Stage::Ready || !client_ || !Spend(true)) return false;
+    client_->SendPicture(std::move(jpeg));
+    return true;
 }
 
 std::vector<fl::race::ClientEvent> RaceLink::Poll() {
@@ -77,7 +102,10 @@ std::vector<fl::race::ClientEvent> RaceLink::Poll() {
             if (const auto* welcome = std::get_if<fl::race::Welcome>(&event.message)) {
                 stage_ = Stage::Ready;
                 welcomedName_ = welcome->name;
-                for (const auto& message : held_) client_->Send(message);
+                for (const auto& message : held_) {
+                    Spend(false);
+                    client_->Send(message);
+                }
                 held_.clear();
             } else if (const auto* refused = std::get_if<fl::race::Refused>(&event.message);
                        refused && refused->request == "hello") {

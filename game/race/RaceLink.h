@@ -25,9 +25,15 @@ class RaceLink {
     // Opens the connection when none is open (or its player name is not `name` any more, and no
     // race is on it). False when the score server has no race endpoint the client can reach.
     bool Open(const std::string& name);
-    // Sent at once when the server has welcomed the player, else when it does.
-    void Send(const fl::race::ClientMessage& message);
-    void SendPicture(std::vector<std::uint8_t> jpeg);
+    // Sent at once when the server has welcomed the player, else when it does. The link keeps
+    // below what the server takes from one connection (kSendsPerSecond, bursts of kSendBurst, by
+    // the real clock): past it, what a later one replaces (a run state, a live picture, a rooms
+    // request) is dropped instead of sent, so no caller can get the player closed for flooding.
+    // False when the message was dropped.
+    bool Send(const fl::race::ClientMessage& message);
+    bool SendPicture(std::vector<std::uint8_t> jpeg);
+    static constexpr double kSendsPerSecond = 30;  // the server allows 40 (a racer sends 20)
+    static constexpr double kSendBurst = 40;       // the server allows 80
     // Everything that arrived since the last call. A refused hello and a lost connection close the
     // link: the next Open starts again.
     std::vector<fl::race::ClientEvent> Poll();
@@ -42,6 +48,7 @@ class RaceLink {
 
   private:
     void Connect();
+    bool Spend(bool droppable);
 
     std::unique_ptr<fl::race::RaceClient> client_;
     fl::race::Hello hello_;
@@ -51,6 +58,8 @@ class RaceLink {
     Stage stage_ = Stage::Closed;
     std::string helloName_, welcomedName_;
     std::vector<fl::race::ClientMessage> held_;
+    double tokens_ = kSendBurst;
+    std::chrono::steady_clock::time_point refilled_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace game

@@ -53,6 +53,7 @@ void RunEffectViewEnemyHandler::ResetView() {
     SetActive(imageLoading, true);
     SetText(textMessage, "");
     statusRun = false;
+    failed_.clear();
 }
 
 void RunEffectViewEnemyHandler::ShowRival(const std::string& name, long long score) {
@@ -104,6 +105,16 @@ void RunEffectViewEnemyHandler::StartView(bool gameWin) {
     Invoke(&RunEffectViewEnemyHandler::HideEffect, timeShowVerdict);
 }
 
+void RunEffectViewEnemyHandler::StartFail(const std::string& why) {
+    if (statusRun) return;
+    // The run stops at once: there is no race left for it to run.
+    const bool running = MC::statusGame == StatusGame::play || MC::statusGame == StatusGame::start ||
+                         MC::statusGame == StatusGame::flyScene || MC::statusGame == StatusGame::bonusEffect;
+    if (HeroControllerScript* hero = HeroControllerScript::Main(); hero && running) hero->SetStopGame();
+    StartView(false);
+    failed_ = why.empty() ? " " : why;
+}
+
 void RunEffectViewEnemyHandler::HideEffect() {
     reset_ = false;
     gameObject().SetActive(false);
@@ -116,6 +127,13 @@ void RunEffectViewEnemyHandler::HideEffect() {
         ModulesControllerRun::ShowMessageWinLose(0, stringTitle, bonusCoins);
     else
         ModulesControllerRun::ShowMessageWinLose(1, "", 0);
+    // A failed race says why under the banner's first line.
+    if (fl::GameObject* banner = MC::panelTextEffectWinLose.Get(); banner && !failed_.empty())
+        if (banner->children().size() >= 2) {
+            fl::GameObject* line = banner->children()[1].get();
+            line->SetActive(true);
+            SetText(line, failed_);
+        }
     if (fl::GameObject* old = modelResultOnline.Get()) fl::World::Current().Destroy(old);
     modelResultOnline = {};
     fl::GameObject* parent = MC::parentResultOnline.Get();

@@ -62,6 +62,9 @@ class RunEffectViewEnemyHandler : public fl::Component {
     void ResetView();
     // The verdict, once per race (a second call in the same race is ignored).
     void StartView(bool gameWin);
+    // A race that ended without a verdict (its connection lost): shown as a loss, the runner
+    // stopped where it is, and the banner says why.
+    void StartFail(const std::string& why);
     void HideEffect();
     // What the rival reported last (name from the race's start, score ten times a second).
     void ShowRival(const std::string& name, long long score);
@@ -70,6 +73,7 @@ class RunEffectViewEnemyHandler : public fl::Component {
 
   private:
     bool reset_ = false;  // ResetView ran for the race on screen
+    std::string failed_;  // why the race on screen failed ("" when it was decided)
 };
 
 }  // namespace game

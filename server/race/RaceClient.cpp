@@ -20,6 +20,10 @@ using tcp = asio::ip::tcp;
 }  // namespace
 
 struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
+    // What a queued message makes out of date when it is newer: a run state the last one, a live
+    // picture the last one.
+    enum class Supersedes { Nothing, State, Picture };
+
     explicit Connection(asio::io_context& ioc, RaceClient* owner) : resolver(ioc), ws(ioc), owner_(owner) {}
 
     void Deliver(ClientEvent event) {
@@ -51,7 +55,13 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
         beast::get_lowest_layer(ws).expires_never();
         beast::error_code ignored;
         beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored);
-        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        // A server that has gone without a word (its machine gone, the network cut) is noticed: a
+        // ping after 5 s of nothing received, closed after 10 s. The server pings as often.
+        websocket::stream_base::timeout timeout =
+            websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeout.idle_timeout = std::chrono::seconds(10);
+        timeout.keep_alive_pings = true;
+        ws.set_option(timeout);
         ws.read_message_max(kMaxMessageBytes);
         ws.async_handshake(host_, path_, [self = shared_from_this()](beast::error_code error) {
             if (error) return self->Closed(error.message());
@@ -60,7 +70,7 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
             if (self->hello_)
                 self->Enqueue(std::make_shared<const std::string>(Encode(ClientMessage(*self->hello_))),
                               false);
-            for (auto& [data, binary] : self->early_) self->Enqueue(std::move(data), binary);
+            for (auto& early : self->early_) self->Enqueue(std::move(early.data), early.binary, early.kind);
             self->early_.clear();
             self->Read();
         });
@@ -72,7 +82,8 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
                 const auto reason = self->ws.reason();
                 return self->Closed(reason.code != websocket::close_code::none && !reason.reason.empty()
                                         ? std::string(reason.reason.c_str())
-                                        : error.message());
+                                        : error.message(),
+                                    static_cast<int>(reason.code));
             }
             const auto data = self->buffer.cdata();
             ClientEvent event;
@@ -92,13 +103,26 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
         });
     }
 
-    void Enqueue(std::shared_ptr<const std::string> data, bool binary) {
+    void Enqueue(std::shared_ptr<const std::string> data, bool binary, Supersedes kind = Supersedes::Nothing) {
         if (closed_ || closing_) return;
+        // A state or a picture still waiting (not being written) is out of date once a newer one
+        // comes: the newer takes its place. However long the connection or this thread stalled,
+        // what goes out after it is one of each, never the backlog in a burst.
+        auto replaced = [&](auto& queue, std::size_t from) {
+            if (kind == Supersedes::Nothing) return false;
+            for (std::size_t i = from; i < queue.size(); ++i)
+                if (queue[i].kind == kind) {
+                    queue[i].data = data;
+                    return true;
+                }
+            return false;
+        };
         if (!open_) {
-            early_.emplace_back(std::move(data), binary);
+            if (!replaced(early_, 0)) early_.push_back({std::move(data), binary, kind});
             return;
         }
-        out_.emplace_back(std::move(data), binary);
+        if (replaced(out_, writing_ ? 1 : 0)) return;
+        out_.push_back({std::move(data), binary, kind});
         if (!writing_) Write();
     }
 
@@ -108,12 +132,12 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
             return;
         }
         writing_ = true;
-        if (!out_.front().first) {  // the close
+        if (!out_.front().data) {  // the close
             ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
             return;
         }
-        ws.binary(out_.front().second);
-        ws.async_write(asio::buffer(*out_.front().first),
+        ws.binary(out_.front().binary);
+        ws.async_write(asio::buffer(*out_.front().data),
                        [self = shared_from_this()](beast::error_code error, std::size_t) {
                            if (!self->out_.empty()) self->out_.pop_front();
                            if (error) {
@@ -131,15 +155,15 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
             beast::get_lowest_layer(ws).close();
             return Closed("closed");
         }
-        out_.emplace_back(nullptr, false);  // after what is queued
+        out_.push_back({nullptr, false, Supersedes::Nothing});  // after what is queued
         if (!writing_) Write();
     }
 
-    void Closed(std::string why) {
+    void Closed(std::string why, int code = 0) {
         if (closed_) return;
         closed_ = true;
         out_.clear();
-        Deliver({ClientEvent::Kind::Closed, {}, {}, std::move(why)});
+        Deliver({ClientEvent::Kind::Closed, {}, {}, std::move(why), code});
     }
 
     tcp::resolver resolver;
@@ -156,8 +180,13 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
     bool closing_ = false;
     bool closed_ = false;
     bool writing_ = false;
-    std::deque<std::pair<std::shared_ptr<const std::string>, bool>> out_;
-    std::vector<std::pair<std::shared_ptr<const std::string>, bool>> early_;  // sent before the upgrade
+    struct Out {
+        std::shared_ptr<const std::string> data;  // null: the close
+        bool binary = false;
+        Supersedes kind = Supersedes::Nothing;
+    };
+    std::deque<Out> out_;
+    std::vector<Out> early_;  // sent before the upgrade
 };
 
 std::optional<RaceAddress> RaceAddressFor(std::string_view base) {
@@ -239,11 +268,15 @@ void RaceClient::Connect(const std::string& host, std::uint16_t port, const std:
 }
 
 void RaceClient::Send(const ClientMessage& message) {
-    SendRaw(Encode(message), false);
+    using Kind = Connection::Supersedes;
+    auto data = std::make_shared<const std::string>(Encode(message));
+    const Kind kind = std::holds_alternative<RunState>(message) ? Kind::State : Kind::Nothing;
+    asio::post(*ioc_, [c = connection_, data, kind] { c->Enqueue(data, false, kind); });
 }
 
 void RaceClient::SendPicture(std::vector<std::uint8_t> jpeg) {
-    SendRaw(std::string(jpeg.begin(), jpeg.end()), true);
+    auto data = std::make_shared<const std::string>(jpeg.begin(), jpeg.end());
+    asio::post(*ioc_, [c = connection_, data] { c->Enqueue(data, true, Connection::Supersedes::Picture); });
 }
 
 void RaceClient::SendRaw(std::string bytes, bool binary) {

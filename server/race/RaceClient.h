@@ -34,7 +34,11 @@ struct ClientEvent {
     ServerMessage message;              // Kind::Message
     std::vector<std::uint8_t> picture;  // Kind::Picture: the rival's live picture (a 60 x 80 JPEG)
     std::string closed;                 // Kind::Closed: why (the server's close reason, or the error)
+    int closeCode = 0;                  // Kind::Closed: the server's close code, 0 without one
 };
+
+// The close code of a server that is stopping ("going away"): it decided nothing of a race under way.
+inline constexpr int kCloseGoingAway = 1001;
 
 class RaceClient {
   public:

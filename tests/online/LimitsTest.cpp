@@ -3,6 +3,8 @@
 // client and a half-open connection time out.
 #include <gtest/gtest.h>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <condition_variable>
 #include <mutex>
 
@@ -47,7 +49,9 @@ TEST_F(RaceLimitsTest, AFloodingClientIsClosed) {
 
 TEST_F(RaceLimitsTest, AFloodingRacerForfeitsAndTheRivalKeepsItsConnection) {
     Race();
-    for (std::uint32_t i = 0; i < 500; ++i) ann_->Client().Send(RunState{i, i, i, 0, 1, 0});
+    // Sent as raw frames: the client's own queue would keep only the newest state of a backlog.
+    for (std::uint32_t i = 0; i < 500; ++i)
+        ann_->Client().SendRaw(Encode(ClientMessage(RunState{i, i, i, 0, 1, 0})), false);
     EXPECT_TRUE(ann_->WaitClosed());
     ExpectVerdict(*bob_, Verdict::Win, "rival-left", race_);
     bob_->Client().Send(ListRooms{});
@@ -69,6 +73,77 @@ TEST_F(RaceLimitsTest, ARacerAtTheGamesRateIsNeverLimited) {
     EXPECT_EQ(states, 30);
     EXPECT_FALSE(ann_->Closed());
     EXPECT_FALSE(bob_->Closed());
+}
+
+// A racer whose client could not write for a while (its thread stalled on a loaded machine) while
+// the game went on handing it states and pictures: what goes out after the stall is the newest of
+// each, not the backlog in one burst, so it stays within the server's limit and in the race.
+TEST_F(RaceLimitsTest, ARacerWhoseClientStalledSendsTheNewestStateAndPictureNotTheBacklog) {
+    // Ann's client runs on a thread the test stops and starts again: the stall.
+    struct Io {
+        boost::asio::io_context ioc;
+        std::thread thread;
+        void Run() {
+            ioc.restart();
+            thread = std::thread([this] {
+                auto work = boost::asio::make_work_guard(ioc);
+                ioc.run();
+            });
+        }
+        void Stall() {
+            ioc.stop();
+            if (thread.joinable()) thread.join();
+        }
+        ~Io() { Stall(); }
+    } io;
+    auto run = [&] { io.Run(); };
+    auto stall = [&] { io.Stall(); };
+    RaceClient ann({}, &io.ioc);
+    run();
+    Hello hello;
+    hello.id = "dev-ann";
+    hello.key = KeyFor(hello.id);
+    hello.name = "Ann";
+    ann.Connect("127.0.0.1", Port(), "/race", hello);
+    auto next = [&](auto pick) {
+        for (auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;)
+            if (auto event = ann.Wait(std::chrono::milliseconds(100));
+                event && event->kind == ClientEvent::Kind::Message && pick(event->message))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(next([](const ServerMessage& m) { return std::holds_alternative<Welcome>(m); }));
+    bob_ = Welcomed("dev-bob", "Bob");
+    ann.Send(Search{});
+    ASSERT_TRUE(next([](const ServerMessage& m) { return std::holds_alternative<Searching>(m); }));
+    bob_->Client().Send(Search{});
+    ASSERT_TRUE(next([](const ServerMessage& m) { return std::holds_alternative<RaceStart>(m); }));
+    ASSERT_TRUE(bob_->Next<RaceStart>());
+
+    stall();
+    constexpr std::uint32_t kBacklog = 150;  // 7.5 s of a racer's traffic: far past the burst allowed
+    for (std::uint32_t i = 0; i < kBacklog; ++i) {
+        ann.Send(RunState{i, i * 100, i, 0, 1, 0});
+        ann.SendPicture(TestPicture(static_cast<int>(i % 16)));
+    }
+    run();
+    // The first state may already be on its way when the rest come; after it, only the newest.
+    std::vector<std::uint32_t> states;
+    while (const auto state = bob_->NextRivalState(std::chrono::milliseconds(states.empty() ? 5000 : 500)))
+        states.push_back(state->seq);
+    ASSERT_FALSE(states.empty());
+    EXPECT_LE(states.size(), 2u);
+    EXPECT_EQ(states.back(), kBacklog - 1) << "the newest state went out";
+    int pictures = 0;
+    while (bob_->NextPicture(std::chrono::milliseconds(pictures == 0 ? 5000 : 300))) ++pictures;
+    EXPECT_GE(pictures, 1);
+    EXPECT_LE(pictures, 2);
+    ann.Send(RunEnded{});  // still in the race: its end is the rival's win, not a limit broken
+    const auto verdict = bob_->Next<RaceVerdict>();
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->verdict, Verdict::Win);
+    EXPECT_EQ(verdict->reason, "rival-ended");
+    stall();
 }
 
 TEST_F(RaceLimitsTest, AClientThatNeverSaysHelloIsClosed) {
@@ -166,7 +241,9 @@ TEST_F(SlowReaderTest, RelaysBeyondTheCapAreDroppedAndTheVerdictStillArrives) {
     // Far more than the loopback's buffers and the queue cap hold: 8 MB of pictures.
     constexpr int kSent = 4000;
     const auto picture = TestPicture();
-    for (int i = 0; i < kSent; ++i) ann->Client().SendPicture(picture);
+    // As raw frames: the client's own queue would keep only the newest picture of a backlog.
+    const std::string bytes(picture.begin(), picture.end());
+    for (int i = 0; i < kSent; ++i) ann->Client().SendRaw(bytes, true);
     // The sender is not held up or closed: its own messages are answered.
     ann->Client().Send(ListRooms{});
     ASSERT_TRUE(ann->Next<RoomList>(std::chrono::seconds(20)));

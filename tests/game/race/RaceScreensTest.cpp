@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
@@ -14,6 +15,7 @@
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/race/MessageNetworkController.h"
 #include "game/race/OnlineRaceController.h"
+#include "game/race/RaceLink.h"
 #include "game/race/RunEffectViewEnemyHandler.h"
 #include "game/race/SendViewEnemyNewScript.h"
 #include "server/race/RaceClient.h"
@@ -265,7 +267,9 @@ namespace {
 // the opponent, the run starts on its own after the countdown, the rival's picture shows, and a
 // crash ends the race with no continue offered: the server's verdict is the rival's win and the
 // game shows its loss.
-TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) {
+// The game's own server started, the find-opponent dialog open from the menu's online button, and
+// a second player `other` on that server paired with the game: the game is in its countdown.
+void PairWithRival(ShippedGame& game, fl::race::RaceClient& other, const char* name = "Rival") {
     game.options.embedServer = true;
     ASSERT_TRUE(game.Launch());
     game.Press("UI/Menu/Online");
@@ -274,11 +278,10 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
     ASSERT_TRUE(game.RunUntil([&] { return ScoreServerLink::Ready(); }, 30));
     const auto address = fl::race::RaceAddressFor(ScoreServerLink::BaseAddress());
     ASSERT_TRUE(address.has_value());
-    fl::race::RaceClient other;
     fl::race::Hello hello;
     hello.id = fl::DeviceId::Generate();
     hello.key = InstallKey::Generate();
-    hello.name = "Rival";
+    hello.name = name;
     other.Connect(address->host, address->port, address->path, hello);
     ASSERT_TRUE(Next<fl::race::Welcome>(other));
     game.Run(0.5);  // the game's search is in
@@ -287,6 +290,13 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
     OnlineRaceController* online = OnlineRaceController::Main();
     ASSERT_NE(online, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Countdown; }, 30));
+}
+
+TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) {
+    fl::race::RaceClient other;
+    PairWithRival(game, other);
+    if (HasFatalFailure()) return;
+    OnlineRaceController* online = OnlineRaceController::Main();
     const std::int64_t countdownFrom = fl::Time::frameCount();
     EXPECT_EQ(online->rivalName(), "Rival");
     EXPECT_EQ(game.TextOf("Dialogs/FindOpponents/Panel/Enemy/TextNameEnemy"), "Rival");
@@ -348,6 +358,94 @@ TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) 
                 won = verdict->verdict == fl::race::Verdict::Win && verdict->reason == "rival-ended";
     EXPECT_TRUE(won);
 
+    game.Press("Dialogs/ResultOnline/Okay");
+    ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 10));
+    EXPECT_FALSE(OnlineRaceController::RunIsRace());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The game's race link keeps within what the server takes from one connection, whatever its callers
+// hand it: two real seconds of a rooms request, a run state and a live picture every millisecond
+// (a hundred times the game's own rate) leave the player connected and answered, and what the
+// player then asks for goes through.
+TEST_F(RaceScreensTest, TheRaceLinkNeverFloodsTheServerWhateverItIsHanded) {
+    game.options.embedServer = true;
+    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.RunUntil([] { return ScoreServerLink::Ready(); }, 30));
+    RaceLink link;
+    ASSERT_TRUE(link.Open("Flooder"));
+    bool closed = false;
+    int roomLists = 0, searching = 0, dropped = 0;
+    auto poll = [&] {
+        for (const auto& event : link.Poll()) {
+            closed = closed || event.kind == fl::race::ClientEvent::Kind::Closed;
+            if (event.kind != fl::race::ClientEvent::Kind::Message) continue;
+            roomLists += std::holds_alternative<fl::race::RoomList>(event.message);
+            searching += std::holds_alternative<fl::race::Searching>(event.message);
+        }
+    };
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (link.stage() != RaceLink::Stage::Ready && !closed && std::chrono::steady_clock::now() < patience) {
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(link.stage(), RaceLink::Stage::Ready);
+    const auto picture = fl::race::TestPicture(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (std::uint32_t seq = 0; std::chrono::steady_clock::now() < end; ++seq) {
+        dropped += !link.Send(fl::race::ListRooms{});
+        dropped += !link.Send(fl::race::RunState{seq, seq, seq, 0, 1, 0});
+        dropped += !link.SendPicture(picture);
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(link.Send(fl::race::Search{}));
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!closed && searching == 0 && std::chrono::steady_clock::now() < answered) {
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(closed) << "the server closed the link";
+    EXPECT_GT(roomLists, 0);
+    EXPECT_EQ(searching, 1) << "the player's own request went through";
+    link.Close();
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The race's connection is lost while the runner runs (here the game's own server stops, saying
+// so): no verdict will come, so the game reaches one itself. The player is told on the banner, the
+// runner stops, the race is a failed one (kept for the next score post, since a stopping server
+// counted nothing), and the result box takes the player back to the menu.
+TEST_F(RaceScreensTest, ARaceWhoseConnectionIsLostEndsAsAFailedRaceAndSaysSo) {
+    fl::race::RaceClient other;
+    PairWithRival(game, other);
+    if (HasFatalFailure()) return;
+    OnlineRaceController* online = OnlineRaceController::Main();
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
+    ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::play; }, 10));
+    ScoreServerLink::Stop();
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Decided; }, 30));
+    EXPECT_EQ(online->lastVerdict(), "fail");
+    EXPECT_EQ(MC::statusGame, StatusGame::stop) << "the runner stopped where it was";
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/ResultOnline"); }, 5));
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line1"), ALM::Get("playYouLose"));
+    EXPECT_TRUE(game.Shown("UI/WinLoseBanner/Line2"));
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line2"), ALM::Get("onlineRaceLost"));
+    EXPECT_EQ(MC::failNow, 1);
+    EXPECT_EQ(MC::winNow + MC::loseNow, 0);
+    game.Run(4);
+    EXPECT_FALSE(game.Open("Dialogs/SaveMe"));
     game.Press("Dialogs/ResultOnline/Okay");
     ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 10));
     EXPECT_FALSE(OnlineRaceController::RunIsRace());
