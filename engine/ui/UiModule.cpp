@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Gradient.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -93,6 +94,7 @@ void RegisterUiComponents() {
     RegisterComponent<ui::HorizontalLayoutGroup>("HorizontalLayoutGroup");
     RegisterComponent<ui::ContentSizeFitter>("ContentSizeFitter");
     RegisterComponent<ui::Gradient>("Gradient");
+    RegisterComponent<ui::Outline>("Outline");
     RegisterAnimProperties();
 }
 

@@ -2,6 +2,7 @@
 // text or its shaping inputs change, best fit shrinks long texts, vertex colours are open to effects.
 #include "engine/content/Assets.h"
 #include "engine/ui/Gradient.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/UiFixture.h"
 
@@ -120,6 +121,38 @@ TEST_F(TextElementTest, GradientTintsVerticesTopToBottom) {
     g->SetEnabled(false);
     Frame();
     for (const ui::UiVertex& v : t->mesh().vertices) EXPECT_EQ(v.color, Color(1, 1, 1, 1));
+}
+
+TEST_F(TextElementTest, AnOutlineDrawsTheTextFourTimesShiftedInItsColourUnderneath) {
+    ui::Text* t = MakeText("YOU WIN");
+    t->color = {0, 1, 0, 1};
+    Frame();
+    const std::vector<ui::UiVertex> plain = t->mesh().vertices;
+    const std::size_t plainIndices = t->mesh().indices.size();
+    ASSERT_FALSE(plain.empty());
+    auto* outline = t->gameObject().AddComponent<ui::Outline>();
+    outline->effectColor = {0, 0, 0, 0.5f};
+    outline->effectDistance = {3, 2};
+    Frame();
+    const auto& mesh = t->mesh();
+    ASSERT_EQ(mesh.vertices.size(), plain.size() * 5);
+    ASSERT_EQ(mesh.indices.size(), plainIndices * 5);
+    const Vec2 shifts[] = {{3, -2}, {-3, -2}, {3, 2}, {-3, 2}};
+    for (std::size_t copy = 0; copy < 4; ++copy)
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const ui::UiVertex& v = mesh.vertices[copy * plain.size() + i];
+            EXPECT_EQ(v.position, plain[i].position + shifts[copy]);
+            EXPECT_EQ(v.uv, plain[i].uv);
+            EXPECT_EQ(v.color, Color(0, 0, 0, 0.5f));
+        }
+    // The text itself comes last, on top, unchanged.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(mesh.vertices[4 * plain.size() + i].position, plain[i].position);
+        EXPECT_EQ(mesh.vertices[4 * plain.size() + i].color, plain[i].color);
+    }
+    outline->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(t->mesh().vertices.size(), plain.size());
 }
 
 TEST_F(TextElementTest, IdenticalTextsShareTheirGlyphs) {
