@@ -11,6 +11,7 @@
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/persistence/ModulesControllerSave.h"
 #include "game/race/MessageFindOpponentController.h"
 #include "game/race/MessageNetworkController.h"
 #include "game/race/MessageRoomController.h"
@@ -336,11 +337,23 @@ void OnlineRaceController::Verdict(const race::RaceVerdict& verdict) {
     lastVerdict_ = std::string(race::VerdictName(verdict.verdict));
     const bool win = verdict.verdict == race::Verdict::Win;
     if (phase_ == Phase::Countdown) {
-        // The rival left before the start: no run to show it on.
+        // The rival left before the start: no run to show it on, but the race is won all the same
+        // (the server lists it among the player's wins), so it counts towards the win streak and
+        // pays the tier it reaches.
         phase_ = Phase::Idle;
+        std::string status = AllLanguagesManager::Get(win ? "onlineRivalLeft" : "onlineNoServer");
+        if (win) {
+            const WonRace won = CountWonRace();
+            if (won.bonusCoins > 0) {
+                MC::AddToTotal(MC::totalCoin, won.bonusCoins);
+                ModulesControllerSave::SaveCoin();
+                status += "\n" + won.title + " +" + std::to_string(won.bonusCoins) + " " +
+                          AllLanguagesManager::Get("playCoins");
+            }
+        }
         if (auto* find = FindDialog(); Shown(find)) {
             find->CancelInvoke();
-            find->ShowStatus(AllLanguagesManager::Get(win ? "onlineRivalLeft" : "onlineNoServer"));
+            find->ShowStatus(status);
         }
         return;
     }

@@ -32,6 +32,22 @@ WinStreakBonus WinStreakBonusFor(int newTotalWin, int bonusWin) {
     return bonus;
 }
 
+WonRace CountWonRace() {
+    WonRace won;
+    if (MC::totalWin >= 100) return won;
+    MC::totalWin += 1;
+    const WinStreakBonus bonus = WinStreakBonusFor(MC::totalWin, MC::bonusWin);
+    if (bonus.coins > 0) {
+        won.bonusCoins = bonus.coins;
+        MC::bonusWin = bonus.tier;
+        won.title = AllLanguagesManager::Get("playWinXTimes");
+        if (const auto at = won.title.find('?'); at != std::string::npos)
+            won.title.replace(at, 1, std::to_string(bonus.times));
+    }
+    ModulesControllerSave::SaveBonusWinFirst();
+    return won;
+}
+
 RunEffectViewEnemyHandler* RunEffectViewEnemyHandler::Main() {
     return fl::ComponentOf<RunEffectViewEnemyHandler>(MC::panelViewEnemy);
 }
@@ -77,20 +93,9 @@ void RunEffectViewEnemyHandler::StartView(bool gameWin) {
             text->color = colorWin;
         }
         mesWin = true;
-        bonusCoins = 0;
-        stringTitle.clear();
-        if (MC::totalWin < 100) {
-            MC::totalWin += 1;
-            const WinStreakBonus bonus = WinStreakBonusFor(MC::totalWin, MC::bonusWin);
-            if (bonus.coins > 0) {
-                bonusCoins = bonus.coins;
-                MC::bonusWin = bonus.tier;
-                stringTitle = AllLanguagesManager::Get("playWinXTimes");
-                if (const auto at = stringTitle.find('?'); at != std::string::npos)
-                    stringTitle.replace(at, 1, std::to_string(bonus.times));
-            }
-            ModulesControllerSave::SaveBonusWinFirst();
-        }
+        const WonRace won = CountWonRace();
+        bonusCoins = won.bonusCoins;
+        stringTitle = won.title;
     } else {
         if (animator) animator->SetTrigger("TriLose");
         if (fl::ui::Text* text = textMessage.Get()) {

@@ -24,6 +24,14 @@ struct WinStreakBonus {
 };
 WinStreakBonus WinStreakBonusFor(int newTotalWin, int bonusWin);
 
+// A race won: below 100 wins the count rises, the tier it reaches is recorded and all is stored.
+// The bonus to pay (nothing when no new tier was reached) and its title ("" without a bonus).
+struct WonRace {
+    int bonusCoins = 0;
+    std::string title;
+};
+WonRace CountWonRace();
+
 class RunEffectViewEnemyHandler : public fl::Component {
   public:
     fl::Ref<fl::ui::Text> textMessage;

@@ -453,3 +453,38 @@ TEST_F(RaceScreensTest, ARaceWhoseConnectionIsLostEndsAsAFailedRaceAndSaysSo) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The rival gives the race up during the countdown: the server's verdict is the player's win, so
+// with two wins before it is the third, which pays the first tier of the streak, though no run
+// starts. The find-opponent dialog says the rival left and names the bonus.
+TEST_F(RaceScreensTest, ARivalLeavingInTheCountdownIsAWonRaceThatCountsTowardsTheStreak) {
+    game.Store([] {
+        MC::bonusFirst = 1;
+        MC::totalWin = 2;
+        MC::bonusWin = 0;
+        ModulesControllerSave::SaveBonusWinFirst();
+    });
+    fl::race::RaceClient other;
+    PairWithRival(game, other);
+    if (HasFatalFailure()) return;
+    const int coins = MC::totalCoin;
+    other.Send(fl::race::LeaveRoom{});
+    OnlineRaceController* online = OnlineRaceController::Main();
+    ASSERT_TRUE(game.RunUntil([&] { return online->lastVerdict() == "win"; }, 30));
+    EXPECT_EQ(online->phase(), OnlineRaceController::Phase::Idle);
+    EXPECT_EQ(MC::totalWin, 3);
+    EXPECT_EQ(MC::bonusWin, 1);
+    EXPECT_EQ(MC::totalCoin, coins + 1000);
+    const std::string status = game.TextOf("Dialogs/FindOpponents/Panel/TextStatus");
+    EXPECT_NE(status.find(ALM::Get("onlineRivalLeft")), std::string::npos) << status;
+    EXPECT_NE(status.find("+1000"), std::string::npos) << status;
+    game.Run(5);  // past the start the race would have had
+    EXPECT_EQ(MC::statusGame, StatusGame::menu) << "no run starts";
+    EXPECT_EQ(MC::winNow + MC::loseNow + MC::failNow, 0) << "the server counted the race";
+}
+
+}  // namespace
+}  // namespace game
