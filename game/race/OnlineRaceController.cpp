@@ -6,11 +6,14 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/ModulesController.h"
 #include "game/core/UiTexts.h"
 #include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/online/AvatarCache.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/race/MessageFindOpponentController.h"
 #include "game/race/MessageNetworkController.h"
@@ -62,6 +65,27 @@ std::string RefusalText(const race::Refused& refused) {
     for (const auto& [reason, key] : kReasons)
         if (refused.reason == reason) return AllLanguagesManager::Get(key);
     return AllLanguagesManager::Get("onlineBusy");
+}
+
+// The rival's picture, from the address its hello named, through the picture cache the boards use
+// (https of a named host only, checked and cut there): the find-opponent dialog and the rival view
+// show it when it comes, for as long as the race it came for is the one on screen.
+fl::Routine LoadRivalAvatar(fl::Ref<OnlineRaceController> online, std::uint64_t race, std::string url) {
+    if (AvatarCache::Request(url) == AvatarCache::State::Refused) co_return;
+    std::shared_ptr<const fl::ui::UiTexture> picture;
+    AvatarCache::State state;
+    while ((state = AvatarCache::Poll(url, &picture)) == AvatarCache::State::Loading)
+        co_await fl::WaitForSeconds{0.1f};
+    const OnlineRaceController* still = online.Get();
+    if (state != AvatarCache::State::Ready || !picture || !still || still->raceNumber() != race) co_return;
+    auto sprite = std::make_shared<fl::ui::Sprite>();
+    sprite->name = "rival";
+    sprite->texture = picture;
+    sprite->pixelSize = {static_cast<float>(picture->width()), static_cast<float>(picture->height())};
+    MC::fbEnemyAvatar = sprite;
+    if (auto* find = FindDialog()) find->UpdateAvatarEnemy();
+    if (auto* view = RunEffectViewEnemyHandler::Main(); view && view->avatarEnemy)
+        view->avatarEnemy->sprite = MC::fbEnemyAvatar;
 }
 
 }  // namespace
@@ -288,10 +312,12 @@ void OnlineRaceController::RaceGiven(const race::RaceStart& start) {
     rivalName_ = start.rivalName;
     endSent_ = false;
     link_.racing = true;
-    MC::fbEnemyAvatar = {};  // the rival's picture address is not loaded: the placeholder shows
+    MC::fbEnemyAvatar = {};  // the placeholder until the rival's picture has come
     if (auto* lobby = Lobby(); Shown(lobby)) lobby->CloseNow();
     if (auto* room = Room(); Shown(room)) room->gameObject().SetActive(false);
     if (auto* find = FindDialog()) find->OpponentFound(rivalName_);
+    if (AvatarCache::Acceptable(start.rivalAvatar))
+        StartRoutine(LoadRivalAvatar(fl::Ref<OnlineRaceController>(this), race_, start.rivalAvatar));
 }
 
 void OnlineRaceController::BeginRun() {

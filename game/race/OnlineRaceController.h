@@ -48,6 +48,7 @@ class OnlineRaceController : public fl::Component {
     int statesSent() const { return statesSent_; }
     int picturesSent() const { return picturesSent_; }
     std::uint32_t raceSeed() const { return seed_; }
+    std::uint64_t raceNumber() const { return race_; }
 
     static OnlineRaceController* Main();
     static bool RunIsRace();

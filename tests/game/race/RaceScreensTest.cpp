@@ -7,9 +7,11 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
+#include "engine/render/Image.h"
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/online/AvatarCache.h"
 #include "game/online/InstallKey.h"
 #include "game/online/ScoreServerLink.h"
 #include "game/persistence/ModulesControllerSave.h"
@@ -19,6 +21,7 @@
 #include "game/race/RunEffectViewEnemyHandler.h"
 #include "game/race/SendViewEnemyNewScript.h"
 #include "server/race/RaceClient.h"
+#include "tests/game/leaderboard/AvatarServer.h"
 #include "tests/support/ShippedGame.h"
 
 namespace game {
@@ -269,7 +272,8 @@ namespace {
 // game shows its loss.
 // The game's own server started, the find-opponent dialog open from the menu's online button, and
 // a second player `other` on that server paired with the game: the game is in its countdown.
-void PairWithRival(ShippedGame& game, fl::race::RaceClient& other, const char* name = "Rival") {
+void PairWithRival(ShippedGame& game, fl::race::RaceClient& other, const char* name = "Rival",
+                   const std::string& avatar = "Null") {
     game.options.embedServer = true;
     ASSERT_TRUE(game.Launch());
     game.Press("UI/Menu/Online");
@@ -282,6 +286,7 @@ void PairWithRival(ShippedGame& game, fl::race::RaceClient& other, const char* n
     hello.id = fl::DeviceId::Generate();
     hello.key = InstallKey::Generate();
     hello.name = name;
+    hello.avatar = avatar;
     other.Connect(address->host, address->port, address->path, hello);
     ASSERT_TRUE(Next<fl::race::Welcome>(other));
     game.Run(0.5);  // the game's search is in
@@ -484,6 +489,44 @@ TEST_F(RaceScreensTest, ARivalLeavingInTheCountdownIsAWonRaceThatCountsTowardsTh
     game.Run(5);  // past the start the race would have had
     EXPECT_EQ(MC::statusGame, StatusGame::menu) << "no run starts";
     EXPECT_EQ(MC::winNow + MC::loseNow + MC::failNow, 0) << "the server counted the race";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The rival's hello names a picture: it is fetched through the boards' picture cache and shows
+// where the rival is shown, on the find-opponent dialog during the countdown and on the rival view
+// through the race.
+TEST_F(RaceScreensTest, TheRivalsPictureShowsOnTheFindOpponentDialogAndTheRivalView) {
+    test::AvatarServer pictures(game.dir.path / "avatars.pem");
+    fl::Image face(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) face.Set(x, y, {static_cast<std::uint8_t>(x * 4), 90, 200, 255});
+    const std::vector<std::uint8_t> jpeg = face.EncodeJpeg(90);
+    pictures.Answer("/rival.jpg", std::string(jpeg.begin(), jpeg.end()));
+    fl::RequestOptions options;
+    options.caFile = pictures.CertFile().string();
+    options.resolve = {pictures.Resolve()};
+    AvatarCache::SetRequestOptions(options);
+    fl::race::RaceClient other;
+    PairWithRival(game, other, "Rival", pictures.Url("/rival.jpg"));
+    if (HasFatalFailure()) return AvatarCache::Forget();
+    ASSERT_TRUE(game.RunUntil([] { return MC::fbEnemyAvatar != nullptr; }, 60)) << "the picture came";
+    EXPECT_EQ(MC::fbEnemyAvatar->texture->width(), 64);
+    auto* enemy = game.Find("Dialogs/FindOpponents/Panel/Enemy/Avatar")->GetComponent<fl::ui::Image>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->sprite, MC::fbEnemyAvatar);
+    OnlineRaceController* online = OnlineRaceController::Main();
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("UI/Play/ViewEnemy"); }, 10));
+    const RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->avatarEnemy);
+    EXPECT_EQ(view->avatarEnemy->sprite, MC::fbEnemyAvatar);
+    AvatarCache::Forget();
 }
 
 }  // namespace
