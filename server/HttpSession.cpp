@@ -2,8 +2,10 @@
 #include "server/HttpSession.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include "server/AnswerBytes.h"
 #include "server/RawRequest.h"
 #include "server/race/RaceSession.h"
 
@@ -245,7 +247,7 @@ void HttpSession::Handle() {
     if (const auto* refusal = std::get_if<Refusal>(&call))
         shared_.log.BadRequest(PeerText(), refusal->reason);
     ServiceAnswer answer = shared_.service.Answer(call, worker_.reader);
-    Respond(answer.status, std::move(answer.body));
+    Respond(answer.status, answer.body);
 }
 
 void HttpSession::UpgradeToRace() {
@@ -260,9 +262,9 @@ void HttpSession::SubmitPost(ScorePost post) {
     // Answered on this thread, through the worker's answer queue, once the post is durable.
     auto done = [self = shared_from_this()](PostOutcome outcome) {
         self->worker_.PostAnswered();
-        if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
-        if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
-        self->Respond(503, std::string(kNullAnswer));
+        if (outcome == PostOutcome::Done) return self->Respond(200, kDoneAnswer);
+        if (outcome == PostOutcome::Denied) return self->Respond(403, kDeniedAnswer);
+        self->Respond(503, kNullAnswer);
     };
     worker_.PostSent();
     if (!shared_.service.SubmitPost(std::move(post), std::move(done), &worker_)) {
@@ -275,22 +277,15 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
     if (status != 429) shared_.log.BadRequest(PeerText(), reason);
     if (close) keepAlive_ = false;
     busy_ = true;
-    Respond(status, std::string(kNullAnswer));
+    Respond(status, kNullAnswer);
 }
 
-void HttpSession::Respond(int status, std::string body) {
+void HttpSession::Respond(int status, std::string_view body) {
     ReleaseRequestSlot();
-    response_ = {};
-    response_.version(version_);
-    response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, "text/plain; charset=utf-8");
-    response_.body() = std::move(body);
-    response_.keep_alive(keepAlive_);
-    response_.prepare_payload();
+    FormatAnswer(answer_, status, version_, keepAlive_, body);
     stream_.expires_after(shared_.options.limits.timeout);
-    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->OnWrite(error);
-    });
+    asio::async_write(stream_, asio::buffer(answer_),
+                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWrite(error); });
 }
 
 void HttpSession::OnWrite(beast::error_code error) {

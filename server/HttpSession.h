@@ -40,7 +40,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Handle();
     void SubmitPost(ScorePost post);
     void UpgradeToRace();
-    void Respond(int status, std::string body);
+    void Respond(int status, std::string_view body);
     void OnWrite(boost::beast::error_code error);
     void Linger();
     void StartWaiting();
@@ -54,7 +54,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::string answer_;  // the answer being written, its buffer kept for the next one
     HttpWorker& worker_;
     HttpShared& shared_;
     AddressKey peer_;

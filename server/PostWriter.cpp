@@ -48,12 +48,15 @@ PostWriter::~PostWriter() {
 }
 
 bool PostWriter::Submit(ScorePost post, Completion done, AnswerQueue* queue) {
+    bool first;
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || !alive_ || queue_.size() >= maxQueued_) return false;
+        first = queue_.empty();
         queue_.push_back(Job{std::move(post), std::move(done), queue, Clock::now()});
     }
-    wake_.notify_one();
+    // The writer sleeps only on an empty queue: whoever made it non-empty has woken it already.
+    if (first) wake_.notify_one();
     return true;
 }
 
