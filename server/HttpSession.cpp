@@ -5,6 +5,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
+
 #include "server/AnswerBytes.h"
 #include "server/RawRequest.h"
 #include "server/race/RaceSession.h"
@@ -79,6 +81,29 @@ void StartHttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShar
     std::make_shared<HttpSession>(std::move(socket), worker, shared, peer, viaProxy)->Start();
 }
 
+namespace {
+
+// How often a thread checks its sessions' deadlines: a connection closes at most this much after
+// its limit (a fortieth of the request timeout, so a quarter second for the default ten seconds).
+std::chrono::milliseconds SweepPeriod(const ServerLimits& limits) {
+    return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(limits.timeout) / 40,
+                      std::chrono::milliseconds(5), std::chrono::milliseconds(250));
+}
+
+void SweepLate(HttpWorker& worker, std::chrono::milliseconds period) {
+    worker.sweeping = true;
+    worker.sweep.expires_after(period);
+    worker.sweep.async_wait([&worker, period](beast::error_code) {
+        worker.sweeping = false;
+        // Closing only cancels a session's reads and writes: none ends while the set is walked.
+        const auto now = std::chrono::steady_clock::now();
+        for (HttpSession* session : worker.sessions) session->CloseIfLate(now);
+        if (!worker.sessions.empty()) SweepLate(worker, period);
+    });
+}
+
+}  // namespace
+
 bool ShedLongestWaiting(HttpWorker& worker) {
     if (worker.waiting.empty()) return false;
     HttpSession* longest = worker.waiting.front();
@@ -118,14 +143,17 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpS
       peer_(peer),
       viaProxy_(viaProxy) {
     worker_.sessions.insert(this);
+    if (!worker_.sweeping) SweepLate(worker_, SweepPeriod(shared_.options.limits));
     shared_.log.Counters().openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
 HttpSession::~HttpSession() {
     StopWaiting();
     worker_.sessions.erase(this);
-    if (worker_.sessions.empty())  // the last one is gone: a stopping thread need not wait any longer
+    if (worker_.sessions.empty()) {  // the last one is gone: a stopping thread need not wait any longer
         if (const auto deadline = worker_.stopDeadline.lock()) deadline->cancel();
+        if (!worker_.destroying) worker_.sweep.cancel();
+    }
     ReleaseRequestSlot();
     ReleasePlace();
     shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
@@ -163,6 +191,18 @@ void HttpSession::Shed() {
     stream_.close();
 }
 
+void HttpSession::ExpireAfter(std::chrono::steady_clock::duration limit) {
+    deadline_ = std::chrono::steady_clock::now() + limit;
+}
+
+void HttpSession::CloseIfLate(std::chrono::steady_clock::time_point now) {
+    if (now < deadline_) return;
+    deadline_ = std::chrono::steady_clock::time_point::max();
+    late_ = true;
+    beast::error_code ignored;
+    stream_.socket().close(ignored);  // the pending read or write ends with operation_aborted
+}
+
 void HttpSession::Start() {
     beast::error_code ignored;
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -188,7 +228,7 @@ void HttpSession::ReadRequest() {
     const ServerLimits& limits = shared_.options.limits;
     parser_.emplace();
     ApplyRequestLimits(*parser_, limits);
-    stream_.expires_after(limits.timeout);  // the whole request, not each read, must fit in it
+    ExpireAfter(limits.timeout);  // the whole request, not each read, must fit in it
     StartWaiting();
     http::async_read(
         stream_, buffer_, *parser_,
@@ -197,6 +237,8 @@ void HttpSession::ReadRequest() {
 
 void HttpSession::OnRead(beast::error_code error) {
     StopWaiting();
+    deadline_ = std::chrono::steady_clock::time_point::max();  // answering has no deadline of its own
+    if (late_) error = beast::error::timeout;
     if (!error) return Handle();
     const bool started = parser_ && parser_->got_some();
     if (error == http::error::end_of_stream || error == asio::error::operation_aborted ||
@@ -283,7 +325,7 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
 void HttpSession::Respond(int status, std::string_view body) {
     ReleaseRequestSlot();
     FormatAnswer(answer_, status, version_, keepAlive_, body);
-    stream_.expires_after(shared_.options.limits.timeout);
+    ExpireAfter(shared_.options.limits.timeout);
     asio::async_write(stream_, asio::buffer(answer_),
                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWrite(error); });
 }
@@ -294,7 +336,7 @@ void HttpSession::OnWrite(beast::error_code error) {
     if (!keepAlive_) {
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(std::chrono::seconds(2));
+        ExpireAfter(std::chrono::seconds(2));
         return Linger();
     }
     ReadRequest();

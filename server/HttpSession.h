@@ -31,10 +31,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void CloseIfUnanswered();
     // Closes a waiting connection to make room, giving up its place in the count at once.
     void Shed();
+    // The worker's sweep: closes the connection if its deadline has passed.
+    void CloseIfLate(std::chrono::steady_clock::time_point now);
 
   private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
+    void ExpireAfter(std::chrono::steady_clock::duration limit);
     void ReadRequest();
     void OnRead(boost::beast::error_code error);
     void Handle();
@@ -65,6 +68,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool busy_ = false;  // a request has been received and is not answered yet
+    // When the request being read, or the answer being written, must be done by; the worker's sweep
+    // closes the connection after it (one timer per thread, rather than one per read and write).
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool late_ = false;  // closed by the sweep
 };
 
 }  // namespace fl::server
