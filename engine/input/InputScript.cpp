@@ -2,6 +2,7 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,7 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
     switch (c.kind) {
         case Kind::Wait:
             if (!need(1, "wait SECONDS") || !seconds(c.seconds)) return false;
+            options = {"real"};
             break;
         case Kind::WaitFor:
             if (!need(1, "waitfor CONDITION [timeout SECONDS]")) return false;
@@ -205,6 +207,8 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
                 return false;
             }
             c.finger = static_cast<int>(n);
+        } else if (opt == "real") {
+            c.real = true;
         } else if (opt == "in" || opt == "timeout") {
             if (!need(1, "SECONDS") || !seconds(c.seconds)) return false;
         } else if (opt == "from") {
@@ -326,9 +330,12 @@ void InputScript::Advance(double now) {
 bool InputScript::RunCommand(Command& c, double now) {
     Vec2& finger = FingerPosition(c.finger);
     switch (c.kind) {
-        case Kind::Wait:
-            if (phase_ == 0) started_ = now, phase_ = 1;
-            return now - started_ + kTimeEpsilon >= c.seconds;
+        case Kind::Wait: {
+            if (phase_ == 0) started_ = now, realStarted_ = std::chrono::steady_clock::now(), phase_ = 1;
+            const bool real = !c.real || std::chrono::steady_clock::now() - realStarted_ >=
+                                             std::chrono::duration<double>(c.seconds);
+            return real && now - started_ + kTimeEpsilon >= c.seconds;
+        }
         case Kind::WaitFor: {
             auto it = Conditions().find(c.text);
             if (it == Conditions().end() || !it->second)

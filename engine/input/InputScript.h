@@ -5,7 +5,9 @@
 // One command a line; '#' starts a comment. X and Y are pixels from the bottom-left corner, or
 // percentages of the screen ("50%"). Each press, release and move takes a frame of its own, so no
 // touch begins and ends unseen within one frame.
-//   wait SECONDS
+//   wait SECONDS [real]                        `real`: until that much of the wall clock has passed
+//                                              too (a headless run goes faster than real time;
+//                                              for what waits on another machine's clock)
 //   waitfor CONDITION [timeout SECONDS]        a named condition the game registered (default 30 s)
 //   tap X Y [finger N]                         press, and release on the next frame
 //   tap @NAME [finger N]                       the centre of the one UI object of that name that is
@@ -27,6 +29,8 @@
 // A waitfor that times out, or names no registered condition, fails the script: it says why on
 // stderr and asks the application to quit.
 #pragma once
+
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -97,6 +101,7 @@ class InputScript : public System {
         Vec2 direction{0, 0};  // swipe
         Coord length;          // swipe
         double seconds = 0;    // wait, move and swipe time, waitfor timeout
+        bool real = false;     // wait: on the wall clock as well
         Key key = Key::Space;
         std::string text;  // condition name, file, tap target
     };
@@ -113,6 +118,7 @@ class InputScript : public System {
     size_t next_ = 0;
     int phase_ = 0;  // progress inside the current command
     double started_ = 0;
+    std::chrono::steady_clock::time_point realStarted_{};
     Vec2 from_{0, 0}, to_{0, 0};
     std::vector<std::pair<int, Vec2>> fingers_;
     Status status_ = Status::Running;

@@ -2,6 +2,8 @@
 // their commands, waits on named conditions hold and time out, bad scripts are refused with the line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -133,6 +135,15 @@ TEST_F(InputScriptTest, WaitsHoldUntilTheirTimeOrCondition) {
     InputScript::UnregisterCondition("statusGame==2");
 }
 
+TEST_F(InputScriptTest, ARealWaitHoldsUntilTheWallClockHasPassedItToo) {
+    Load("wait 0.3 real\ntap 1 1");
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (Frame().empty()) ++frames;  // frames of 1/60 s, run as fast as they go
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(frames, 18) << "and the game time too";
+}
+
 TEST_F(InputScriptTest, AConditionThatNeverHoldsFailsTheScript) {
     InputScript::RegisterCondition("never", [] { return false; });
     Load("# waits\n\nwaitfor never timeout 0.2\ntap 1 1");
@@ -164,7 +175,8 @@ TEST_F(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"jump 1 2", "unknown command 'jump'"}, {"tap 10", "expected"},
         {"tap 10 twenty", "not a number"},      {"swipe sideways 10", "left, right, up or down"},
         {"key banana", "unknown key"},          {"wait -1", "seconds"},
-        {"tap 1 2 in 3", "does not belong"},    {"move 1 2 finger -1", "finger needs a whole number"}};
+        {"tap 1 2 in 3", "does not belong"},    {"move 1 2 finger -1", "finger needs a whole number"},
+        {"tap 1 2 real", "does not belong"}};
     for (const Bad& b : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(std::string("wait 0\n") + b.text, "s.txt", error)) << b.text;
