@@ -103,7 +103,8 @@ struct RaceClient::Connection : std::enable_shared_from_this<Connection> {
         });
     }
 
-    void Enqueue(std::shared_ptr<const std::string> data, bool binary, Supersedes kind = Supersedes::Nothing) {
+    void Enqueue(std::shared_ptr<const std::string> data, bool binary,
+                 Supersedes kind = Supersedes::Nothing) {
         if (closed_ || closing_) return;
         // A state or a picture still waiting (not being written) is out of date once a newer one
         // comes: the newer takes its place. However long the connection or this thread stalled,

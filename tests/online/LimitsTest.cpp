@@ -106,7 +106,8 @@ TEST_F(RaceLimitsTest, ARacerWhoseClientStalledSendsTheNewestStateAndPictureNotT
     hello.name = "Ann";
     ann.Connect("127.0.0.1", Port(), "/race", hello);
     auto next = [&](auto pick) {
-        for (auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;)
+        for (auto until = std::chrono::steady_clock::now() + kPatience;
+             std::chrono::steady_clock::now() < until;)
             if (auto event = ann.Wait(std::chrono::milliseconds(100));
                 event && event->kind == ClientEvent::Kind::Message && pick(event->message))
                 return true;
