@@ -5,7 +5,11 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/websocket.hpp>
 #include <condition_variable>
+#include <memory>
+#include <thread>
 #include <mutex>
 
 #include "tests/online/RaceFixture.h"
@@ -145,6 +149,35 @@ TEST_F(RaceLimitsTest, ARacerWhoseClientStalledSendsTheNewestStateAndPictureNotT
     EXPECT_EQ(verdict->verdict, Verdict::Win);
     EXPECT_EQ(verdict->reason, "rival-ended");
     stall();
+}
+
+// The other way round: a server that took the connection and then went silent (its machine gone,
+// the network cut: no close, no answer to a ping) is given up by the client within seconds, so a
+// game in a race reaches its verdict instead of waiting for one forever.
+TEST(RaceClientTest, AServerThatHasGoneSilentIsGivenUp) {
+    namespace websocket = boost::beast::websocket;
+    boost::asio::io_context ioc;
+    boost::asio::ip::tcp::acceptor acceptor(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    std::unique_ptr<websocket::stream<boost::asio::ip::tcp::socket>> silent;
+    std::thread server([&] {
+        boost::asio::ip::tcp::socket socket(ioc);
+        acceptor.accept(socket);
+        silent = std::make_unique<websocket::stream<boost::asio::ip::tcp::socket>>(std::move(socket));
+        silent->accept();  // the upgrade, then nothing is ever read or answered
+    });
+    RaceClient client;
+    client.Connect("127.0.0.1", acceptor.local_endpoint().port(), "/race", std::nullopt);
+    const auto start = std::chrono::steady_clock::now();
+    bool opened = false, closed = false;
+    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        if (auto event = client.Wait(std::chrono::milliseconds(200))) {
+            opened = opened || event->kind == ClientEvent::Kind::Opened;
+            closed = event->kind == ClientEvent::Kind::Closed;
+        }
+    server.join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed) << "still waiting after 30 s";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(RaceLimitsTest, AClientThatNeverSaysHelloIsClosed) {
