@@ -9,8 +9,8 @@
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <memory>
-#include <thread>
 #include <mutex>
+#include <thread>
 
 #include "tests/online/RaceFixture.h"
 #include "tests/server/TestClient.h"
