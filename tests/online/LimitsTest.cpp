@@ -1,6 +1,7 @@
 // Limits of the race endpoint over real sockets: oversized and flooding clients are closed (and a
-// racer closed so forfeits), a racer at the game's own rate is not, a missing hello, an idle lobby
-// client and a half-open connection time out.
+// racer closed so forfeits), a racer at the game's own rate is not, nor one whose client stalled, a
+// missing hello, an idle lobby client and a half-open connection time out, and the client gives up
+// a server gone silent.
 #include <gtest/gtest.h>
 
 #include <boost/asio/executor_work_guard.hpp>

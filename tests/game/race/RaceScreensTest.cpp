@@ -1,5 +1,7 @@
 // The online screens in the shipped game: the win-streak table, the verdict once per race with its
-// banner and result box, and the lobby's name checks and the refusals of the game's own server.
+// banner and result box, the lobby's name checks and the refusals of the game's own server, a race
+// against a second player (its countdown on the real clock, the server's verdict, a connection lost
+// mid-race, the rival leaving in the countdown, the rival's picture), and the race link's budget.
 #include <gtest/gtest.h>
 
 #include <chrono>
