@@ -330,8 +330,16 @@ void SqliteStorage::SyncCommits() {
         ::fstat(logFile_.load(std::memory_order_acquire), &written) != 0 || opened.st_ino != named.st_ino ||
         opened.st_dev != named.st_dev || opened.st_ino != written.st_ino || opened.st_dev != written.st_dev)
         throw StorageError("sqlite " + path_ + ": the log file was replaced under the server");
-    if (::fdatasync(file) != 0)
+    if (syncFailed_.load(std::memory_order_acquire))
+        throw StorageError("sqlite " + path_ + ": an earlier sync of the log failed");
+    if (::fdatasync(file) != 0) {
+        syncFailed_.store(true, std::memory_order_release);
         throw StorageError("sqlite " + path_ + ": cannot sync the log: " + std::strerror(errno));
+    }
+    // A sync beside the one that failed may have run on a descriptor opened after the failure
+    // was reported, which the failure no longer reaches: it proves nothing either.
+    if (syncFailed_.load(std::memory_order_acquire))
+        throw StorageError("sqlite " + path_ + ": a sync of the log beside this one failed");
 }
 void SqliteStorage::Rollback() noexcept {
     ranked_.clear();

@@ -75,6 +75,9 @@ class SqliteStorage final : public Storage {
     std::mutex syncFilesMutex_;
     std::vector<int> idleSyncFiles_;
     std::vector<int> syncFiles_;  // all of them, closed with the connection
+    // Once a sync has failed, what reached the disk is unknown (the kernel may have dropped the
+    // pages it could not write): every later sync fails too.
+    std::atomic<bool> syncFailed_{false};
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
     std::shared_ptr<FileShare> share_;                // shared by every connection to this file
     std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback
