@@ -1,6 +1,7 @@
 // The writer over a real SQLite file: a post is answered Done only after a sync of the log that
-// began after the post's commit returned, and a failing sync answers the posts it covered as failed
-// and stops the writer. The storage is the real one, watched (and for the failure case made to
+// began after the post's commit returned, a commit made while a sync hangs gets a sync of its own
+// without waiting for it, and a failing sync answers the posts it covered as failed and stops the
+// writer. The storage is the real one, watched (and for the failure case made to
 // fail its sync) through a thin wrapper.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
