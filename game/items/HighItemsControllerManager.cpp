@@ -1,6 +1,8 @@
 // Sky coin lines during flights, their power-ups, and the effect pools.
 #include "game/items/HighItemsControllerManager.h"
 
+#include <cmath>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -11,8 +13,6 @@
 #include "game/items/ItemHooks.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/items/PlacementDraws.h"
-
-#include <cmath>
 
 namespace game {
 
