@@ -48,12 +48,15 @@ PostWriter::~PostWriter() {
 }
 
 bool PostWriter::Submit(ScorePost post, Completion done, AnswerQueue* queue) {
+    bool first;
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || !alive_ || queue_.size() >= maxQueued_) return false;
+        first = queue_.empty();
         queue_.push_back(Job{std::move(post), std::move(done), queue, Clock::now()});
     }
-    wake_.notify_one();
+    // The writer sleeps only on an empty queue: whoever made it non-empty has woken it already.
+    if (first) wake_.notify_one();
     return true;
 }
 
@@ -90,7 +93,10 @@ void PostWriter::Run() {
             alive = alive_;
         }
         Committed committed{std::move(batch), {}, Clock::now(), {}};
+        // The next queue starts with room for about as many posts as this batch: growing it one
+        // post at a time would move every queued post again and again on the request threads.
         batch = {};
+        batch.reserve(std::min(maxQueued_, std::max<std::size_t>(64, 2 * committed.jobs.size())));
         committed.outcomes.assign(committed.jobs.size(), PostOutcome::Failed);
         if (alive) WriteBatch(committed.jobs, committed.outcomes);  // else: a sync failed, write nothing more
         committed.committed = Clock::now();
