@@ -132,6 +132,8 @@ Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground) {
             e.move = Move::Roll;
         else if (t.top <= g + 1.5f)
             e.move = Move::Jump;
+        else if (t.top <= g + 3.5f && t.far - t.near < 2.0f)
+            e.move = Move::Vault;  // a jump's top (4 up) clears it while it goes by
         else
             e.move = Move::Wall;
         if (t.near < kHalfDepth && t.far > -kHalfDepth && e.move == Move::Wall && t.bottom < y + 1.9f && t.top > y + 0.3f)
@@ -302,6 +304,8 @@ constexpr float kStep = 0.26f;
 // A jump lifts the feet above a bar's top a tenth of a second after the swipe and keeps them there
 // for over half a second: the bar should reach the runner a little after the climb has begun.
 constexpr float kJumpLead = 0.28f;
+// Over a block (3.2 high) the feet are only from 0.3 s after the swipe to 0.6 s.
+constexpr float kVaultLead = 0.42f;
 // A roll lasts 0.7 s: started this long before the board arrives, the board is past well before
 // the runner stands up.
 constexpr float kRollLead = 0.3f;
@@ -309,7 +313,17 @@ constexpr float kRollLead = 0.3f;
 constexpr float kWallHorizon = 1.6f;
 
 const char* MoveName(Autopilot::Move m) {
-    return m == Autopilot::Move::Jump ? "jump" : m == Autopilot::Move::Roll ? "roll" : "wall";
+    switch (m) {
+        case Autopilot::Move::Jump:
+            return "jump";
+        case Autopilot::Move::Vault:
+            return "vault";
+        case Autopilot::Move::Roll:
+            return "roll";
+        case Autopilot::Move::Wall:
+            break;
+    }
+    return "wall";
 }
 
 }  // namespace
@@ -324,7 +338,8 @@ void Autopilot::Log(const std::string& line) {
 
 bool Autopilot::Avoid(HeroControllerScript& hero, int lane, const std::array<Reading, 3>& view, const Event& wall) {
     (void)hero;
-    float best = wall.Arrives() + 0.2f;
+    // A block ahead can be jumped: another lane must beat the first true wall of this one.
+    float best = (wall.move == Move::Vault ? view[static_cast<size_t>(lane + 1)].wall : wall.Arrives()) + 0.2f;
     int move = 0;
     for (int side : {-1, 1}) {
         const int next = lane + side;
@@ -333,8 +348,10 @@ bool Autopilot::Avoid(HeroControllerScript& hero, int lane, const std::array<Rea
         if (there.alongside || there.wall < kStep + 0.1f) continue;
         // A bar or board upon the runner the moment it steps in leaves no time to jump or roll.
         bool hurried = false;
-        for (const Event& e : there.events)
-            if (e.move != Move::Wall && e.Arrives() < 0.1f && e.Passes() > 0) hurried = true;
+        for (const Event& e : there.events) {
+            const float lead = e.move == Move::Vault ? kVaultLead + 0.03f : e.move == Move::Jump ? 0.15f : 0.1f;
+            if (e.move != Move::Wall && e.Arrives() < lead && e.Passes() > 0) hurried = true;
+        }
         if (hurried) continue;
         float score = there.wall;
         // Two lanes over, through this one, when it stays open for both steps.
@@ -392,7 +409,7 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     for (const Event& e : here.events) {
         if (e.Passes() <= 0) continue;
         if (!next) next = &e;
-        if (!wall && e.move == Move::Wall) wall = &e;
+        if (!wall && (e.move == Move::Wall || e.move == Move::Vault)) wall = &e;
     }
     Gesture chosen = Gesture::None;
     auto act = [&](Gesture g) {
@@ -424,11 +441,10 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
                 case Move::Roll:
                     if (!hero.isDown && next->Arrives() < kRollLead) act(Gesture::Down);
                     break;
+                case Move::Vault:
+                    if (grounded && next->Arrives() < kVaultLead) act(Gesture::Up);
+                    break;
                 case Move::Wall:
-                    // Nowhere to go: a block low enough is jumped.
-                    if (grounded && next->top <= next->ground + 3.5f && next->far - next->near < 3.0f &&
-                        next->Arrives() < kJumpLead)
-                        act(Gesture::Up);
                     break;
             }
         }

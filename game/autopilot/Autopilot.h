@@ -34,8 +34,9 @@ class Autopilot : public fl::System {
     };
     // What a lane holds, nearest first, from a little behind the runner to `reach` ahead.
     using Lane = std::vector<Thing>;
-    // How the runner meets something in a lane: over it, under it, or not at all.
-    enum class Move { Jump, Roll, Wall };
+    // How the runner meets something in a lane: over it, over it with the whole height of a jump
+    // (a block), under it, or not at all.
+    enum class Move { Jump, Vault, Roll, Wall };
     struct Event {
         Move move = Move::Wall;
         float near = 0, far = 0, closing = 1;
