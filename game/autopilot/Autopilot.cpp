@@ -406,8 +406,15 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     const Reading& here = view[static_cast<size_t>(lane + 1)];
     const Event* next = nullptr;
     const Event* wall = nullptr;
+    // Where the feet will be `t` seconds on while in the air: high up (a balloon's drop, a
+    // flight's end) the runner passes over what stands on the street without doing anything.
+    auto feetAt = [&](float t) {
+        if (std::fabs(fallSpeed_) < 0.5f) return p.y;
+        return std::max(0.0f, p.y + std::max(fallSpeed_, -17.0f) * t - 15.0f * t * t);
+    };
     for (const Event& e : here.events) {
         if (e.Passes() <= 0) continue;
+        if (!grounded && fallSpeed_ < -0.5f && feetAt(e.Passes()) > e.top + 0.2f) continue;  // by below the feet
         if (!next) next = &e;
         if (!wall && (e.move == Move::Wall || e.move == Move::Vault)) wall = &e;
     }
