@@ -298,6 +298,10 @@ void Autopilot::PressHeadStart() {
 
 namespace {
 
+bool AnyFlight() {
+    return MC::useJumper || MC::useRocket || MC::useCable;
+}
+
 // How long the runner takes to step into the next lane (5 units at 24 a second) and the swipe's
 // own three frames: what arrives in a lane sooner is met mid-step.
 constexpr float kStep = 0.26f;
@@ -406,15 +410,40 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     const Reading& here = view[static_cast<size_t>(lane + 1)];
     const Event* next = nullptr;
     const Event* wall = nullptr;
-    // Where the feet will be `t` seconds on while in the air: high up (a balloon's drop, a
-    // flight's end) the runner passes over what stands on the street without doing anything.
-    auto feetAt = [&](float t) {
-        if (std::fabs(fallSpeed_) < 0.5f) return p.y;
-        return std::max(0.0f, p.y + std::max(fallSpeed_, -17.0f) * t - 15.0f * t * t);
+    // What the runner stands on: a roof, a ramp's slope, or the street. Standing well above all of
+    // them (the bonus road's end, before the drop) is as good as being in the air.
+    float groundHere = 0;
+    for (const Thing& t : lanes[static_cast<size_t>(lane + 1)]) {
+        if (t.near >= 0.4f || t.far <= -0.4f) continue;
+        const float h = t.ramp ? t.top * std::clamp(-t.near / std::max(t.far - t.near, 1.0f), 0.0f, 1.0f) : t.top;
+        if (h <= p.y + 0.5f) groundHere = std::max(groundHere, h);
+    }
+    const bool footed = grounded && p.y < groundHere + 1.0f;
+    // The lowest the feet can be `t` seconds on in the air (a jump may be about to hang and fall,
+    // a fall goes at up to 17 a second): high up the runner passes over what comes without doing
+    // anything, and from there it has to come down in time for what it cannot pass over.
+    if (footed) jumpBase_ = p.y;
+    auto feetLow = [&](float t) {
+        float y = p.y;
+        if (hero.mesStartJump && !AnyFlight()) {
+            // Rising in a jump: the climb slows as it goes (20 ln(1 + 0.6 s) above where it left
+            // the ground, 4 at the top after 0.37 s), the top is held 0.2 s, then the fall.
+            const float risen = std::clamp(p.y - jumpBase_, 0.0f, 3.99f);
+            const float since = (std::exp(risen / 20.0f) - 1.0f) / 0.6f + t;
+            if (since < 0.37f) return jumpBase_ + 20.0f * std::log(1.0f + 0.6f * since);
+            return std::max(0.0f, jumpBase_ + 4.0f - 17.0f * std::max(0.0f, since - 0.57f));
+        }
+        if (fallSpeed_ > -0.5f)
+            y -= 17.0f * std::max(0.0f, t - 0.05f);
+        else
+            y += std::max(fallSpeed_, -17.0f) * t - 15.0f * t * t;
+        return std::max(y, 0.0f);
     };
+    bool overSomething = false;  // passing over a bar or a block right now: no slamming down onto it
     for (const Event& e : here.events) {
         if (e.Passes() <= 0) continue;
-        if (!grounded && fallSpeed_ < -0.5f && feetAt(e.Passes()) > e.top + 0.2f) continue;  // by below the feet
+        if (e.Arrives() <= 0.02f) overSomething = true;
+        if (!footed && feetLow(e.Passes()) > e.top + 0.15f) continue;  // by below the feet
         if (!next) next = &e;
         if (!wall && (e.move == Move::Wall || e.move == Move::Vault)) wall = &e;
     }
@@ -436,20 +465,27 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
         if (chosen == Gesture::None && next) {
             switch (next->move) {
                 case Move::Jump:
-                    if (grounded && next->Arrives() < kJumpLead) {
-                        act(Gesture::Up);
-                    } else if (!grounded && hero.checkFalling && !hero.isDown && p.y > next->ground + 1.0f &&
-                               next->Arrives() < 0.7f) {
-                        // Coming down (off a roof, say) onto a bar: a roll in the air brings the
-                        // runner down in time to jump it.
-                        act(Gesture::Down);
+                case Move::Vault: {
+                    const float lead = next->move == Move::Jump ? kJumpLead : kVaultLead;
+                    if (footed) {
+                        // From a roof the runner drops past a bar on the street by itself.
+                        if (next->Arrives() < lead && p.y < next->top + 1.0f) act(Gesture::Up);
+                    } else if (!hero.isDown && !overSomething) {
+                        // Coming down onto it (off a roof, a jump, the bonus road): a roll in the
+                        // air brings the runner down in time to jump it.
+                        const float drop = (p.y - next->ground) / 45.0f + 0.05f;
+                        if (next->Arrives() < drop + lead + 0.1f) act(Gesture::Down);
                     }
                     break;
+                }
                 case Move::Roll:
-                    if (!hero.isDown && next->Arrives() < kRollLead) act(Gesture::Down);
-                    break;
-                case Move::Vault:
-                    if (grounded && next->Arrives() < kVaultLead) act(Gesture::Up);
+                    // On a roof above a board on the street: the roll waits for the drop off the
+                    // roof's end, where it brings the runner down under the board in time.
+                    if (footed && p.y > next->ground + 1.0f) break;
+                    if (!hero.isDown && (footed || !overSomething)) {
+                        const float drop = footed ? 0.0f : (p.y - next->ground) / 45.0f + 0.1f;
+                        if (next->Arrives() < std::max(kRollLead, drop)) act(Gesture::Down);
+                    }
                     break;
                 case Move::Wall:
                     break;

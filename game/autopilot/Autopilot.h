@@ -112,6 +112,7 @@ class Autopilot : public fl::System {
     std::unordered_map<const void*, Seen> seen_;  // each obstacle's last look
     int frame_ = 0;  // frames of play looked at
     float lastY_ = 0, lastYTime_ = -1, fallSpeed_ = 0;  // the runner's feet at the last look
+    float jumpBase_ = 0;  // where the feet last stood on something
     std::unique_ptr<std::ofstream> log_;
     int gestures_ = 0, runsStarted_ = 0;
     bool playing_ = false;
