@@ -389,34 +389,17 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     if (now - lastYTime_ > 1e-4f && now - lastYTime_ < 0.2f) fallSpeed_ = (p.y - lastY_) / (now - lastYTime_);
     lastY_ = p.y;
     lastYTime_ = now;
-    const float across = 0.15f;  // from the swipe to the body over the next lane's edge
-    const float feetThere =
-        std::fabs(fallSpeed_) < 0.5f ? p.y : std::max(0.0f, p.y + std::max(fallSpeed_, -17.0f) * across - 15.0f * across * across);
-    // What the runner stands on in each lane: a roof beside or under it, or the street.
-    std::array<Reading, 3> view;
-    for (int i = 0; i < 3; ++i) {
-        const bool own = i == lane + 1;
-        const float y = own ? p.y : feetThere;
-        float ground = 0;
-        for (const Thing& t : lanes[static_cast<size_t>(i)])
-            if (!t.ramp && t.near < 0.4f && t.far > -0.4f && t.top <= y + (own ? 0.5f : 0.1f)) ground = std::max(ground, t.top);
-        view[static_cast<size_t>(i)] = Read(lanes[static_cast<size_t>(i)], y, ground);
-        // A ramp beside the runner, or reaching it while it steps across, is a side to walk into
-        // (the slope only carries a runner that meets it head-on, in its own lane).
-        for (const Thing& t : lanes[static_cast<size_t>(i)])
-            if (t.ramp && i != lane + 1 && t.near < 0.4f + t.closing * kStep && t.far > -0.4f && p.y < t.top - 0.3f)
-                view[static_cast<size_t>(i)].alongside = true;
-    }
-    const Reading& here = view[static_cast<size_t>(lane + 1)];
-    const Event* next = nullptr;
-    const Event* wall = nullptr;
     // What the runner stands on: a roof, a ramp's slope, or the street. Standing well above all of
     // them (the bonus road's end, before the drop) is as good as being in the air.
     float groundHere = 0;
+    float supportFor = 1e9f;  // how long what it stands on lasts (a roof or ramp ends, the street not)
     for (const Thing& t : lanes[static_cast<size_t>(lane + 1)]) {
         if (t.near >= 0.4f || t.far <= -0.4f) continue;
         const float h = t.ramp ? t.top * std::clamp(-t.near / std::max(t.far - t.near, 1.0f), 0.0f, 1.0f) : t.top;
-        if (h <= p.y + 0.5f) groundHere = std::max(groundHere, h);
+        if (h <= p.y + 0.5f && h >= groundHere) {
+            groundHere = h;
+            supportFor = t.far / std::max(t.closing, 1.0f);
+        }
     }
     const bool footed = grounded && p.y < groundHere + 1.0f;
     // The lowest the feet can be `t` seconds on in the air (a jump may be about to hang and fall,
@@ -439,6 +422,28 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
             y += std::max(fallSpeed_, -17.0f) * t - 15.0f * t * t;
         return std::max(y, 0.0f);
     };
+    const float across = 0.15f;  // from the swipe to the body over the next lane's edge
+    // Off the end of a roof or a ramp's lip mid-step the feet drop.
+    const float feetThere =
+        footed ? (supportFor > across ? p.y : std::max(0.0f, p.y - 17.0f * (across - supportFor))) : feetLow(across);
+    // What the runner stands on in each lane: a roof beside or under it, or the street.
+    std::array<Reading, 3> view;
+    for (int i = 0; i < 3; ++i) {
+        const bool own = i == lane + 1;
+        const float y = own ? p.y : feetThere;
+        float ground = 0;
+        for (const Thing& t : lanes[static_cast<size_t>(i)])
+            if (!t.ramp && t.near < 0.4f && t.far > -0.4f && t.top <= y + (own ? 0.5f : 0.1f)) ground = std::max(ground, t.top);
+        view[static_cast<size_t>(i)] = Read(lanes[static_cast<size_t>(i)], y, ground);
+        // A ramp beside the runner, or reaching it while it steps across, is a side to walk into
+        // (the slope only carries a runner that meets it head-on, in its own lane).
+        for (const Thing& t : lanes[static_cast<size_t>(i)])
+            if (t.ramp && i != lane + 1 && t.near < 0.4f + t.closing * kStep && t.far > -0.4f && p.y < t.top - 0.3f)
+                view[static_cast<size_t>(i)].alongside = true;
+    }
+    const Reading& here = view[static_cast<size_t>(lane + 1)];
+    const Event* next = nullptr;
+    const Event* wall = nullptr;
     bool overSomething = false;  // passing over a bar or a block right now: no slamming down onto it
     for (const Event& e : here.events) {
         if (e.Passes() <= 0) continue;
@@ -452,10 +457,11 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
         chosen = g;
         Start(g);
     };
-    // On the way up a ramp: a step sideways would leave it for the side of the one beside it.
+    // On the way up a ramp, or with one reaching the runner before a step sideways is over: the
+    // step would leave the slope for its side.
     bool climbing = false;
     for (const Thing& t : lanes[static_cast<size_t>(lane + 1)])
-        if (t.ramp && t.near < 0.4f && t.far > -0.4f && p.y > 0.1f) climbing = true;
+        if (t.ramp && t.near < 0.4f + t.closing * kStep && t.far > -0.4f && p.y < t.top - 0.3f) climbing = true;
     // Mid-roll under a board: a step sideways stands the runner up.
     const bool underBoard = hero.isDown && next && next->move == Move::Roll && next->Arrives() < 0.5f;
     if (hero.doneBackHero) {
