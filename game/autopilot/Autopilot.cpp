@@ -90,7 +90,7 @@ std::array<Autopilot::Lane, 3> Autopilot::Scan(float reach) {
     return lanes;
 }
 
-Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground) {
+Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground, bool ramps) {
     // The runner's body spans its feet to 1.9 above them (0.95 rolling) and 0.4 either way along
     // the track. Walking the lane from the runner: what it stands on carries it on (a roof, the
     // ramp up to one), what rises above its feet must be jumped, rolled under or left.
@@ -107,6 +107,16 @@ Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground) {
         // Off the end of a roof the runner drops to the street.
         if (g > 0.5f && t.near > supportEnd + 0.5f) g = 0;
         if (t.ramp) {
+            if (g < 1.0f && !ramps && t.near > 0.4f) {
+                Event e;
+                e.near = t.near - kHalfDepth;
+                e.far = t.far + kHalfDepth;
+                e.closing = t.closing;
+                e.top = t.top;
+                e.late = 0.6f;
+                if (e.Arrives() < r.wall) r.wall = e.Arrives();
+                r.events.push_back(e);
+            }
             if (g < 1.0f) {
                 // Up onto the roof it leads to: what starts where the ramp ends.
                 supportEnd = t.far;
@@ -313,6 +323,9 @@ constexpr float kVaultLead = 0.42f;
 // A roll lasts 0.7 s: started this long before the board arrives, the board is past well before
 // the runner stands up.
 constexpr float kRollLead = 0.3f;
+// Above this track speed a ramp is not always climbed (the runner sinks into the slope and meets
+// its face; a fault of the game's, left to its owners): the bot takes an open lane before it.
+constexpr float kRampTopSpeed = 36.0f;
 // How far ahead a wall in the runner's lane makes it look for another lane.
 constexpr float kWallHorizon = 1.6f;
 
@@ -434,7 +447,7 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
         float ground = 0;
         for (const Thing& t : lanes[static_cast<size_t>(i)])
             if (!t.ramp && t.near < 0.4f && t.far > -0.4f && t.top <= y + (own ? 0.5f : 0.1f)) ground = std::max(ground, t.top);
-        view[static_cast<size_t>(i)] = Read(lanes[static_cast<size_t>(i)], y, ground);
+        view[static_cast<size_t>(i)] = Read(lanes[static_cast<size_t>(i)], y, ground, speed_ < kRampTopSpeed);
         // A ramp beside the runner, or reaching it while it steps across, is a side to walk into
         // (the slope only carries a runner that meets it head-on, in its own lane).
         for (const Thing& t : lanes[static_cast<size_t>(i)])
@@ -500,8 +513,8 @@ void Autopilot::InPlay(HeroControllerScript& hero) {
     }
     if (!log_) return;
     char line[2048];
-    int n = std::snprintf(line, sizeof line, "%d t %.2f v %.1f lane %d%s y %.2f %s%s%s%s |", frame_,
-                          current_.seconds, speed_, lane, stepping ? "*" : "", p.y, grounded ? "G" : "A",
+    int n = std::snprintf(line, sizeof line, "%d t %.2f v %.1f lane %d%s x %.2f y %.2f %s%s%s%s |", frame_,
+                          current_.seconds, speed_, lane, stepping ? "*" : "", p.x, p.y, grounded ? "G" : "A",
                           hero.checkFalling ? "f" : "", hero.isDown ? "d" : "", hero.doneBackHero ? "" : "b");
     for (int i = 0; i < 3 && n > 0 && n < static_cast<int>(sizeof line); ++i) {
         const Reading& r = view[static_cast<size_t>(i)];

@@ -42,7 +42,8 @@ class Autopilot : public fl::System {
         float near = 0, far = 0, closing = 1;
         float ground = 0;  // the height the runner runs at when it gets there
         float top = 0;
-        float Arrives() const { return near / closing; }  // seconds until its near end is at the runner
+        float late = 0;    // added to its time for choosing lanes: a ramp at the top speed (see Read)
+        float Arrives() const { return near / closing + late; }  // seconds until its near end is at the runner
         float Passes() const { return far / closing; }    // seconds until its far end is
     };
     // A lane read from the height `y` the runner starts it at: what it must do there, in order.
@@ -57,8 +58,10 @@ class Autopilot : public fl::System {
     // Every obstacle of the three lanes (index 0 the left lane) within `reach` ahead; the closing
     // speeds come from how far each moved since the last look.
     std::array<Lane, 3> Scan(float reach);
-    // The lane as the runner would meet it starting at height `y` (its feet) with ground `ground`.
-    static Reading Read(const Lane& lane, float y, float ground);
+    // The lane as the runner would meet it starting at height `y` (its feet) with ground `ground`;
+    // without `ramps` a ramp is still the way up but counts as a wall a little further on, so an
+    // open lane is taken before it.
+    static Reading Read(const Lane& lane, float y, float ground, bool ramps = true);
 
     // Every frame of play as a line of text (the lanes, the runner, what the bot did), for finding
     // out why a run ended: --bot-log FILE.
