@@ -98,6 +98,7 @@ Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground, bool
     Reading r;
     float g = ground;         // the height it runs at
     float supportEnd = -1e9f;  // where what it runs on ends (a roof), when above the street
+    float droppedAt = -1e9f;   // where it came off a roof
     if (g > 0.5f)
         for (const Thing& t : lane)
             if (t.near < kHalfDepth && t.far > -kHalfDepth && std::fabs(t.top - g) < 0.8f)
@@ -105,7 +106,10 @@ Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground, bool
     for (const Thing& t : lane) {
         if (t.far < -kHalfDepth) continue;  // gone by
         // Off the end of a roof the runner drops to the street.
-        if (g > 0.5f && t.near > supportEnd + 0.5f) g = 0;
+        if (g > 0.5f && t.near > supportEnd + 0.5f) {
+            g = 0;
+            droppedAt = supportEnd;
+        }
         if (t.ramp) {
             if (g < 1.0f && !ramps && t.near > 0.4f) {
                 Event e;
@@ -142,8 +146,8 @@ Autopilot::Reading Autopilot::Read(const Lane& lane, float y, float ground, bool
             e.move = Move::Roll;
         else if (t.top <= g + 1.5f)
             e.move = Move::Jump;
-        else if (t.top <= g + 3.5f && t.far - t.near < 2.0f)
-            e.move = Move::Vault;  // a jump's top (4 up) clears it while it goes by
+        else if (t.top <= g + 3.5f && t.far - t.near < 2.0f && t.near - droppedAt > 0.6f * t.closing)
+            e.move = Move::Vault;  // a jump's top (4 up) clears it while it goes by (not straight off a roof)
         else
             e.move = Move::Wall;
         if (t.near < kHalfDepth && t.far > -kHalfDepth && e.move == Move::Wall && t.bottom < y + 1.9f && t.top > y + 0.3f)
