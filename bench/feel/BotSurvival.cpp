@@ -4,7 +4,8 @@
 // ended it, the speed it reached and the balloon rides and bonus roads it took. Prints every seed,
 // the median and spread, how often a run meets a ride (the share of runs with one in their first
 // three minutes, the game minutes per ride), and the speed and score every 30 seconds of the longest
-// run. Usage: bench_feel [seeds=20] [parallel=5].
+// run. Usage: bench_feel [seeds=20] [parallel=5]; `bench_feel --prepare DIR` only writes a returning
+// player's data folder to DIR (a copy of it replays one seed of the benchmark, see README.md).
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ Result Play(int seed, const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--prepare") {
+        game::test::SeedReturningPlayer(argv[2]);
+        return 0;
+    }
     const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int parallel = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const auto root = std::filesystem::temp_directory_path() / ("fl-bench-feel-" + std::to_string(getpid()));

@@ -6,8 +6,12 @@
 // again, so soak runs and benchmarks keep running.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,18 +24,48 @@ class SwipeInputController;
 
 class Autopilot : public fl::System {
   public:
-    enum class Obstacle { None, Jump, Roll, Block };
-    struct LaneView {
-        Obstacle kind = Obstacle::None;
-        float distance = 1e9f;  // to the nearest obstacle in the lane ahead
-        bool ramp = false;      // a ramp comes first: the lane leads up onto a roof
+    // One obstacle the bot sees in a lane, in the runner's frame (the runner stands at z 0 and the
+    // track comes towards it).
+    struct Thing {
+        float near = 0, far = 0;    // z of its near and far ends
+        float bottom = 0, top = 0;  // the heights it spans
+        float closing = 0;          // how fast it comes at the runner, units per second
+        bool ramp = false;          // a ramp: the way up onto what stands behind it
+    };
+    // What a lane holds, nearest first, from a little behind the runner to `reach` ahead.
+    using Lane = std::vector<Thing>;
+    // How the runner meets something in a lane: over it, over it with the whole height of a jump
+    // (a block), under it, or not at all.
+    enum class Move { Jump, Vault, Roll, Wall };
+    struct Event {
+        Move move = Move::Wall;
+        float near = 0, far = 0, closing = 1;
+        float ground = 0;  // the height the runner runs at when it gets there
+        float top = 0;
+        float late = 0;    // added to its time for choosing lanes: a ramp at the top speed (see Read)
+        float Arrives() const { return near / closing + late; }  // seconds until its near end is at the runner
+        float Passes() const { return far / closing; }    // seconds until its far end is
+    };
+    // A lane read from the height `y` the runner starts it at: what it must do there, in order.
+    struct Reading {
+        std::vector<Event> events;
+        float wall = 1e9f;       // seconds until the first thing it cannot pass in this lane
+        bool alongside = false;  // something stands beside the runner there now (no stepping in)
     };
 
     void OnFrameStart() override;
 
-    // What lies in `lane` (-1, 0, 1) for a runner standing at height `y`, from `fromZ` to `reach`;
-    // the distance is from the runner's front (z 0.6), negative for something alongside.
-    static LaneView Look(int lane, float y, float reach, float fromZ = 0.6f);
+    // Every obstacle of the three lanes (index 0 the left lane) within `reach` ahead; the closing
+    // speeds come from how far each moved since the last look.
+    std::array<Lane, 3> Scan(float reach);
+    // The lane as the runner would meet it starting at height `y` (its feet) with ground `ground`;
+    // without `ramps` a ramp is still the way up but counts as a wall a little further on, so an
+    // open lane is taken before it.
+    static Reading Read(const Lane& lane, float y, float ground, bool ramps = true);
+
+    // Every frame of play as a line of text (the lanes, the runner, what the bot did), for finding
+    // out why a run ended: --bot-log FILE.
+    void SetLog(const std::string& path);
 
     int gestures() const { return gestures_; }
     int runsStarted() const { return runsStarted_; }
@@ -63,8 +97,9 @@ class Autopilot : public fl::System {
     void FollowGuide(HeroControllerScript& hero);
     void PressHeadStart();
     void AfterRun();
-    void TrackSpeed(const LaneView& here, float dt);
     void Record(int status);
+    void Log(const std::string& line);
+    bool Avoid(HeroControllerScript& hero, int lane, const std::array<Reading, 3>& view, const Event& wall);
 
     Gesture gesture_ = Gesture::None;
     int gestureFrame_ = 0;
@@ -72,8 +107,16 @@ class Autopilot : public fl::System {
     double menuShownAt_ = -1;  // when the menu screen came up (-1: not shown)
     double nextTapAt_ = 0;
     int lastStatus_ = -1;
-    float speed_ = 15;  // estimated track speed, units per second
-    float lastDistance_ = -1;
+    float speed_ = 20;  // the track's speed as the bot sees it, units per second
+    struct Seen {
+        float near, closing;
+        float time;
+    };
+    std::unordered_map<const void*, Seen> seen_;  // each obstacle's last look
+    int frame_ = 0;  // frames of play looked at
+    float lastY_ = 0, lastYTime_ = -1, fallSpeed_ = 0;  // the runner's feet at the last look
+    float jumpBase_ = 0;  // where the feet last stood on something
+    std::unique_ptr<std::ofstream> log_;
     int gestures_ = 0, runsStarted_ = 0;
     bool playing_ = false;
     bool riding_ = false;  // a balloon ride or the bonus road is under way

@@ -203,7 +203,9 @@ std::vector<fl::CommandLineFlag> RunOptionFlags(RunOptions& options) {
                                "the score server's base address (before FERROLANE_SERVER and the setting); "
                                "with none the game runs its own",
                                {}, "URL", [&options](const std::string& url) { options.server = url; }};
-    return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}, server};
+    fl::CommandLineFlag botLog{"--bot-log", "with --autopilot: write what the bot sees and does every frame to FILE",
+                               {}, "FILE", [&options](const std::string& file) { options.botLog = file; }};
+    return {{"--autopilot", "let the bot play", [&options] { options.autopilot = true; }}, server, botLog};
 }
 
 void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
@@ -262,7 +264,7 @@ void InstallRunSystems(fl::World& world, const RunOptions& options) {
     RegisterConditions();
     ScoreServerLink::Configure(options.server, options.embedServer);
     world.AddSystem(std::make_unique<FramingWatch>());
-    if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>());
+    if (options.autopilot) world.AddSystem(std::make_unique<Autopilot>()).SetLog(options.botLog);
 }
 
 }  // namespace game

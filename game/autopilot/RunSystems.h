@@ -18,6 +18,7 @@ namespace game {
 
 struct RunOptions {
     bool autopilot = false;  // --autopilot: the bot plays
+    std::string botLog;      // --bot-log FILE: the bot writes down every frame of its play there
     std::string server;      // --server URL: the score server to talk to ("" not given)
     // Whether the game may start a score server of its own when no address is named. The game
     // binary may; tests of the shipped game say so when they want one.
