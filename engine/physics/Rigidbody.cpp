@@ -55,6 +55,11 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
     SettingsChanged();
 }
 
+Vec3 Rigidbody::position() const {
+    if (Live(*state_)) return FromBt(ObjectPose(*state_).getOrigin());
+    return transform().position();
+}
+
 Vec3 Rigidbody::velocity() const {
     if (btRigidBody* b = Live(*state_)) return FromBt(b->getLinearVelocity());
     return state_->pendingVelocity;

@@ -44,6 +44,9 @@ class Rigidbody : public Component {
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
 
+    // Where the simulation has the body's object: with interpolation the drawn transform is up to a
+    // step behind it. Before the body is in the simulation, the transform's place.
+    Vec3 position() const;
     Vec3 velocity() const;
     void SetVelocity(const Vec3& velocity);
     Vec3 angularVelocity() const;  // radians per second

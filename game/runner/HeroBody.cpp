@@ -6,6 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -140,6 +141,27 @@ void HeroControllerScript::RideSlope() {
         v.z = 0;
         body->SetVelocity(v);
     }
+}
+
+// A roll in the air slams the runner down, near the top speed at about 60 units a second: more in
+// one physics step than the street's thickness and the rolled-up body together, so the step could
+// carry the runner through the street and out of the world. When this step's fall would pass the
+// ground under the feet, it is cut to end on the ground, and the contact lands the runner as usual.
+void HeroControllerScript::StopFallAtGround() {
+    constexpr float kSafeDrop = 0.3f;  // a step's fall the physics always catches
+    constexpr float kLift = 0.1f;      // the ray starts a little above the feet
+    fl::Rigidbody* body = Body();
+    if (!body || body->isKinematic()) return;
+    const float dt = fl::Time::fixedDeltaTime();
+    const fl::Vec3 v = body->velocity();
+    const float drop = -v.y * dt;
+    if (drop <= kSafeDrop) return;
+    const fl::Vec3 p = body->position();  // the drawn place may be a step behind
+    fl::RaycastHit hit;
+    if (!fl::Physics::Raycast(p + fl::Vec3(0, kLift, 0), kDown, drop + kLift, RayMask(), hit,
+                              fl::QueryTriggers::Ignore))
+        return;
+    body->SetVelocity({v.x, -std::max(0.0f, p.y - hit.point.y) / dt, v.z});
 }
 
 void HeroControllerScript::CheckCeintBlock() {

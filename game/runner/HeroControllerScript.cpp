@@ -55,6 +55,7 @@ void HeroControllerScript::Update() {
 void HeroControllerScript::FixedUpdate() {
     if (onlyShowMenu > 0 || MC::statusGame != StatusGame::play) return;
     RideSlope();
+    StopFallAtGround();
 }
 
 void HeroControllerScript::ResetStatus() {

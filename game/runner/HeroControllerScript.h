@@ -219,6 +219,7 @@ class HeroControllerScript : public fl::Component {
     bool CeilingHeight(float& hitY) const;
     // Keeps the feet on a ramp's slope as it slides under the runner (each physics step).
     void RideSlope();
+    void StopFallAtGround();
 
     // ---- Tutorial ----
     // Advances the guide when it stands at `stepOnEntry` (0 left, 1 right, 2 jump, 3 roll,

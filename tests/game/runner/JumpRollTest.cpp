@@ -138,6 +138,37 @@ TEST_F(JumpRollTest, RunningOffALedgeFallsAndLands) {
     EXPECT_NEAR(Position().y, 0, 0.05f);
 }
 
+// Rolling in the air off a roof at the top speed and beyond slams the runner down faster than one
+// physics step of the street's thickness: it lands on the street instead of falling through it.
+TEST_F(JumpRollTest, ARollInTheAirFromARoofAtTopSpeedLandsOnTheStreet) {
+    const float speeds[] = {1.0f, 1.5f, 2.0f};
+    for (const float speed : speeds) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        MC::speedGame = speed;
+        fl::GameObject* roof = AddBlock("Roof", {0, 7.5f, 0}, {10, 1, 10}, "KVR-Terrain");
+        runner->transform().SetPosition({0, 8.2f, 0});
+        Run(0.5);
+        ASSERT_NEAR(Position().y, 8, 0.05f);
+        roof->transform().SetPosition({0, 7.5f, -30});  // the roof's end has passed
+        ASSERT_GE(RunUntil([&] { return hero->checkFalling; }, 1), 0);
+        Run(0.1);
+        hero->MoveDown(true);
+        ASSERT_LT(Body()->velocity().y, -0.3f / fl::Time::fixedDeltaTime()) << "faster than a step can catch";
+        float lowest = Position().y;
+        RunUntil(
+            [&] {
+                lowest = std::min(lowest, Position().y);
+                return false;
+            },
+            1.0);
+        EXPECT_GT(lowest, -0.3f) << "the feet stay on the street";
+        EXPECT_NEAR(Position().y, 0, 0.05f);
+        world.Destroy(roof);
+        hero->ResetDown(false, false);
+        Run(0.3);
+    }
+}
+
 TEST_F(JumpRollTest, GroundNearReportsTheMiddleLaneGround) {
     EXPECT_NEAR(hero->GetGroundNear(), 0, 1e-3f);
     fl::GameObject* lowBarrier = AddBarrier("Low", {0, 0.5f, 0}, {2, 1, 2}, TypeBarrier::normal);
