@@ -224,7 +224,7 @@ void Autopilot::OnFrameStart() {
     }
     if (MC::statusGame == StatusGame::menu) return InMenu();
     if (MC::statusGame == StatusGame::over) return AfterRun();
-    if (MC::statusGame != StatusGame::play) return;
+    if (MC::statusGame != StatusGame::play || handsOffRun) return;
     if (HeroControllerScript* hero = HeroControllerScript::Main()) InPlay(*hero);
 }
 

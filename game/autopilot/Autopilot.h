@@ -67,6 +67,10 @@ class Autopilot : public fl::System {
     // out why a run ended: --bot-log FILE.
     void SetLog(const std::string& path);
 
+    // Hands off the run: the bot makes no move in play (it still taps through the menu and the pages
+    // after a run), so the runner meets whatever comes next; for a test that needs a run to end.
+    bool handsOffRun = false;
+
     int gestures() const { return gestures_; }
     int runsStarted() const { return runsStarted_; }
 

@@ -83,7 +83,11 @@ struct RunWatch {
 
 struct SequencesE2ETest : ShippedGameTest {
     TerrainController* track = nullptr;
+    Autopilot* bot = nullptr;
     RunWatch run;
+    // Once the run has had a balloon and a bonus road and been back in play for 3 s after the last,
+    // the bot lets go, so the run ends on whatever comes next (a good bot could run on for minutes).
+    bool endAfterBoth = false;
 
     void TearDown() override { fl::Assets::SetContentDir(fl::Assets::DefaultContentDir()); }
 
@@ -92,7 +96,7 @@ struct SequencesE2ETest : ShippedGameTest {
     void Play(uint64_t seed, double seconds, const std::function<bool()>& done) {
         ASSERT_TRUE(game.Launch());
         // The bot takes over at the menu, as --autopilot's does once the menu is up.
-        game.world->AddSystem(std::make_unique<Autopilot>());
+        bot = &game.world->AddSystem(std::make_unique<Autopilot>());
         fl::Random::Seed(seed);
         track = game.world->FindObjectOfType<TerrainController>();
         ASSERT_NE(track, nullptr);
@@ -114,6 +118,9 @@ struct SequencesE2ETest : ShippedGameTest {
                     away = false;
                     landedAt = fl::Time::time();
                 }
+                if (endAfterBoth && run.balloons >= 1 && run.bonusRoads >= 1 && !away && landedAt >= 0 &&
+                    fl::Time::time() - landedAt > 3.0)
+                    bot->handsOffRun = true;
                 const auto& normal = track->listIndexScenesNormal;
                 const bool isNormal =
                     std::find(normal.begin(), normal.end(), track->indexScenesNow) != normal.end();
@@ -138,6 +145,7 @@ struct SequencesE2ETest : ShippedGameTest {
 TEST_F(SequencesE2ETest, OnTheShippedTrackTheBotTakesTheBonusRoadAndABalloonAndComesBackToTheRunEachTime) {
     // A seed whose first run meets the bonus road and a balloon and lives past both (a change to the
     // shipped track or to the bot may move them; a few seeds tried in this test find another).
+    endAfterBoth = true;
     Play(8, 240, [&] { return run.storedScene >= 0; });
     ASSERT_TRUE(run.ended) << "the first run is still going";
     EXPECT_GE(run.bonusRoads, 1) << "the bot took a bonus road";
