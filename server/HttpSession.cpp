@@ -241,6 +241,11 @@ void HttpSession::Handle() {
     const RequestParts parts{request.method_string(), request.target(), request[http::field::content_type],
                              request.body()};
     Call call = ClassifyRequest(parts, shared_.options.basePath);
+    // A path that is no script (the only 404 refusal) may be one of the web folder's files.
+    if (const auto* refusal = std::get_if<Refusal>(&call); refusal && refusal->status == 404 && shared_.files) {
+        StaticAnswer file = shared_.files->Answer(request.method_string(), request.target());
+        return Respond(file.status, std::move(file.body), file.contentType);
+    }
     if (auto* post = std::get_if<ScorePost>(&call)) return SubmitPost(std::move(*post));
     if (const auto* refusal = std::get_if<Refusal>(&call))
         shared_.log.BadRequest(PeerText(), refusal->reason);
@@ -278,12 +283,14 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
     Respond(status, std::string(kNullAnswer));
 }
 
-void HttpSession::Respond(int status, std::string body) {
+void HttpSession::Respond(int status, std::string body, std::string_view contentType) {
     ReleaseRequestSlot();
     response_ = {};
     response_.version(version_);
     response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, "text/plain; charset=utf-8");
+    response_.set(http::field::content_type, contentType);
+    if (!shared_.options.allowOrigin.empty())
+        response_.set(http::field::access_control_allow_origin, shared_.options.allowOrigin);
     response_.body() = std::move(body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();

@@ -40,7 +40,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Handle();
     void SubmitPost(ScorePost post);
     void UpgradeToRace();
-    void Respond(int status, std::string body);
+    void Respond(int status, std::string body, std::string_view contentType = "text/plain; charset=utf-8");
     void OnWrite(boost::beast::error_code error);
     void Linger();
     void StartWaiting();
