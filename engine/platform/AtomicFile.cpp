@@ -160,6 +160,22 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
     return content;
 }
 
+namespace {
+
+int RenameNoReplace(const char* from, const char* to) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's file system has no renameat2 (and one tab per save): check, then rename.
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
+}  // namespace
+
 std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file, std::string_view tag,
                                             std::string* error) {
     const std::string base = file.filename().string() + "." + std::string(tag) + "-" + TimeStamp();
@@ -171,7 +187,7 @@ std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file, s
         std::filesystem::path aside = file.parent_path() / base;
         if (attempt > 1) aside += "-" + std::to_string(attempt);
         // RENAME_NOREPLACE keeps an earlier kept copy from being overwritten by a racing process.
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(file.c_str(), aside.c_str()) == 0) {
             SyncFolder(file.parent_path());
             return aside;
         }
