@@ -2,9 +2,9 @@
 # Builds Ferrolane for the browser: the libraries it links, compiled to WebAssembly from Debian's
 # own source packages (pinned below, checked against their hashes), then the game into build/web/.
 #
-# The libraries are built once per machine into a cache outside the clone, keyed by the pinned
-# versions and the emscripten version, so a second run reuses them; a library whose recipe below
-# changed is built again:
+# The libraries are built once per machine into a cache outside the clone, one folder per emscripten
+# version, each library stamped with its pinned version and recipe, so a second run reuses them and
+# a library whose pin or recipe changed is built again (with the libraries built after it):
 #   ${FL_WEB_DEPS_CACHE:-~/.cache/ferrolane/web-deps}/<key>/   (build/web-deps points at it)
 #
 #   tools/build-web.sh            the libraries (when not cached), then the game
@@ -29,8 +29,8 @@ if ! command -v emcc >/dev/null 2>&1; then
   exit 1
 fi
 
-# Debian source packages: name, version, SHA-256 of the .dsc (which holds the hashes of the
-# tarballs; dpkg-source checks those when it unpacks). Change a pin and the cache key changes.
+# Debian source packages, in build order: name, version, SHA-256 of the .dsc (which holds the
+# hashes of the tarballs, checked before unpacking).
 pins=(
   "libsdl2 2.26.5+dfsg-1 95b9a18130d98164e7856eca8ac1a2eb65d822ac4872ef8862ceed2cb1662136"
   "bullet 3.24+dfsg-2 ce142e57647b58d72a976d5dd1612da8e305fe7374a356db474c21af271498c3"
@@ -38,12 +38,13 @@ pins=(
   "harfbuzz 6.0.0+dfsg-3 a03b89402656feb6e9b1439f69b55f3cfbd7b1c70a71e18819f0396d1a6fd607"
   "fribidi 1.0.8-2.1 7efd56752103ca3ea6190bbc3ee49b613bc131cd7551fb64c6e9d233d4496553"
   "sqlite3 3.40.1-2+deb12u2 ee3459ae9d00939741c7708fc1b8ce1bde12d8c3fb1dfa005bbbc8651d884e23"
+  "icu 72.1-3+deb12u1 8fd50a21664422b2dd5df4e20175dce3396c89a3a85363db26dd4529bba62a92"
   "raqm 0.7.0-4.1 ac7894bde400421d168c679fae335f59c1ef63340932d693e5dedaf32746f4e6"
 )
 
 cache=${FL_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ferrolane/web-deps}
 em_version=$(emcc --version | head -1)
-key=$(printf '%s\n' "${pins[@]}" "$em_version" | sha256sum | cut -c1-16)
+key=$(printf '%s\n' "$em_version" | sha256sum | cut -c1-16)
 prefix=$cache/$key
 src=$cache/src
 work=$cache/work
@@ -98,12 +99,13 @@ unpack() {
     return 1
   rm -rf "${work:?}/$name"
   dpkg-source --no-check -x "$src/$dsc" "$work/$name" >/dev/null
+  rm -f "$work"/*.orig*.tar.* "$work"/*.debian.tar.*  # the copies dpkg-source leaves beside it
 }
 
-# A library's stamp holds the hash of its recipe (and the shared helper), so editing one rebuilds it.
-recipe_hash() { { declare -f "build_$1" emcmake_build; } | sha256sum | cut -c1-16; }
-built() { [ "$(cat "$prefix/.built-$1" 2>/dev/null)" = "$(recipe_hash "$1")" ]; }
-done_with() { recipe_hash "$1" >"$prefix/.built-$1"; rm -rf "${work:?}/$1" "${work:?}/$1-build"; echo "== $1 built"; }
+# A library's stamp: its pin and the hash of its recipe (with the shared helper).
+stamp() { { echo "$2"; declare -f "build_$1" emcmake_build; } | sha256sum | cut -c1-16; }
+built() { [ "$(cat "$prefix/.built-$1" 2>/dev/null)" = "$(stamp "$1" "$2")" ]; }
+done_with() { stamp "$1" "$2" >"$prefix/.built-$1"; rm -rf "${work:?}/$1" "${work:?}/$1-build"; echo "== $1 built"; }
 
 emcmake_build() {  # name, then CMake options
   local name=$1; shift
@@ -171,6 +173,27 @@ build_sqlite3() {
   cp "$work/sqlite3/sqlite3.h" "$work/sqlite3/sqlite3ext.h" "$prefix/include/"
 }
 
+build_icu() {
+  # The common library only (the name rules' character properties), with a data package holding
+  # the one table those properties read from data (the emoji properties), cut from ICU's own.
+  local s=$work/icu/source d=$work/icu/data-cut
+  mkdir -p "$d/files" "$prefix/lib" "$prefix/include/unicode"
+  icupkg -x uemoji.icu -d "$d/files" "$s/data/in/icudt72l.dat"
+  echo uemoji.icu >"$d/list.txt"
+  icupkg -tl -s "$d/files" -a "$d/list.txt" new "$d/icudt72l.dat"
+  genccode -d "$d" "$d/icudt72l.dat"
+  # Under the name the library looks for its built-in data by.
+  sed -i 's/} icudt72l_dat=/} icudt72_dat=/' "$d/icudt72l_dat.c"
+  local objects=("$d/icudt72l_dat.o")
+  emcc -O2 -I"$s/common" -c "$d/icudt72l_dat.c" -o "$d/icudt72l_dat.o"
+  local sources=("$s"/common/*.cpp) c
+  for c in "${sources[@]}"; do objects+=("$c.o"); done
+  printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} em++ -O2 -std=c++17 -DU_COMMON_IMPLEMENTATION \
+    -DU_STATIC_IMPLEMENTATION -DU_ENABLE_DYLOAD=0 -DU_HAVE_MMAP=0 -I"$s/common" -c {} -o {}.o
+  emar rcs "$prefix/lib/libicuuc.a" "${objects[@]}"
+  cp "$s"/common/unicode/*.h "$prefix/include/unicode/"
+}
+
 build_raqm() {
   # One C file over FriBidi, HarfBuzz and FreeType.
   local r=$work/raqm
@@ -202,9 +225,10 @@ link_headers() {
 fetch_status=0
 fetch_sources || fetch_status=$?
 start=$(date +%s)
+rebuild=0  # once one library is built again, those after it (which may use it) are too
 for pin in "${pins[@]}"; do
   read -r name version _ <<<"$pin"
-  built "$name" && continue
+  [ "$rebuild" -eq 0 ] && built "$name" "$pin" && continue
   if [ ! -f "$src/${name}_${version#*:}.dsc" ] || ! unpack "$name" "$version" 2>/dev/null; then
     echo "build-web.sh: the source of $name $version is not available; the rest is built" >&2
     fetch_status=1
@@ -212,7 +236,8 @@ for pin in "${pins[@]}"; do
   fi
   echo "== building $name $version"
   "build_$name"
-  done_with "$name"
+  done_with "$name" "$pin"
+  rebuild=1
 done
 link_headers
 ln -sfn "$prefix" "$root/build/web-deps" 2>/dev/null || { mkdir -p "$root/build"; ln -sfn "$prefix" "$root/build/web-deps"; }
