@@ -28,7 +28,9 @@ find_package(SDL2 REQUIRED CONFIG PATHS "${FL_WEB_DEPS}/lib/cmake/SDL2" NO_DEFAU
 find_package(SQLite3 REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Bullet REQUIRED)
-pkg_check_modules(RAQM REQUIRED IMPORTED_TARGET raqm)
+# The text module shapes on HarfBuzz and FriBidi directly here (libraqm's source is not at hand).
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 # GL through emscripten's WebGL 2 (GLES 3.0) headers; the renderer's <epoxy/gl.h> names them.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
@@ -37,7 +39,7 @@ set_target_properties(PkgConfig::EPOXY PROPERTIES
   INTERFACE_LINK_OPTIONS "-sMAX_WEBGL_VERSION=2;-sMIN_WEBGL_VERSION=2")
 # stb's implementations, which Debian ships compiled in libstb.
 add_library(fl_web_stb STATIC "${CMAKE_SOURCE_DIR}/web/support/StbImplementations.c")
-target_include_directories(fl_web_stb PUBLIC "${FL_WEB_DEPS}/include/stb")
+target_include_directories(fl_web_stb SYSTEM PUBLIC "${FL_WEB_DEPS}/include/stb")
 add_library(PkgConfig::STB ALIAS fl_web_stb)
 # OpenAL is emscripten's, over Web Audio.
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)

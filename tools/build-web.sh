@@ -39,7 +39,6 @@ pins=(
   "fribidi 1.0.8-2.1 7efd56752103ca3ea6190bbc3ee49b613bc131cd7551fb64c6e9d233d4496553"
   "sqlite3 3.40.1-2+deb12u2 ee3459ae9d00939741c7708fc1b8ce1bde12d8c3fb1dfa005bbbc8651d884e23"
   "icu 72.1-3+deb12u1 8fd50a21664422b2dd5df4e20175dce3396c89a3a85363db26dd4529bba62a92"
-  "raqm 0.7.0-4.1 ac7894bde400421d168c679fae335f59c1ef63340932d693e5dedaf32746f4e6"
 )
 
 cache=${FL_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ferrolane/web-deps}
@@ -194,28 +193,6 @@ build_icu() {
   cp "$s"/common/unicode/*.h "$prefix/include/unicode/"
 }
 
-build_raqm() {
-  # One C file over FriBidi, HarfBuzz and FreeType.
-  local r=$work/raqm
-  mkdir -p "$prefix/lib" "$prefix/include" "$prefix/lib/pkgconfig"
-  IFS=. read -r major minor micro <<<"0.7.0"
-  sed -e "s/@RAQM_VERSION_MAJOR@/$major/;s/@RAQM_VERSION_MINOR@/$minor/;s/@RAQM_VERSION_MICRO@/$micro/" \
-      -e "s/@RAQM_VERSION@/0.7.0/" "$r/src/raqm-version.h.in" >"$prefix/include/raqm-version.h"
-  emcc -O2 -I"$prefix/include" -I"$prefix/include/freetype2" -I"$prefix/include/harfbuzz" \
-    -I"$prefix/include/fribidi" -c "$r/src/raqm.c" -o "$r/raqm.o"
-  emar rcs "$prefix/lib/libraqm.a" "$r/raqm.o"
-  cp "$r/src/raqm.h" "$prefix/include/"
-  cat >"$prefix/lib/pkgconfig/raqm.pc" <<EOF
-prefix=$prefix
-Name: raqm
-Description: complex text layout
-Version: 0.7.0
-Requires: freetype2 harfbuzz fribidi
-Libs: -L\${prefix}/lib -lraqm
-Cflags: -I\${prefix}/include
-EOF
-}
-
 # The header-only libraries the game uses come from this machine's Debian packages.
 link_headers() {
   mkdir -p "$prefix/include"
@@ -250,4 +227,9 @@ fi
 
 cmake --preset web
 cmake --build --preset web -j "$jobs"
-echo "== the page is in build/web/bin (tools/build-web.sh serves nothing; run ferrolane-server --web build/web/bin)"
+if [ -f build/web/bin/index.html ]; then
+  echo "== the page is in build/web/bin: ferrolane-server --web build/web/bin serves it"
+else
+  echo "== the engine's modules are built for the browser; the game's page is not built yet" >&2
+  exit 1
+fi

@@ -47,7 +47,9 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() = default;
+HttpClient::HttpClient() {
+    multi_ = nullptr;  // the desktop client's libcurl handle: the browser needs none
+}
 
 HttpClient::~HttpClient() {
     for (auto& transfer : transfers_) {
