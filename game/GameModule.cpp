@@ -55,6 +55,7 @@
 #include "game/progression/PageShopItems.h"
 #include "game/progression/UpgradesController.h"
 #include "game/runner/HeroControllerScript.h"
+#include "game/race/JoinRace.h"
 #include "game/runner/JoinRunner.h"
 #include "game/runner/PanelShowUseItemController.h"
 #include "game/runner/ShadowFixed.h"
@@ -139,6 +140,7 @@ void RegisterGameComponents() {
     fl::RegisterComponent<CooldownSkis>("CooldownSkis");
     fl::RegisterComponent<MissionsController>("MissionsController");
     fl::RegisterComponent<ChallengeControllerScript>("ChallengeControllerScript");
+    RegisterRaceComponents();
     JoinLayers();
 }
 
@@ -146,6 +148,7 @@ void JoinLayers() {
     JoinTrack();
     JoinRunner();
     JoinFlow();
+    JoinRace();
 }
 
 }  // namespace game

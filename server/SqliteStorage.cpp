@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -22,7 +23,7 @@ constexpr int kFinalStepFrames = 256;  // what the step that holds up the writer
 constexpr int kFileChunkBytes = 16 << 20;
 
 // Schema steps; PRAGMA user_version counts the steps applied.
-constexpr std::array<const char*, 1> kMigrations{
+constexpr std::array<const char*, 2> kMigrations{
     R"sql(
     CREATE TABLE players (
         seq INTEGER PRIMARY KEY,
@@ -40,7 +41,10 @@ constexpr std::array<const char*, 1> kMigrations{
     );
     CREATE INDEX players_by_country ON players (country, score DESC, score_at);
     CREATE INDEX players_by_wins ON players (wins DESC, score DESC) WHERE wins > 0;
-    )sql"};
+    )sql",
+    // The country lists are ordered in memory: the index by country only cost every new player's
+    // post a random leaf written to the log and to the database file. No row changes.
+    "DROP INDEX IF EXISTS players_by_country;"};
 
 constexpr const char* kPlayerColumns =
     "id, name, avatar, country, score, score_at, wins, losses, fails, key_salt, key_hash";
@@ -104,24 +108,32 @@ class ResetOnExit {
 
 }  // namespace
 
-// This process's write transactions and list reads on one file take turns with the last step of a
-// checkpoint, the one that lets the log start over: it needs a moment with neither.
-struct SqliteStorage::WriteTurn {
+// What this process's connections to one file share. Write transactions and list reads take turns
+// with the last step of a checkpoint, the one that lets the log start over: it needs a moment with
+// neither. And the players' orders for the ranking lists, which every commit updates.
+struct SqliteStorage::FileShare {
     std::mutex mutex;    // held by a write transaction
     std::mutex reading;  // held by a ranking read
 
+    std::mutex rankingsMutex;  // guards the fields below
+    Rankings rankings;
+    bool loaded = false;   // rankings hold every row of the file (but for what `stale` says)
+    bool stale = false;    // another connection wrote the file: read the orders again
+    bool loading = false;  // being read again: commits meanwhile also go to `sinceLoad`
+    std::vector<Rankings::Player> sinceLoad;
+
     // One per file, however its path is spelt: called once the file exists, keyed by device and inode.
-    static std::shared_ptr<WriteTurn> For(const std::string& path) {
+    static std::shared_ptr<FileShare> For(const std::string& path) {
         static std::mutex registryMutex;
-        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<WriteTurn>> byFile;
+        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileShare>> byFile;
         struct stat file {};
         if (::stat(path.c_str(), &file) != 0)
-            return std::make_shared<WriteTurn>();  // not a file: nothing to share
+            return std::make_shared<FileShare>();  // not a file: nothing to share
         const std::pair<dev_t, ino_t> key{file.st_dev, file.st_ino};
         std::lock_guard lock(registryMutex);
-        auto turn = byFile[key].lock();
-        if (!turn) byFile[key] = turn = std::make_shared<WriteTurn>();
-        return turn;
+        auto share = byFile[key].lock();
+        if (!share) byFile[key] = share = std::make_shared<FileShare>();
+        return share;
     }
 };
 
@@ -141,8 +153,6 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
                         GatheringVfsName());
     db_.reset(raw);
     if (rc != SQLITE_OK) Throw("cannot open");
-    turn_ = WriteTurn::For(path);
-    writing_ = std::unique_lock<std::mutex>(turn_->mutex, std::defer_lock);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_.get(), 1);
     // Small pages for a new file: every post lands on a random leaf of the id index and of the
@@ -166,6 +176,16 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
     // so their flushes need no file-system journal commit that a commit's flush would wait behind.
     int chunk = kFileChunkBytes;
     sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    // The log starts over after about the same number of bytes whatever the page size.
+    if (restartLogFrames_ <= 0) {
+        Statement query;
+        sqlite3_stmt* q = Prepared(query, "PRAGMA page_size").get();
+        const int pageSize = sqlite3_step(q) == SQLITE_ROW ? std::max(sqlite3_column_int(q, 0), 512) : 4096;
+        restartLogFrames_ = static_cast<int>(kRestartLogBytes / pageSize);
+    }
+    // The file exists now (the log mode is written in it), so every connection finds the same share.
+    share_ = FileShare::For(path);
+    writing_ = std::unique_lock<std::mutex>(share_->mutex, std::defer_lock);
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -219,16 +239,40 @@ void SqliteStorage::Migrate() {
 
 void SqliteStorage::Begin() {
     writing_.lock();
+    ranked_.clear();
+    changed_ = false;
     try {
         Execute("BEGIN IMMEDIATE");
+        NoticeOtherWriters();
     } catch (...) {
-        writing_.unlock();
+        Rollback();
         throw;
     }
 }
 
+void SqliteStorage::NoticeOtherWriters() {
+    // data_version changes for a connection only when another connection has committed; this one
+    // holds the write lock, so nothing else commits until its own transaction ends.
+    const std::uint64_t version = DataVersion();
+    if (seenVersion_ && *seenVersion_ != version) {
+        std::lock_guard lock(share_->rankingsMutex);
+        share_->stale = true;
+    }
+    seenVersion_ = version;
+}
+
 void SqliteStorage::Commit() {
     Execute("COMMIT");  // a failed commit stays open for Rollback, which ends the turn
+    if (changed_) {
+        std::lock_guard lock(share_->rankingsMutex);
+        // Before the first read of the orders nothing is kept: that read will see this commit.
+        if (share_->loaded)
+            for (const Rankings::Player& player : ranked_) share_->rankings.Set(player);
+        if (share_->loading)
+            share_->sinceLoad.insert(share_->sinceLoad.end(), ranked_.begin(), ranked_.end());
+    }
+    ranked_.clear();
+    changed_ = false;
     writing_.unlock();
     if (deferSyncs_ && logFile_.load(std::memory_order_relaxed) < 0) {
         // The log exists from the first commit on, and stays while this connection is open.
@@ -263,6 +307,8 @@ void SqliteStorage::SyncCommits() {
         throw StorageError("sqlite " + path_ + ": cannot sync the log: " + std::strerror(errno));
 }
 void SqliteStorage::Rollback() noexcept {
+    ranked_.clear();
+    changed_ = false;
     if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     if (writing_.owns_lock()) writing_.unlock();
 }
@@ -298,7 +344,11 @@ bool SqliteStorage::InsertPlayer(const PlayerRecord& player) {
     ResetOnExit reset(s);
     BindPlayer(s, player);
     if (sqlite3_step(s) != SQLITE_DONE) Throw("insert player");
-    return sqlite3_changes(db_.get()) == 1;
+    if (sqlite3_changes(db_.get()) != 1) return false;
+    ranked_.push_back(
+        {sqlite3_last_insert_rowid(db_.get()), player.country, player.score, player.scoreAt, player.wins});
+    changed_ = true;
+    return true;
 }
 
 void SqliteStorage::UpdatePlayer(const PlayerRecord& before, const PlayerRecord& after) {
@@ -310,7 +360,8 @@ void SqliteStorage::UpdatePlayer(const PlayerRecord& before, const PlayerRecord&
         ranked
             ? Prepared(update_,
                        "UPDATE players SET name = ?2, avatar = ?3, country = ?4, score = ?5, score_at = ?6, "
-                       "wins = ?7, losses = ?8, fails = ?9, key_salt = ?10, key_hash = ?11 WHERE id = ?1")
+                       "wins = ?7, losses = ?8, fails = ?9, key_salt = ?10, key_hash = ?11 WHERE id = ?1 "
+                       "RETURNING seq")
                   .get()
             : Prepared(updateDetails_,
                        "UPDATE players SET name = ?2, avatar = ?3, losses = ?8, fails = ?9, key_salt = ?10, "
@@ -318,53 +369,87 @@ void SqliteStorage::UpdatePlayer(const PlayerRecord& before, const PlayerRecord&
                   .get();
     ResetOnExit reset(s);
     BindPlayer(s, after);
-    if (sqlite3_step(s) != SQLITE_DONE) Throw("update player");
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        ranked_.push_back(
+            {sqlite3_column_int64(s, 0), after.country, after.score, after.scoreAt, after.wins});
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) Throw("update player");
+    changed_ = true;
 }
 
-std::vector<RankEntry> SqliteStorage::ReadRanking(Statement& statement) {
-    std::vector<RankEntry> entries;
-    sqlite3_stmt* s = statement.get();
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        entries.push_back({Text(s, 0), Text(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
-                           sqlite3_column_int64(s, 4)});
-    if (rc != SQLITE_DONE) Throw("read ranking");
-    return entries;
+void SqliteStorage::LoadRankings() {
+    {
+        std::lock_guard lock(share_->rankingsMutex);
+        share_->loading = true;
+        share_->stale = false;
+        share_->sinceLoad.clear();
+    }
+    // Read outside the lock, so commits go on meanwhile; what they change is applied again on top,
+    // in commit order, which leaves every player as the last commit wrote it.
+    Rankings fresh;
+    try {
+        sqlite3_stmt* s = Prepared(scan_, "SELECT seq, country, score, score_at, wins FROM players").get();
+        Execute("BEGIN");
+        ResetOnExit reset(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            fresh.Set({sqlite3_column_int64(s, 0), Text(s, 1), sqlite3_column_int64(s, 2),
+                       sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4)});
+        if (rc != SQLITE_DONE) Throw("read the players' orders");
+        Execute("COMMIT");
+    } catch (...) {
+        Rollback();
+        std::lock_guard lock(share_->rankingsMutex);
+        share_->loading = false;
+        share_->stale = share_->stale || share_->loaded;
+        throw;
+    }
+    std::lock_guard lock(share_->rankingsMutex);
+    for (const Rankings::Player& player : share_->sinceLoad) fresh.Set(player);
+    share_->sinceLoad.clear();
+    share_->rankings = std::move(fresh);
+    share_->loaded = true;
+    share_->loading = false;
 }
 
 TopLists SqliteStorage::ReadTopLists(int limit) {
+    std::lock_guard reading(share_->reading);
+    Rankings::Top top;
+    for (;;) {
+        {
+            std::lock_guard lock(share_->rankingsMutex);
+            if (share_->loaded && !share_->stale) {
+                top = share_->rankings.First(static_cast<std::size_t>(std::max(limit, 0)));
+                break;
+            }
+        }
+        LoadRankings();
+    }
+    // The names and avatars of the players shown, by row number, in one snapshot. A row the orders
+    // name is committed, so it is there (unless another program removed it: then it is left out).
     TopLists lists;
-    std::lock_guard reading(turn_->reading);
-    Execute("BEGIN");  // one snapshot for every list
+    sqlite3_stmt* s = Prepared(shown_, "SELECT name, avatar FROM players WHERE seq = ?1").get();
+    const auto read = [&](const std::vector<Rankings::Place>& places) {
+        std::vector<RankEntry> entries;
+        entries.reserve(places.size());
+        for (const Rankings::Place& place : places) {
+            ResetOnExit reset(s);
+            sqlite3_bind_int64(s, 1, place.seq);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                entries.push_back({Text(s, 0), Text(s, 1), place.value, place.at, place.seq});
+            } else if (rc != SQLITE_DONE) {
+                Throw("read ranking");
+            }
+        }
+        return entries;
+    };
+    Execute("BEGIN");
     try {
-        auto& wins = Prepared(wins_,
-                              "SELECT name, avatar, wins, 0, seq FROM players WHERE wins > 0 "
-                              "ORDER BY wins DESC, score DESC, seq LIMIT ?1");
-        // Distinct countries by index skips: one probe per country instead of a scan of all players.
-        auto& countries =
-            Prepared(countries_,
-                     "WITH RECURSIVE c(code) AS (SELECT MIN(country) FROM players UNION ALL "
-                     "SELECT (SELECT MIN(country) FROM players WHERE country > c.code) "
-                     "FROM c WHERE c.code IS NOT NULL) SELECT code FROM c WHERE code IS NOT NULL");
-        auto& country = Prepared(country_,
-                                 "SELECT name, avatar, score, score_at, seq FROM players WHERE country = ?1 "
-                                 "ORDER BY score DESC, score_at, seq LIMIT ?2");
-        {
-            ResetOnExit reset(wins.get());
-            sqlite3_bind_int(wins.get(), 1, limit);
-            lists.wins = ReadRanking(wins);
-        }
-        std::vector<std::string> codes;
-        {
-            ResetOnExit reset(countries.get());
-            while (sqlite3_step(countries.get()) == SQLITE_ROW) codes.push_back(Text(countries.get(), 0));
-        }
-        for (const std::string& code : codes) {
-            ResetOnExit reset(country.get());
-            BindText(country.get(), 1, code);
-            sqlite3_bind_int(country.get(), 2, limit);
-            lists.countries[code] = ReadRanking(country);
-        }
+        lists.wins = read(top.wins);
+        for (const auto& [code, places] : top.countries) lists.countries[code] = read(places);
         Execute("COMMIT");
     } catch (...) {
         Rollback();
@@ -417,8 +502,8 @@ void SqliteStorage::MaintainBetweenWrites() {
     // Between two write transactions and with no ranking read running, RESTART copies the last
     // frames and makes the next commit write the log from its start again. Never wait for that
     // moment: when a read is running, the next round tries again.
-    std::lock_guard turn(turn_->mutex);
-    std::unique_lock reading(turn_->reading, std::try_to_lock);
+    std::lock_guard turn(share_->mutex);
+    std::unique_lock reading(share_->reading, std::try_to_lock);
     if (!reading.owns_lock()) return;
     sqlite3_busy_timeout(db_.get(), 0);
     sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);

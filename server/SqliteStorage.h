@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/Rankings.h"
 #include "server/Storage.h"
 
 struct sqlite3;
@@ -21,11 +22,13 @@ namespace fl::server {
 
 class SqliteStorage final : public Storage {
   public:
-    static constexpr int kRestartLogFrames =
-        262144;  // the log restarts around this size (256 MiB of 1 KiB pages, 1 GiB of 4 KiB ones)
+    // The log restarts once it holds about this much (the writer waits for the last step of that:
+    // the rarer, the fewer posts wait for it).
+    static constexpr std::int64_t kRestartLogBytes = std::int64_t{1} << 30;
 
-    // restartLogFrames: log size (in frames) from which Maintain() makes the log start over.
-    explicit SqliteStorage(const std::string& path, int restartLogFrames = kRestartLogFrames);
+    // restartLogFrames: log size (in frames) from which Maintain() makes the log start over; 0 for
+    // kRestartLogBytes of the file's pages.
+    explicit SqliteStorage(const std::string& path, int restartLogFrames = 0);
     ~SqliteStorage() override;
 
     void Migrate() override;
@@ -44,7 +47,7 @@ class SqliteStorage final : public Storage {
     void MaintainBetweenWrites() override;
 
   private:
-    struct WriteTurn;
+    struct FileShare;
     struct StatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
     };
@@ -54,8 +57,9 @@ class SqliteStorage final : public Storage {
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     void Execute(const char* sql);
+    void LoadRankings();
+    void NoticeOtherWriters();
     Statement& Prepared(Statement& slot, const char* sql);
-    std::vector<RankEntry> ReadRanking(Statement& statement);
     [[noreturn]] void Throw(const std::string& what) const;
 
     std::string path_;
@@ -66,9 +70,13 @@ class SqliteStorage final : public Storage {
     int dataFile_ = -1;                    // the database file, synced by Maintain before the log starts over
     std::atomic<int> logFile_{-1};  // the log, opened by the first deferred commit, synced by SyncCommits
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
-    std::shared_ptr<WriteTurn> turn_;                 // shared by every connection to this file
+    std::shared_ptr<FileShare> share_;                // shared by every connection to this file
     std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback
-    Statement find_, insert_, update_, updateDetails_, wins_, countries_, country_, dataVersion_;
+    // What this transaction did to the players' orders, applied to the shared ones once committed.
+    std::vector<Rankings::Player> ranked_;
+    bool changed_ = false;
+    std::optional<std::uint64_t> seenVersion_;  // PRAGMA data_version at this connection's last Begin
+    Statement find_, insert_, update_, updateDetails_, dataVersion_, scan_, shown_;
 };
 
 }  // namespace fl::server

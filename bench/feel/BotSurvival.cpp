@@ -1,8 +1,10 @@
 // Bot survival: the game program headless with the bot playing, one process per seed (several at
 // once), each as a returning player for five minutes of game time. The first run of each seed is
 // what counts: its length in seconds (a run still going at the end counts as long as it went), what
-// ended it and the speed it reached. Prints every seed, the median and spread, and the speed and
-// score every 30 seconds of the longest run. Usage: bench_feel [seeds=20] [parallel=5].
+// ended it, the speed it reached and the balloon rides and bonus roads it took. Prints every seed,
+// the median and spread, how often a run meets a ride (the share of runs with one in their first
+// three minutes, the game minutes per ride), and the speed and score every 30 seconds of the longest
+// run. Usage: bench_feel [seeds=20] [parallel=5].
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,7 +64,10 @@ int main(int argc, char** argv) {
     }
     std::vector<double> lengths;
     const Result* longest = nullptr;
-    std::printf("seed  seconds  topSpeed  score  ended by\n");
+    int rides = 0, longRuns = 0, longRunsWithRide = 0, runsWithRide = 0;
+    double seconds = 0;
+    std::vector<double> firstRides;
+    std::printf("seed  seconds  topSpeed  score  balloons  bonus roads  first ride (s)  ended by\n");
     for (const Result& r : results) {
         if (!r.ok) {
             std::printf("%4d  the game did not run to its end\n", r.seed);
@@ -71,8 +76,21 @@ int main(int argc, char** argv) {
         const double sec = r.run["seconds"].get<double>();
         lengths.push_back(sec);
         if (!longest || sec > longest->run["seconds"].get<double>()) longest = &r;
-        std::printf("%4d  %7.1f  %8.3f  %5.0f  %s\n", r.seed, sec, r.run["topSpeed"].get<double>(),
-                    r.run["score"].get<double>(), r.run["cause"].get<std::string>().c_str());
+        const int balloons = r.run.value("balloons", 0), bonusRoads = r.run.value("bonusRoads", 0);
+        const double firstRide = r.run.value("firstRide", -1.0);
+        rides += balloons + bonusRoads;
+        seconds += sec;
+        if (firstRide >= 0) {
+            ++runsWithRide;
+            firstRides.push_back(firstRide);
+        }
+        if (sec >= 180) {
+            ++longRuns;
+            if (firstRide >= 0 && firstRide <= 180) ++longRunsWithRide;
+        }
+        std::printf("%4d  %7.1f  %8.3f  %5.0f  %8d  %11d  %14.1f  %s\n", r.seed, sec, r.run["topSpeed"].get<double>(),
+                    r.run["score"].get<double>(), balloons, bonusRoads, firstRide,
+                    r.run["cause"].get<std::string>().c_str());
     }
     std::filesystem::remove_all(root);
     if (lengths.empty()) return 1;
@@ -82,6 +100,11 @@ int main(int argc, char** argv) {
     };
     std::printf("\nrun length (s): min %.1f  q1 %.1f  median %.1f  q3 %.1f  max %.1f  (%zu runs)\n",
                 lengths.front(), at(0.25), at(0.5), at(0.75), lengths.back(), lengths.size());
+    std::sort(firstRides.begin(), firstRides.end());
+    std::printf("rides: %d in %.1f game minutes (%.2f minutes per ride); %d of %zu runs took one (the first after "
+                "%.1f s, median); %d of the %d runs of 3 minutes or more took one in their first 3 minutes\n",
+                rides, seconds / 60, rides ? seconds / 60 / rides : 0.0, runsWithRide, lengths.size(),
+                firstRides.empty() ? -1.0 : firstRides[firstRides.size() / 2], longRunsWithRide, longRuns);
     if (longest) {
         std::printf("longest run (seed %d), every 30 s:  seconds  speedGame  score\n", longest->seed);
         for (const auto& s : longest->run["every30s"])

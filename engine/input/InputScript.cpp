@@ -108,6 +108,7 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
                                                                    {"key", Kind::KeyTap},
                                                                    {"keydown", Kind::KeyDown},
                                                                    {"keyup", Kind::KeyUp},
+                                                                   {"type", Kind::Type},
                                                                    {"screenshot", Kind::Screenshot},
                                                                    {"quit", Kind::Quit}};
     auto v = verbs.find(verb);
@@ -173,6 +174,17 @@ bool InputScript::ParseLine(std::string_view line, Command& c, std::string& erro
             }
             ++at;
             break;
+        case Kind::Type: {
+            // The rest of the line, words joined by one space; "\n" is the Return key, "\b" the
+            // backspace key.
+            if (!need(1, "type TEXT")) return false;
+            std::string text;
+            for (; at < t.size(); ++at) text += (text.empty() ? "" : " ") + t[at];
+            for (const auto& [escape, key] : {std::pair{"\\n", '\n'}, std::pair{"\\b", '\b'}})
+                for (std::size_t i = 0; (i = text.find(escape, i)) != std::string::npos;) text.replace(i, 2, 1, key);
+            c.text = std::move(text);
+            break;
+        }
         case Kind::Screenshot:
             if (!need(1, "screenshot FILE")) return false;
             c.text = t[at++];
@@ -303,10 +315,10 @@ void InputScript::Advance(double now) {
         if (!RunCommand(c, now)) return;  // still running, or failed
         ++next_;
         phase_ = 0;
-        // A pointer event takes its frame: the next command starts on the next frame.
-        const bool pointer = kind == Kind::Tap || kind == Kind::Press || kind == Kind::Move ||
-                             kind == Kind::Release || kind == Kind::Swipe;
-        if (pointer) break;
+        // A pointer event or typing takes its frame: the next command starts on the next frame.
+        const bool ownFrame = kind == Kind::Tap || kind == Kind::Press || kind == Kind::Move ||
+                              kind == Kind::Release || kind == Kind::Swipe || kind == Kind::Type;
+        if (ownFrame) break;
     }
     if (status_ == Status::Running && next_ >= commands_.size()) status_ = Status::Finished;
 }
@@ -393,6 +405,9 @@ bool InputScript::RunCommand(Command& c, double now) {
             return true;
         case Kind::KeyUp:
             Input::KeyUp(c.key);
+            return true;
+        case Kind::Type:
+            Input::TextTyped(c.text);
             return true;
         case Kind::Screenshot:
             if (ScreenshotHandler())

@@ -19,6 +19,9 @@
 //                                              press, move LENGTH (pixels or % of the screen side),
 //                                              release; from the screen centre in 0.15 s by default
 //   key NAME | keydown NAME | keyup NAME       left right up down w a s d space escape return f3
+//   type TEXT                                  typed into the focused text field (the rest of the
+//                                              line, words one space apart; \n is Return,
+//                                              \b the backspace)
 //   screenshot FILE                            written when this frame has been drawn
 //   quit                                       ends the run
 // A waitfor that times out, or names no registered condition, fails the script: it says why on
@@ -71,6 +74,7 @@ class InputScript : public System {
         bool percent = false;
     };
     enum class Kind {
+        Type,
         Wait,
         WaitFor,
         Tap,

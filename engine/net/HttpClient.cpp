@@ -28,8 +28,16 @@ struct HttpClient::Transfer {
     std::shared_ptr<WebRequest> request;
     std::string body;  // a POST's form; libcurl reads it in place
     RequestOptions options;
+    curl_slist* resolve = nullptr;  // options.resolve for libcurl; freed after the handle
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (resolve) curl_slist_free_all(resolve);
+    }
 
     static size_t Write(char* data, size_t size, size_t count, void* user) {
         auto& self = *static_cast<Transfer*>(user);
@@ -109,6 +117,9 @@ std::shared_ptr<const WebRequest> HttpClient::Start(const std::string& url, cons
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "fl-net/1");
+    if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    for (const std::string& entry : options.resolve) transfer->resolve = curl_slist_append(transfer->resolve, entry.c_str());
+    if (transfer->resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer->resolve);
     if (body) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());

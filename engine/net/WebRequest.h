@@ -33,6 +33,10 @@ struct RequestOptions {
     double maxTime = 10.0;            // seconds from the start until the answer is whole
     double connectTime = 5.0;         // seconds to reach the host (never more than maxTime)
     std::size_t maxBytes = 64 * 1024;
+    // The certificate authorities https peers are checked against: a PEM file, "" for the system's.
+    std::string caFile;
+    // Fixed addresses for host names, "host:port:address" each (a private network's names, a test's).
+    std::vector<std::string> resolve;
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;

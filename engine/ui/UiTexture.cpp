@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -34,13 +35,13 @@ void UiTexture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
-std::shared_ptr<UiTexture> UiTexture::Decode(std::span<const uint8_t> bytes, std::string& error) {
+std::shared_ptr<UiTexture> UiTexture::Decode(std::span<const uint8_t> bytes, std::string& error, int maxSide) {
     int w = 0, h = 0, channels = 0;
     if (bytes.empty() || !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
         error = "not a PNG or JPEG picture";
         return nullptr;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    if (w <= 0 || h <= 0 || w > std::min(maxSide, kMaxSide) || h > std::min(maxSide, kMaxSide)) {
         error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " is too large";
         return nullptr;
     }

@@ -17,8 +17,9 @@ class UiTexture {
     UiTexture(int width, int height, std::vector<uint8_t> rgba);
 
     static std::shared_ptr<UiTexture> Load(const std::filesystem::path& file, std::string& error);
-    // PNG or JPEG bytes (a downloaded picture); null and `error` set when they are neither.
-    static std::shared_ptr<UiTexture> Decode(std::span<const uint8_t> bytes, std::string& error);
+    // PNG or JPEG bytes (a downloaded picture); null and `error` set when they are neither or the
+    // picture is larger than maxSide on a side (checked before anything is decoded).
+    static std::shared_ptr<UiTexture> Decode(std::span<const uint8_t> bytes, std::string& error, int maxSide = 8192);
     // Assets::Load<UiTexture>("ui/x.png").
     static void RegisterLoader();
 

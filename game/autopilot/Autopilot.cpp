@@ -12,10 +12,12 @@
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/ButtonItemBuyHandler.h"
+#include "game/flow/MessageBonusFirstHandler.h"
 #include "game/flow/MessageRateHandler.h"
 #include "game/flow/PageAchievement.h"
 #include "game/flow/PageHighScore.h"
 #include "game/flow/PageMainGameController.h"
+#include "game/race/OnlineRaceController.h"
 #include "game/input/SwipeInputController.h"
 #include "game/runner/HeroControllerScript.h"
 #include "game/track/BarrierInformationHolder.h"
@@ -75,6 +77,12 @@ void Autopilot::Record(int status) {
         current_ = {};
     }
     if (!playing_) return;
+    const bool riding = status == static_cast<int>(StatusGame::flyScene) || MC::useBonus;
+    if (riding && !riding_) {
+        ++(MC::useBonus ? current_.bonusRoads : current_.balloons);
+        if (current_.firstRide < 0) current_.firstRide = current_.seconds;
+    }
+    riding_ = riding;
     if (status == static_cast<int>(StatusGame::play) || status == static_cast<int>(StatusGame::flyScene) ||
         status == static_cast<int>(StatusGame::bonusEffect))
         current_.seconds += fl::Time::deltaTime();
@@ -161,14 +169,20 @@ void Autopilot::InMenu() {
 
 void Autopilot::AfterRun() {
     // The continue offer is left to run out. Three seconds after the crash the bot moves on: past
-    // the new-best page, then "play" on the results page. A scene without result pages is reset
-    // straight away; one whose pages never open (a page still missing) after a while.
+    // the first-game bonus and the new-best page, then "play" on the results page. A scene without
+    // result pages is reset straight away; one whose pages never open (a page still missing) after
+    // a while.
     const double waited = fl::Time::unscaledTime() - stateSince_;
     if (waited < 3.0 || fl::Time::unscaledTime() < nextTapAt_) return;
+    // An online race's end is the server's verdict and the result box: the player's to confirm.
+    if (OnlineRaceController::RunIsRace()) return;
     auto* page = PageMainGameController::Main();
     if (!page) return;
     auto open = [](const fl::Ref<fl::GameObject>& root) { return root && root->activeInHierarchy(); };
-    if (open(MC::containHighScore)) {
+    if (open(MC::bonusFirstBox)) {
+        // The first-game bonus: its button goes on to the game over.
+        if (auto* bonus = MC::bonusFirstBox->GetComponent<MessageBonusFirstHandler>()) bonus->ButtonCloseBox();
+    } else if (open(MC::containHighScore)) {
         if (auto* high = MC::containHighScore->GetComponentInChildren<PageHighScore>()) high->TapToContinue();
     } else if (open(MC::containAchievement)) {
         if (auto* results = MC::containAchievement->GetComponentInChildren<PageAchievement>()) {

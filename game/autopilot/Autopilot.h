@@ -41,6 +41,8 @@ class Autopilot : public fl::System {
         double seconds = 0;
         float score = 0, topSpeed = 0;
         std::string cause;  // what ended it: the obstacle touched, or "caught", "left the track"
+        int balloons = 0, bonusRoads = 0;  // rides taken in the run
+        double firstRide = -1;             // seconds into the run of the first (-1: none)
         struct Sample {
             double seconds;
             float speed, score;
@@ -74,6 +76,7 @@ class Autopilot : public fl::System {
     float lastDistance_ = -1;
     int gestures_ = 0, runsStarted_ = 0;
     bool playing_ = false;
+    bool riding_ = false;  // a balloon ride or the bonus road is under way
     RunRecord current_;
     std::vector<RunRecord> runs_;
 };

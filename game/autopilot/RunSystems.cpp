@@ -9,14 +9,20 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/FramingWatch.h"
 #include "game/core/ModulesController.h"
 #include "game/core/SkisController.h"
+#include "game/flow/PageAchievement.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/language/CountryList.h"
 #include "game/online/ScoreServerLink.h"
+#include "game/race/MessageNetworkController.h"
+#include "game/race/OnlineRaceController.h"
+#include "game/race/RunEffectViewEnemyHandler.h"
+#include "game/race/SendViewEnemyNewScript.h"
 #include "game/runner/HeroControllerScript.h"
 
 namespace game {
@@ -27,6 +33,27 @@ namespace {
 
 HeroControllerScript* Hero() {
     return HeroControllerScript::Main();
+}
+
+const PageAchievement* ResultsPage() {
+    const fl::GameObject* root = MC::containAchievement.Get();
+    return root ? root->GetComponentInChildren<PageAchievement>() : nullptr;
+}
+
+// The rows a drawn list shows: rank, name and value each.
+nlohmann::json BoardRows(const RankingBoard& board) {
+    nlohmann::json rows = nlohmann::json::array();
+    const fl::GameObject* list = board.panelTop.Get();
+    const fl::GameObject* content = list ? list->FindChild("Content") : nullptr;
+    if (!content) return rows;
+    auto text = [](const fl::GameObject& row, const char* name) {
+        const fl::GameObject* o = row.FindChild(name);
+        const auto* t = o ? o->GetComponentInChildren<fl::ui::Text>(true) : nullptr;
+        return t ? t->text : std::string();
+    };
+    for (const auto& row : content->children())
+        if (row->activeSelf()) rows.push_back({text(*row, "Index"), text(*row, "Name"), text(*row, "Score")});
+    return rows;
 }
 
 void RegisterConditions() {
@@ -66,7 +93,8 @@ void RegisterConditions() {
     });
     // A dialog or page of the main scene is on screen (by its root's name).
     for (const char* dialog : {"SaveMe", "NotEnoughKeys", "CountTime", "Pause", "Rate", "Settings", "LanguageList",
-                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys"})
+                               "CountryList", "BonusFirst", "FindOpponents", "GetSkis", "GetKeys", "Network",
+                               "Room", "ResultOnline"})
         fl::InputScript::RegisterCondition(std::string("dialog==") + dialog, [name = std::string("Dialogs/") + dialog] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
@@ -91,6 +119,17 @@ void RegisterConditions() {
         fl::InputScript::RegisterCondition(std::string("page==") + page, [name = std::string("Pages/") + page] {
             const fl::GameObject* root = fl::World::HasCurrent() ? fl::World::Current().Find(name) : nullptr;
             return root && root->activeInHierarchy();
+        });
+    // The results page's lists, drawn since the page was made: "countryBoardDrawn", "worldBoardDrawn"
+    // and "raceBoardDrawn".
+    for (const char* board : {"country", "world", "race"})
+        fl::InputScript::RegisterCondition(std::string(board) + "BoardDrawn", [which = std::string(board)] {
+            const PageAchievement* page = ResultsPage();
+            if (!page) return false;
+            const RankingBoard& b = which == "country" ? page->boardCountry
+                                    : which == "world" ? page->boardWorld
+                                                       : page->boardMultiplayer;
+            return b.drawn > 0;
         });
     // Which character runs and which board it rides or would ride, by catalogue code ("003").
     for (int n = 1; n <= 10; ++n) {
@@ -122,6 +161,33 @@ void RegisterConditions() {
     for (const CountryList::Country& country : CountryList::All())
         fl::InputScript::RegisterCondition("country==" + country.code,
                                            [code = country.code] { return MC::codeCountry == code; });
+    // Online races: the run of a race is under way; its verdict has come; the lobby lists rooms or
+    // the race list; the room holds two players.
+    fl::InputScript::RegisterCondition("raceRunning", [] {
+        const OnlineRaceController* online = OnlineRaceController::Main();
+        return online && online->phase() == OnlineRaceController::Phase::Racing;
+    });
+    fl::InputScript::RegisterCondition("raceDecided", [] {
+        const OnlineRaceController* online = OnlineRaceController::Main();
+        return online && online->phase() == OnlineRaceController::Phase::Decided;
+    });
+    fl::InputScript::RegisterCondition("rivalPicturesShown", [] {
+        const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+        return picture && picture->picturesShown > 0;
+    });
+    auto lobby = [] {
+        const auto* page = PageMainGameController::Main();
+        return page ? fl::ComponentOf<MessageNetworkController>(page->networkBox) : nullptr;
+    };
+    fl::InputScript::RegisterCondition("roomsListed", [lobby] {
+        const MessageNetworkController* box = lobby();
+        return box && box->rowsRooms > 0;
+    });
+    fl::InputScript::RegisterCondition("raceListShown", [lobby] {
+        const MessageNetworkController* box = lobby();
+        return box && box->rowsRanking > 0;
+    });
+    fl::InputScript::RegisterCondition("roomFull", [] { return MC::listNamePlayer.size() == 2; });
     // On the ground, no lane change, jump, roll or stumble under way: ready for the next swipe.
     fl::InputScript::RegisterCondition("runnerSteady", [] {
         const HeroControllerScript* hero = Hero();
@@ -146,6 +212,31 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                             {"runnerOffscreenFrames", framing->runnerOffscreenFrames},
                             {"runnerHiddenFrames", framing->runnerHiddenFrames},
                             {"lanesOutOfViewFrames", framing->lanesOutOfViewFrames}};
+    if (const OnlineRaceController* online = OnlineRaceController::Main()) {
+        const auto* page = PageMainGameController::Main();
+        const auto* lobby = page ? fl::ComponentOf<MessageNetworkController>(page->networkBox) : nullptr;
+        const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+        const RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+        stats["online"] = {{"name", MC::namePlayOnline},
+                           {"verdict", online->lastVerdict()},
+                           {"seed", online->raceSeed()},
+                           {"statesSent", online->statesSent()},
+                           {"picturesSent", online->picturesSent()},
+                           {"picturesShown", picture ? picture->picturesShown : 0},
+                           {"verdictShown", view ? view->statusRun : false},
+                           {"raceListRows", lobby ? lobby->rowsRanking : 0},
+                           {"totalWin", MC::totalWin},
+                           {"bonusWin", MC::bonusWin},
+                           {"winNow", MC::winNow},
+                           {"loseNow", MC::loseNow},
+                           {"failNow", MC::failNow}};
+    }
+    if (const PageAchievement* page = ResultsPage())
+        stats["boards"] = {{"posted", page->statusPost},
+                           {"name", MC::fbName},
+                           {"country", BoardRows(page->boardCountry)},
+                           {"world", BoardRows(page->boardWorld)},
+                           {"race", BoardRows(page->boardMultiplayer)}};
     const Autopilot* bot = world.GetSystem<Autopilot>();
     if (!bot) return;
     nlohmann::json runs = nlohmann::json::array();
@@ -157,6 +248,9 @@ void AddRunSystemsStats(const fl::World& world, nlohmann::json& stats) {
                         {"score", r.score},
                         {"topSpeed", r.topSpeed},
                         {"cause", ended ? r.cause : "still running"},
+                        {"balloons", r.balloons},
+                        {"bonusRoads", r.bonusRoads},
+                        {"firstRide", r.firstRide},
                         {"every30s", samples}});
     };
     for (const auto& r : bot->runs()) add(r, true);

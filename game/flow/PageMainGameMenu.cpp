@@ -127,6 +127,7 @@ void PageMainGameController::ButtonShopClick() {
 void PageMainGameController::ButtonOnlineClick() {
     MC::PlayAudioClipFree(MC::audioButton, false);
     OpenDialog(findOpponentsBox);
+    if (fl::GameObject* box = findOpponentsBox.Get()) box->TrySendMessage("CallStart");  // the search begins
 }
 
 void PageMainGameController::ButtonSkisMenuClick() {

@@ -122,8 +122,8 @@ fl::GameObject* TerrainController::ChooseSubstitute(int i) {
             k = it == ran.end() ? -1 : static_cast<int>(it - ran.begin());
         }
         listCodeTerrain = JoinCodes(codes, 1);  // the first code is spent, matched or not
-    } else if (fl::Random::Range(0, 100) < SubstituteChance(*info) && !ran.empty()) {
-        k = fl::Random::Range(0, static_cast<int>(ran.size()));
+    } else if (DrawChoice(0, 100) < SubstituteChance(*info) && !ran.empty()) {
+        k = DrawChoice(0, static_cast<int>(ran.size()));
     }
     if (k < 0) return nullptr;
     const int n = static_cast<int>(scene.size());
@@ -161,10 +161,19 @@ void TerrainController::ResetTerrain() {
     oldIndexScenesNow = -1;
     maxShowTerrainFront = originMaxShowFront;
     maxShowTerrainBack = originMaxShowBack;
-    indexScenesNow = MC::indexTypeTerrain;
-    runCodeTerrain = MC::indexRunTerrain;
-    pointCodeTerrain = MC::pointRunTerrain;
-    listCodeTerrain = MC::listCodeTerrain;
+    if (freshStart_) {
+        freshStart_ = false;  // the race's stream stays seeded for this run
+        indexScenesNow = 0;
+        runCodeTerrain = 0;
+        pointCodeTerrain = 0;
+        listCodeTerrain.clear();
+    } else {
+        choiceStream_.reset();
+        indexScenesNow = MC::indexTypeTerrain;
+        runCodeTerrain = MC::indexRunTerrain;
+        pointCodeTerrain = MC::pointRunTerrain;
+        listCodeTerrain = MC::listCodeTerrain;
+    }
     const bool normal = std::find(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
                                   indexScenesNow) != listIndexScenesNormal.end();
     if (!normal && !listIndexScenesNormal.empty()) {
@@ -177,9 +186,27 @@ void TerrainController::ResetTerrain() {
         MC::pointHeroTerrain = 0;
     }
     runFront = 1;
+    // Every reset starts a normal scene, with its distant skyline, even after a run left on the
+    // bonus road (which hides it).
+    if (MC::panelFakeCity) MC::panelFakeCity->SetActive(true);
+    listScenesVisited.assign(1, indexScenesNow);
     ClearShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);
     Invoke(&TerrainController::UpdateSpeedMap, timeChangeSpeed);
+}
+
+void TerrainController::StartFreshWithSeed(std::uint32_t seed) {
+    choiceStream_.emplace(seed);
+    freshStart_ = true;
+    MC::pointHeroTerrain = 0;  // the first piece's ground
+}
+
+int TerrainController::DrawChoice(int lo, int hi) {
+    if (!choiceStream_) return fl::Random::Range(lo, hi);
+    if (hi <= lo) return lo;
+    // mt19937's sequence is fixed by the standard, and so is this reduction: both racers' games
+    // draw the same choices from the same seed.
+    return lo + static_cast<int>((*choiceStream_)() % static_cast<std::uint32_t>(hi - lo));
 }
 
 void TerrainController::SetNewScene(int indexScene) {
@@ -193,18 +220,30 @@ void TerrainController::SetNewScene(int indexScene) {
         scene = oldIndexScenesNow;
         oldIndexScenesNow = -1;
     }
-    if (scene < 0 && !listIndexScenesNormal.empty()) {
-        const bool anyOther = std::any_of(listIndexScenesNormal.begin(), listIndexScenesNormal.end(),
-                                          [this](int s) { return s != indexScenesNow; });
-        do {
-            scene =
-                listIndexScenesNormal[fl::Random::Range(0, static_cast<int>(listIndexScenesNormal.size()))];
-        } while (anyOther && scene == indexScenesNow);
-    }
+    if (scene < 0) scene = DrawNewScene();
     indexScenesNow = scene;
+    if (std::find(listScenesVisited.begin(), listScenesVisited.end(), scene) == listScenesVisited.end())
+        listScenesVisited.push_back(scene);
     pointCodeTerrain = 0;
     listCodeTerrain.clear();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(true);
+}
+
+// A normal scene this run has not streamed yet; once it has been on all of them, any but the one
+// being left. The scene being left when there is no other.
+int TerrainController::DrawNewScene() {
+    auto visited = [this](int s) {
+        return std::find(listScenesVisited.begin(), listScenesVisited.end(), s) != listScenesVisited.end();
+    };
+    for (const bool freshOnly : {true, false}) {
+        auto fits = [&](int s) { return s != indexScenesNow && !(freshOnly && visited(s)); };
+        const int n = static_cast<int>(std::count_if(listIndexScenesNormal.begin(), listIndexScenesNormal.end(), fits));
+        if (n == 0) continue;
+        int k = DrawChoice(0, n);  // in a race, from its seed too
+        for (int s : listIndexScenesNormal)
+            if (fits(s) && k-- == 0) return s;
+    }
+    return listIndexScenesNormal.empty() ? indexScenesNow : listIndexScenesNormal.front();
 }
 
 void TerrainController::SetBonusScene() {
@@ -218,7 +257,7 @@ void TerrainController::SetBonusScene() {
     oldIndexScenesNow = indexScenesNow;
     if (!listIndexScenesBonus.empty())
         indexScenesNow =
-            listIndexScenesBonus[fl::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+            listIndexScenesBonus[DrawChoice(0, static_cast<int>(listIndexScenesBonus.size()))];
     runCodeTerrain = static_cast<int>(SceneInstances().size()) - 1;
     pointCodeTerrain = 0;
     listCodeTerrain.clear();

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,8 @@ class TerrainController : public fl::Component {
     fl::Ref<CreatePoolTerrainsController> poolTerrains;
     float oldSpeedGame = 1.0f;
     int oldIndexScenesNow = -1;
+    // The normal scenes this run has streamed, in order: a new scene is one not yet among them.
+    std::vector<int> listScenesVisited;
     float pointFirst = 0;
     float distanEffect = 3.0f;
     float speedEffect = 0.25f;
@@ -55,6 +60,14 @@ class TerrainController : public fl::Component {
     void LateUpdate() override;
 
     void ResetTerrain();
+    // An online race: the next ResetTerrain starts the track at its first scene's first piece,
+    // whatever the snapshot of the last run, and until the one after it the track's choices (the
+    // substitute pieces, the scene after a balloon ride or a bonus road) come from a stream of
+    // their own seeded with `seed`, so both racers meet the same pieces whatever each one does.
+    void StartFreshWithSeed(std::uint32_t seed);
+    // A track choice from lo up to but not including hi: the race's stream when one is seeded,
+    // else the game's.
+    int DrawChoice(int lo, int hi);
     void AddNewTerrain(bool handleSafe);
     void SetNewScene(int indexScene);
     void SetBonusScene();
@@ -109,11 +122,14 @@ class TerrainController : public fl::Component {
     fl::GameObject* ChooseSubstitute(int i);
     void ReverseBonusRoad(bool handleSafe);
     void ClearShown();
+    int DrawNewScene();
     void SlideGameOver();
     void DropPassedPiece();
     void ShowScore();
     float GroundNear() const;
     std::vector<fl::Ref<fl::GameObject>> noInstances_;
+    std::optional<std::mt19937> choiceStream_;
+    bool freshStart_ = false;
 };
 
 }  // namespace game

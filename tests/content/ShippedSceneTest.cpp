@@ -45,6 +45,9 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         {"UpdateCountTime.parentMe", "given to each copy of the count effect"},
         {"ItemInformationHolder.objectOther", "an item's alternative, set when its piece is built"},
         {"ItemInformationHolder.pointFllow", "set while the magnet pulls the item"},
+        {"PageAchievement.panelTopCountry", "the drawn country list, built when its answer arrives"},
+        {"PageAchievement.panelTopWorld", "the drawn world list, built when its answer arrives"},
+        {"PageAchievement.panelTopMultiplayer", "the drawn online-race list, built when its answer arrives"},
         // Optional with a fallback.
         {"Button.targetGraphic", "a button tints its own graphic when none is named"},
         {"EffectUpScoreManager.myText", "the count-up writes to the text on its own object"},
@@ -58,13 +61,6 @@ const std::map<std::string, std::string, std::less<>>& UnsetOnPurpose() {
         // Pages, dialogs and panels whose screens are still to be built.
         {"PageMainGameController.shareFBBox", "the share dialogs are still to come"},
         {"PageMainGameController.inviteFBBox", "the share dialogs are still to come"},
-        {"PageMainGameController.networkBox", "online races are still to come"},
-        {"PageMainGameController.roomBox", "online races are still to come"},
-        {"PageMainGameController.resultOnlineBox", "online races are still to come"},
-        {"PageMainGameController.parentResultOnline", "online races are still to come"},
-        {"PageMainGameController.panelViewEnemy", "online races are still to come"},
-        {"PageMainGameController.panelTextEffectWinLose", "online races are still to come"},
-        {"PageMainGameController.panelFakeCity", "the balloon's scene change is still to come"},
         // The menu's captions of buttons still to come.
         {"PageMainGameController.textUpVideo", "menu button still to come"},
         {"PageMainGameController.textFindOpponents", "menu button still to come"},

@@ -26,6 +26,7 @@
 #include "game/persistence/SaveLoadDataController.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/ReturningPlayer.h"
+#include "tests/support/SeparateServer.h"
 
 namespace {
 
@@ -192,36 +193,11 @@ TEST_F(RunE2ETest, TheAutopilotPlaysOnItsOwn) {
     EXPECT_NE(r["statusGame"], 0) << "the autopilot does not sit in the menu";
 }
 
-// ferrolane-server as its own process on 127.0.0.1 (a free port, told through its port file), over
-// a SQLite file of its own; stopped with SIGTERM as a service manager would.
-struct SeparateServer {
-    pid_t pid = -1;
-    std::string base;
-    SeparateServer(const std::filesystem::path& dir, const std::filesystem::path& log) {
-        const auto portFile = dir / "server.port";
-        std::filesystem::remove(portFile);
-        pid = fork();
-        if (pid == 0) {
-            if (FILE* f = std::freopen(log.c_str(), "w", stderr)) (void)f;
-            const std::string db = (dir / "server.sqlite").string(), port = portFile.string();
-            const std::string offers = std::string(FL_E2E_SCRIPT_DIR) + "/../../content/server/offers.json";
-            execl(FL_SERVER_BINARY, FL_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--offers",
-                  offers.c_str(), "--port-file", port.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && base.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream in(portFile);
-            int port = 0;
-            if (in >> port && port > 0) base = "http://127.0.0.1:" + std::to_string(port) + "/";
-        }
-    }
-    ~SeparateServer() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+// ferrolane-server as its own process, over a SQLite file in the test's folder.
+struct SeparateServer : fl::test::SeparateServer {
+    SeparateServer(const std::filesystem::path& dir, const std::filesystem::path& log)
+        : fl::test::SeparateServer(FL_SERVER_BINARY, std::filesystem::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content",
+                                   dir, log) {}
 };
 
 // A new install with no server named gets the day's mission from the game's own server, takes it,

@@ -113,6 +113,14 @@ TEST_F(InputScriptTest, KeysGoDownForOneFrame) {
     EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
 }
 
+TEST_F(InputScriptTest, TypedTextReachesTheFrameAsTyping) {
+    Load("type \xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0   Lee\\n\ntype \\b\\bx");
+    Frame();
+    EXPECT_EQ(Input::inputString(), "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 Lee\n") << "words one space apart, \\n is Return";
+    Frame();
+    EXPECT_EQ(Input::inputString(), "\b\bx") << "each frame has its own typing; \\b is the backspace";
+}
+
 TEST_F(InputScriptTest, WaitsHoldUntilTheirTimeOrCondition) {
     bool ready = false;
     InputScript::RegisterCondition("statusGame==2", [&ready] { return ready; });

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -146,7 +147,13 @@ TEST(ServerProcess, KilledDuringPostsKeepsEveryDone) {
     }
     ASSERT_GE(confirmed.size(), 3000u);
     ServerProcess restarted(database.Folder(), database.Location());
-    EXPECT_NE(WorldList(restarted.Port(), 1), "null");
+    // The restarted server orders its lists from the file: the best score answered Done leads the
+    // world (or a better one that was stored but not yet answered when the server was killed).
+    std::int64_t best = 0;
+    for (const auto& [id, score] : confirmed) best = std::max(best, score);
+    const std::string top = WorldList(restarted.Port(), 1);
+    ASSERT_NE(top, "null");
+    EXPECT_GE(std::stoll(top.substr(top.rfind(';') + 1)), best) << top;
     ExpectAllStored(database.Location(), confirmed);
 }
 

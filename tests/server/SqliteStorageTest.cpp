@@ -1,7 +1,8 @@
 // The SQLite back end on a real file: the log starts over once it has grown past its restart size,
 // also while a writer on another connection keeps committing, and never in the middle of its
 // transaction (the writer's thread takes that last step between two transactions); the page size
-// of new and older files.
+// of new and older files; files made with the index by country; the lists' orders kept in memory
+// following commits, rollbacks and another connection writing the file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -136,9 +137,10 @@ TEST(SqliteStorage, NewFilesGetSmallPagesAndOlderFilesKeepTheirOwn) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(older.Location().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE made_before(x)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE made_before(x)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     {
@@ -148,6 +150,118 @@ TEST(SqliteStorage, NewFilesGetSmallPagesAndOlderFilesKeepTheirOwn) {
         for (int n : {0, 99}) EXPECT_TRUE(writer.FindPlayer("p" + std::to_string(n))) << n;
     }
     EXPECT_EQ(PageSize(older.Location()), 4096);
+}
+
+std::string Names(const std::vector<RankEntry>& entries) {
+    std::string out;
+    for (const RankEntry& e : entries) out += e.name + "=" + std::to_string(e.value) + " ";
+    return out;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+}
+
+// A file written before the country lists were ordered in memory has an index by country. It
+// loses the index and nothing else: every row stays, the lists come out as they did, and the file
+// keeps the table a server that still reads the lists with SQL can read them from.
+TEST(SqliteStorage, AFileWithTheIndexByCountryKeepsEveryRowAndItsLists) {
+    test::TestDatabase database(test::Backend::Sqlite);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.Location().c_str(), &db), SQLITE_OK);
+        Exec(db, R"sql(
+            PRAGMA journal_mode=WAL;
+            CREATE TABLE players (
+                seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+                avatar TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL,
+                score_at INTEGER NOT NULL, wins INTEGER NOT NULL, losses INTEGER NOT NULL,
+                fails INTEGER NOT NULL, key_salt BLOB, key_hash BLOB);
+            CREATE INDEX players_by_country ON players (country, score DESC, score_at);
+            CREATE INDEX players_by_wins ON players (wins DESC, score DESC) WHERE wins > 0;
+            PRAGMA user_version=1;
+            INSERT INTO players VALUES
+                (1, 'a', 'Ann', 'Null', 'US', 300, 5, 0, 1, 0, NULL, NULL),
+                (2, 'b', 'Bo', 'Null', 'US', 300, 4, 2, 0, 0, x'01', x'02'),
+                (3, 'c', 'Cy', 'Null', 'DE', 900, 9, 1, 0, 0, NULL, NULL),
+                (4, 'd', 'Di', 'Null', 'US', 100, 1, 0, 0, 3, NULL, NULL);
+        )sql");
+        sqlite3_close(db);
+    }
+    SqliteStorage storage(database.Location());
+    storage.Migrate();
+    const TopLists lists = storage.ReadTopLists(100);
+    EXPECT_EQ(Names(lists.countries.at("US")), "Bo=300 Ann=300 Di=100 ");
+    EXPECT_EQ(Names(lists.countries.at("DE")), "Cy=900 ");
+    EXPECT_EQ(Names(lists.wins), "Bo=2 Cy=1 ");
+    EXPECT_EQ(Names(WorldTop(lists, 2)), "Cy=900 Bo=300 ");
+    const auto bo = storage.FindPlayer("b");
+    ASSERT_TRUE(bo);
+    EXPECT_EQ(bo->keyHash, std::string("\x02"));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.Location().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(CountPlayers(db), 4);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'players_by_country'", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
+    // The list as SQL reads it from the table, with or without the index.
+    sqlite3_prepare_v2(db,
+                       "SELECT group_concat(name, ' ') FROM (SELECT name FROM players WHERE country = 'US' "
+                       "ORDER BY score DESC, score_at, seq LIMIT 100)",
+                       -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "Bo Ann Di");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// The lists follow the writer's commits on another connection of the process, leave out what it
+// rolled back, and see rows another program (here a plain connection) wrote into the file.
+TEST(SqliteStorage, ListsFollowCommitsRollbacksAndOtherWriters) {
+    test::TestDatabase database(test::Backend::Sqlite);
+    SqliteStorage writer(database.Location());
+    writer.Migrate();
+    SqliteStorage lists(database.Location());
+    Write(writer, 1, 2);  // p1 DE 1, p2 US 2
+    EXPECT_EQ(lists.ReadTopLists(100).countries.size(), 2u);
+
+    writer.Begin();
+    PlayerRecord better = Player(1);
+    better.name = "better";
+    better.score = 50;
+    writer.UpdatePlayer(*writer.FindPlayer("p1"), better);
+    writer.Rollback();
+    EXPECT_EQ(Names(lists.ReadTopLists(100).countries.at("DE")), Player(1).name + "=1 ");
+
+    writer.Begin();
+    PlayerRecord moved = Player(1);
+    moved.name = "moved";
+    moved.country = "US";
+    moved.score = 50;
+    writer.UpdatePlayer(*writer.FindPlayer("p1"), moved);
+    writer.Commit();
+    TopLists now = lists.ReadTopLists(100);
+    EXPECT_EQ(now.countries.count("DE"), 0u);
+    EXPECT_EQ(Names(now.countries.at("US")), "moved=50 " + Player(2).name + "=2 ");
+
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.Location().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        Exec(db,
+             "INSERT INTO players (id, name, avatar, country, score, score_at, wins, losses, fails) "
+             "VALUES ('other', 'elsewhere', 'Null', 'US', 70, 1, 0, 0, 0)");
+        sqlite3_close(db);
+    }
+    Write(writer, 10, 1);  // p10 US 10; the writer's transaction notices the other writer
+    now = lists.ReadTopLists(100);
+    EXPECT_EQ(Names(now.countries.at("US")),
+              "elsewhere=70 moved=50 " + Player(10).name + "=10 " + Player(2).name + "=2 ");
 }
 
 }  // namespace

@@ -352,7 +352,8 @@ TEST_F(SettingsTest, EveryMenuButtonOpensItsPlaceAndHomeOrBackReturnsToTheMenu) 
         {"TopRun", "Pages/Results", nullptr, nullptr},
         {"Hero", "Pages/Hero", "Pages/Hero/TabHero/TextCharactersA", "heroCharacters"},
         {"Shop", "Pages/Shop", nullptr, nullptr, "Pages/Shop/MainCamera/Home"},
-        {"Online", "Dialogs/FindOpponents", "Dialogs/FindOpponents/Panel/Header/Title", "menuFindOpponents"},
+        {"Online", "Dialogs/FindOpponents", "Dialogs/FindOpponents/Panel/Header/Title", "menuFindOpponents",
+         "Dialogs/FindOpponents/Panel/Close"},
         {"Missions", "Dialogs/Missions/Box", "Dialogs/Missions/Box/Panel/Header/TextTitle", "menuMissions"},
         {"Challenge", "Dialogs/Challenge/Box", "Dialogs/Challenge/Box/Panel/Header/TextTitle", "menuChallenge"},
         {"Free/GetKeys", "Dialogs/GetKeys", "Dialogs/GetKeys/Panel/Header/Title", "menuGetKeys",
@@ -428,8 +429,8 @@ TEST_F(SettingsTest, KeysMoveTheFocusInTheMenuAndSwipeInPlay) {
     // Under an open dialog the menu's buttons are out of reach: the focus stays in the dialog.
     key(fl::Key::Left);
     key(fl::Key::Down);
-    EXPECT_EQ(focused(), "Dialogs/FindOpponents/Panel/Home");
-    key(fl::Key::Return);
+    EXPECT_EQ(focused(), "Dialogs/FindOpponents/Panel/Rooms");
+    game.Back();
     game.RunUntil([&] { return !game.Open("Dialogs/FindOpponents"); }, 2);
     EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
 

@@ -53,9 +53,15 @@ struct TrainCrashTest : ShippedGameTest {
     // run ended otherwise or no train came within `seconds`.
     fl::GameObject* RunIntoATrain(double seconds) {
         fl::GameObject* target = nullptr;
-        for (double t = 0; t < seconds && MC::statusGame == StatusGame::play; t += ShippedGame::kFrame) {
+        // A balloon ride or a bonus road on the way is no end of the run: the search goes on after it.
+        auto running = [] {
+            return MC::statusGame == StatusGame::play || MC::statusGame == StatusGame::flyScene ||
+                   MC::statusGame == StatusGame::bonusEffect;
+        };
+        for (double t = 0; t < seconds && running(); t += ShippedGame::kFrame) {
             HeroControllerScript* hero = game.Hero();
-            const bool steady = hero->doneMoveLeftRight && hero->doneBackHero && hero->doneJumpHero;
+            const bool steady = MC::statusGame == StatusGame::play && !MC::useBonus && hero->doneMoveLeftRight &&
+                                hero->doneBackHero && hero->doneJumpHero;
             if (steady) {
                 const int lane = hero->numberLaneOld;
                 const float y = MC::pointHeroTerrain;

@@ -50,11 +50,15 @@ TEST_F(NamePlayTest, AFreshInstallPostsUnderItsGeneratedName) {
 }
 
 TEST_F(NamePlayTest, AStoredNameIsTheNameScoresGoOutWithAfterARestart) {
-    Launch();
-    ASSERT_TRUE(ModulesControllerSave::SetNamePlay("Runner42"));
-    Launch();
-    EXPECT_EQ(MC::namePlayOnline, "Runner42");
-    EXPECT_EQ(MC::fbName, "Runner42");
+    // Latin, another script with a space between its words, Japanese.
+    for (const std::string name : {"Runner42", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",
+                                   "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89"}) {
+        Launch();
+        ASSERT_TRUE(ModulesControllerSave::SetNamePlay(name));
+        Launch();
+        EXPECT_EQ(MC::namePlayOnline, name);
+        EXPECT_EQ(MC::fbName, name);
+    }
 }
 
 TEST_F(NamePlayTest, ATypedNameIsCleanedAsTheServerCleansIt) {
@@ -63,8 +67,8 @@ TEST_F(NamePlayTest, ATypedNameIsCleanedAsTheServerCleansIt) {
     };
     const std::vector<Case> cases = {
         {"Ann", "Ann"},
-        {"  Ann \t  Lee  ", "Ann Lee"},                  // spaces collapse, the ends go
-        {"Ann;Null;999\nBob;Null;1", "AnnNull999 BobNull1"},  // no line or field of its own in a list
+        {"  Ann \t  Lee  ", "Ann Lee"},                          // spaces collapse, the ends go
+        {"Ann;Null;999\nBob;Null;1", "AnnNull999 BobNull1"},     // no line or field of its own in a list
         {"<color=red>Boss</color>", "<color=red>Boss</color>"},  // kept as typed: lists show no markup
         {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},  // Иван
         {std::string(100, 'x'), std::string(fl::server::kMaxNameCodePoints, 'x')},

@@ -347,16 +347,17 @@ TEST_F(SaveCatalogueTest, EditedOrForeignEntriesFallBackToDefaults) {
     EXPECT_EQ(MC::totalScore, 100.0f);
 }
 
-// A stored name with a space verifies and comes back at the next launch, without its spaces (the
-// loader's rule for names); it is not replaced by a fresh one.
-TEST_F(SaveCatalogueTest, NamesWithSpacesComeBackWithoutThem) {
+// A stored name with a space verifies and comes back at the next launch, not replaced by a fresh
+// one: the player's name as typed (it is what the boards show), the room's without its spaces (the
+// loader's rule for room names).
+TEST_F(SaveCatalogueTest, NamesWithSpacesComeBack) {
     Launch();
     MC::namePlayOnline = "Play er";
     MC::nameRoomOnline = "My Room";
     ModulesControllerSave::SaveNetworkNamePlay();
     ModulesControllerSave::SaveNetworkNameRoom();
     Launch();
-    EXPECT_EQ(MC::namePlayOnline, "Player");
+    EXPECT_EQ(MC::namePlayOnline, "Play er");
     EXPECT_EQ(MC::nameRoomOnline, "MyRoom");
 }
 

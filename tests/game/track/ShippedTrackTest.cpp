@@ -1,12 +1,15 @@
 // The track in the shipped game, in-process: the menu rebuilds the track where the last run ended,
-// a scene change starts another normal scene, a tunnel's roof locks the head start and lowers the
+// a scene change starts another normal scene (one the run has not been on first), a tunnel's roof locks the head start and lowers the
 // camera while the runner is under it, and the police car stands on the street and goes with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/flow/ButtonItemBuyHandler.h"
@@ -88,10 +91,9 @@ TEST_F(ShippedTrackTest, AResumePointOnASceneThisTrackHasNoMoreStartsTheFirstNor
 
 TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
-    // The shipped scene has no distant-city backdrop yet; an empty object stands in for it.
-    fl::GameObject* backdrop = game.world->CreateGameObject("FakeCity");
+    fl::GameObject* backdrop = MC::panelFakeCity.Get();
+    ASSERT_NE(backdrop, nullptr) << "the distant skyline";
     backdrop->SetActive(false);
-    MC::panelFakeCity = backdrop;
     ASSERT_EQ(track->indexScenesNow, 0);
     const int shown = track->maxShowTerrainFront;
     const auto left = track->listShowTerrain;
@@ -120,19 +122,80 @@ TEST_F(ShippedTrackTest, ANewSceneIsAnotherNormalSceneAtTheSameSequencePlace) {
     MC::useBonus = true;
     track->SetBonusScene();
     EXPECT_EQ(track->indexScenesNow, track->listIndexScenesBonus.front());
+    EXPECT_FALSE(backdrop->activeSelf()) << "no city skyline behind the bonus road";
     track->SetNewScene(-1);
     MC::useBonus = false;
+    EXPECT_TRUE(backdrop->activeSelf());
     EXPECT_EQ(track->indexScenesNow, before);
     EXPECT_EQ(track->oldIndexScenesNow, -1);
     EXPECT_EQ(track->runFront, 1);
     EXPECT_TRUE(ShowsOnlyScene(before));
 
-    // Past the end of the shorter rail yard the new scene starts from its first piece.
+    // Past the end of the shorter harbour the new scene starts from its first piece.
     track->SetNewScene(0);
-    ASSERT_GT(MC::poolTerrains->listUseTerrain[0].listTerrain.size(), MC::poolTerrains->listUseTerrain[1].listTerrain.size());
+    ASSERT_GT(MC::poolTerrains->listUseTerrain[0].listTerrain.size(), MC::poolTerrains->listUseTerrain[3].listTerrain.size());
     track->runCodeTerrain = static_cast<int>(MC::poolTerrains->listUseTerrain[0].listTerrain.size()) - 1;  // the city's last piece
-    track->SetNewScene(1);
-    EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[1].listTerrain[0]);
+    track->SetNewScene(3);
+    EXPECT_EQ(track->listShowTerrain.front(), MC::poolTerrains->listUseTerrain[3].listTerrain[0]);
+}
+
+TEST_F(ShippedTrackTest, TheDistantSkylineStandsBehindTheStreetsAndNotBehindTheBonusRoad) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    fl::GameObject* skyline = MC::panelFakeCity.Get();
+    ASSERT_NE(skyline, nullptr);
+    EXPECT_TRUE(skyline->activeInHierarchy()) << "behind the menu's street";
+    std::vector<fl::MeshRenderer*> towers;
+    skyline->GetComponentsInChildren(towers);
+    ASSERT_FALSE(towers.empty());
+    for (const fl::MeshRenderer* tower : towers) {
+        const fl::Bounds b = tower->worldBounds();
+        EXPECT_GT(b.min().z, 200) << "far beyond the pieces' own buildings";
+        EXPECT_LT(b.max().z, 260) << "inside the camera's reach";
+    }
+    ASSERT_TRUE(game.StartRun());
+    MC::useBonus = true;
+    track->SetBonusScene();
+    EXPECT_FALSE(skyline->activeSelf());
+    // A run left from the bonus road: the next run's street has its skyline again.
+    MC::useBonus = false;
+    MC::statusGame = StatusGame::menu;
+    track->ResetTerrain();
+    EXPECT_TRUE(skyline->activeSelf());
+}
+
+TEST_F(ShippedTrackTest, TwoSceneChangesInARunVisitEveryNormalScene) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToMenu());
+    const auto& normal = track->listIndexScenesNormal;
+    ASSERT_EQ(normal.size(), 3u) << "the city, the rail yard and the harbour";
+    // Whatever the draws, each change of a run goes to a scene it has not been on while there is one.
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        fl::Random::Seed(seed);
+        track->ResetTerrain();  // a new run, on the city
+        const int start = track->indexScenesNow;
+        std::vector<int> seen{start};
+        for (int change = 0; change < 2; ++change) {
+            if (change == 1) {
+                // The bonus road in between brings back the scene it left: no new scene of its own.
+                MC::useBonus = true;
+                track->SetBonusScene();
+                track->SetNewScene(-1);
+                MC::useBonus = false;
+                EXPECT_EQ(track->indexScenesNow, seen.back());
+            }
+            track->SetNewScene(-1);
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), track->indexScenesNow), seen.end())
+                << "scene " << track->indexScenesNow << " again after " << seen.size() << " scenes";
+            seen.push_back(track->indexScenesNow);
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 3}));
+        // All seen: the next change goes to one of the other two.
+        const int last = track->indexScenesNow;
+        track->SetNewScene(-1);
+        EXPECT_NE(track->indexScenesNow, last);
+        EXPECT_TRUE(ShowsOnlyScene(track->indexScenesNow));
+    }
 }
 
 TEST_F(ShippedTrackTest, OutInTheOpenNoBuyButtonShowsAPadlock) {

@@ -1,0 +1,348 @@
+// The online screens in the shipped game: the win-streak table, the verdict once per race with its
+// banner and result box, and the lobby's name checks and the refusals of the game's own server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/platform/DeviceId.h"
+#include "engine/time/Time.h"
+#include "game/core/ModulesController.h"
+#include "game/language/AllLanguagesManager.h"
+#include "game/online/InstallKey.h"
+#include "game/online/ScoreServerLink.h"
+#include "game/persistence/ModulesControllerSave.h"
+#include "game/race/MessageNetworkController.h"
+#include "game/race/OnlineRaceController.h"
+#include "game/race/RunEffectViewEnemyHandler.h"
+#include "game/race/SendViewEnemyNewScript.h"
+#include "server/race/RaceClient.h"
+#include "tests/support/ShippedGame.h"
+
+namespace game {
+namespace {
+
+using MC = ModulesController;
+using ALM = AllLanguagesManager;
+using test::ShippedGame;
+
+TEST(WinStreakBonusTest, EachTierPaysOnceAndAHigherTierPaysTheTiersItSkipped) {
+    struct Case {
+        int newTotalWin, bonusWin;
+        int coins, tier, times;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0},       {2, 0, 0, 0, 0},       {3, 0, 1000, 1, 3},    {4, 1, 0, 0, 0},
+        {9, 1, 0, 0, 0},       {10, 1, 5000, 2, 10},  {10, 0, 6000, 2, 10},  {29, 2, 0, 0, 0},
+        {30, 2, 10000, 3, 30}, {30, 1, 15000, 3, 30}, {30, 0, 16000, 3, 30}, {31, 3, 0, 0, 0},
+        {100, 3, 0, 0, 0},     {50, 0, 16000, 3, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.newTotalWin) + " wins, tier " + std::to_string(c.bonusWin) + " paid");
+        const WinStreakBonus bonus = WinStreakBonusFor(c.newTotalWin, c.bonusWin);
+        EXPECT_EQ(bonus.coins, c.coins);
+        EXPECT_EQ(bonus.tier, c.tier);
+        EXPECT_EQ(bonus.times, c.times);
+    }
+}
+
+// The next message of kind T the client receives (others are passed over), within a generous wait.
+template <class T>
+bool Next(fl::race::RaceClient& client) {
+    for (int i = 0; i < 40; ++i) {
+        auto event = client.Wait(std::chrono::milliseconds(500));
+        if (!event) continue;
+        if (event->kind == fl::race::ClientEvent::Kind::Closed) return false;
+        if (event->kind == fl::race::ClientEvent::Kind::Message && std::holds_alternative<T>(event->message))
+            return true;
+    }
+    return false;
+}
+
+class RaceScreensTest : public ::testing::Test {
+  protected:
+    void TearDown() override { game.Stop(); }
+    ShippedGame game;
+};
+
+// A third win pays the first tier: the verdict shows once, the banner names the bonus and pays it,
+// the result box takes the run back to the menu. The race itself is not added to the game's own
+// win count for its score post: the server that decided it counts it.
+TEST_F(RaceScreensTest, TheThirdWinShowsItsVerdictOncePaysTheFirstTierAndTheBoxLeadsToTheMenu) {
+    game.Store([] {
+        MC::bonusFirst = 1;
+        MC::totalWin = 2;
+        MC::bonusWin = 0;
+        ModulesControllerSave::SaveBonusWinFirst();
+    });
+    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.StartRun());
+    MC::startViewOnline = true;
+    RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+    ASSERT_NE(view, nullptr);
+    const int coins = MC::totalCoin;
+    view->StartView(true);
+    view->StartView(false);  // a second verdict in the same race changes nothing
+    EXPECT_EQ(game.TextOf("UI/Play/ViewEnemy/Verdict"), "YOU\nWIN");
+    EXPECT_EQ(MC::totalWin, 3);
+    EXPECT_EQ(MC::bonusWin, 1);
+    EXPECT_EQ(view->bonusCoins, 1000);
+    std::string title = ALM::Get("playWinXTimes");
+    title.replace(title.find('?'), 1, "3");
+    EXPECT_EQ(view->stringTitle, title);
+    EXPECT_EQ(MC::winNow + MC::loseNow + MC::failNow, 0);
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/ResultOnline"); }, 5));
+    EXPECT_EQ(MC::statusGame, StatusGame::stop) << "the winner stands";
+    EXPECT_FALSE(MC::startViewOnline);
+    EXPECT_TRUE(game.Open("UI/ResultBackdrop"));
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line1"), ALM::Get("playYouWin"));
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line2"), title);
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line3"), "+1000 " + ALM::Get("playCoins"));
+    EXPECT_EQ(MC::totalCoin, coins + 1000);
+
+    game.Press("Dialogs/ResultOnline/Okay");
+    ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 5));
+    EXPECT_FALSE(game.Open("Dialogs/ResultOnline"));
+    EXPECT_FALSE(game.Open("UI/WinLoseBanner"));
+}
+
+TEST_F(RaceScreensTest, ALossShowsItsVerdictAndThe101stWinChangesNeitherTheCountNorTheBonus) {
+    game.Store([] {
+        MC::bonusFirst = 1;
+        MC::totalWin = 100;
+        MC::bonusWin = 3;
+        ModulesControllerSave::SaveBonusWinFirst();
+    });
+    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.StartRun());
+    RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+    ASSERT_NE(view, nullptr);
+    MC::startViewOnline = true;
+    MC::statusGame = StatusGame::over;  // the runner crashed: the rival won
+    view->StartView(false);
+    EXPECT_EQ(game.TextOf("UI/Play/ViewEnemy/Verdict"), "YOU\nLOSE");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/ResultOnline"); }, 5));
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line1"), ALM::Get("playYouLose"));
+    EXPECT_FALSE(game.Shown("UI/WinLoseBanner/Line2"));
+    EXPECT_EQ(MC::totalWin, 100);
+    game.Press("Dialogs/ResultOnline/Okay");
+    ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 5));
+
+    ASSERT_TRUE(game.StartRun());
+    MC::startViewOnline = true;  // the next race's start resets the view
+    view = RunEffectViewEnemyHandler::Main();
+    view->ResetView();
+    const int coins = MC::totalCoin;
+    view->StartView(true);
+    EXPECT_EQ(MC::totalWin, 100);
+    EXPECT_EQ(MC::bonusWin, 3);
+    EXPECT_EQ(view->bonusCoins, 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/ResultOnline"); }, 5));
+    EXPECT_FALSE(game.Shown("UI/WinLoseBanner/Line2"));
+    EXPECT_EQ(MC::totalCoin, coins);
+}
+
+// The lobby over the game's own server: empty names flash their field red for a second and send
+// nothing; a name is saved without the spaces round it; the server's refusals are the quick
+// messages (no open room to join at random, a room name in use); the room dialog enables kick and
+// start for the host once a second player is in, and the kick sends that player away.
+TEST_F(RaceScreensTest, TheLobbyChecksItsNamesAndShowsTheServersRefusals) {
+    game.options.embedServer = true;
+    ASSERT_TRUE(game.Launch());
+    game.Press("UI/Menu/Online");
+    game.Frame();
+    ASSERT_TRUE(game.Open("Dialogs/FindOpponents"));
+    game.Press("Dialogs/FindOpponents/Panel/Rooms");
+    game.Frame();
+    ASSERT_TRUE(game.Open("Dialogs/Network"));
+    EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
+    auto* lobby = fl::ComponentOf<MessageNetworkController>(game.Page()->networkBox);
+    ASSERT_NE(lobby, nullptr);
+    auto field = [&](const char* name) {
+        return game.Find((std::string("Dialogs/Network/Panel/Rooms/") + name).c_str())
+            ->GetComponent<fl::ui::InputField>();
+    };
+    auto hint = [&](const char* name) { return field(name)->placeholder->color; };
+    const fl::Color grey = hint("NamePlay");
+    const std::string before = MC::namePlayOnline;
+
+    field("NamePlay")->text = "   ";
+    game.Press("Dialogs/Network/Panel/Rooms/Random");
+    EXPECT_EQ(hint("NamePlay"), (fl::Color{1, 0, 0, 1}));
+    EXPECT_EQ(MC::namePlayOnline, before);
+    game.Run(0.5);
+    EXPECT_EQ(hint("NamePlay"), (fl::Color{1, 0, 0, 1}));
+    game.Run(0.6);
+    EXPECT_EQ(hint("NamePlay"), grey);
+    EXPECT_FALSE(game.Open("Dialogs/Network/Panel/QuickMessage"));
+
+    // A good player name and an empty room name: only the room field flashes, nothing is asked.
+    field("NamePlay")->text = "  Ace Runner ";
+    field("NameRoom")->text = " ";
+    game.Press("Dialogs/Network/Panel/Rooms/Create");
+    EXPECT_EQ(MC::namePlayOnline, "Ace Runner");
+    EXPECT_EQ(MC::fbName, "Ace Runner") << "the boards show the name typed in the lobby";
+    EXPECT_EQ(hint("NameRoom"), (fl::Color{1, 0, 0, 1}));
+    EXPECT_EQ(hint("NamePlay"), grey);
+    game.Run(1.5);
+    EXPECT_FALSE(game.Open("Dialogs/Network/Panel/QuickMessage")) << "no message for an unchecked name";
+
+    game.Press("Dialogs/Network/Panel/Rooms/Random");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/Network/Panel/QuickMessage"); }, 30));
+    EXPECT_EQ(game.TextOf("Dialogs/Network/Panel/QuickMessage/TextMessage"),
+              "No room is found at this time, please create a new room!");
+    game.Run(1.1);
+    EXPECT_FALSE(game.Open("Dialogs/Network/Panel/QuickMessage")) << "a quick message shows for a second";
+
+    // A second player on the same server, as another install would be, holds the room name first.
+    const auto address = fl::race::RaceAddressFor(ScoreServerLink::BaseAddress());
+    ASSERT_TRUE(address.has_value()) << ScoreServerLink::BaseAddress();
+    fl::race::RaceClient other;
+    fl::race::Hello hello;
+    hello.id = fl::DeviceId::Generate();
+    hello.key = InstallKey::Generate();
+    hello.name = "Rival";
+    other.Connect(address->host, address->port, address->path, hello);
+    ASSERT_TRUE(Next<fl::race::Welcome>(other));
+    other.Send(fl::race::CreateRoom{"Harbour"});
+    ASSERT_TRUE(Next<fl::race::RoomUpdate>(other));
+    field("NameRoom")->text = "Harbour";
+    game.Press("Dialogs/Network/Panel/Rooms/Create");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/Network/Panel/QuickMessage"); }, 30));
+    EXPECT_EQ(game.TextOf("Dialogs/Network/Panel/QuickMessage/TextMessage"),
+              "Room name already exists, please enter another name!");
+    EXPECT_TRUE(game.RunUntil([&] { return lobby->rowsRooms == 1; }, 10)) << "the refresh lists the room";
+
+    // Once it is free the player's own room opens, waiting for a competitor.
+    other.Send(fl::race::LeaveRoom{});
+    ASSERT_TRUE(Next<fl::race::Left>(other));
+    game.Press("Dialogs/Network/Panel/Rooms/Create");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/Room"); }, 30));
+    EXPECT_FALSE(game.Open("Dialogs/Network"));
+    EXPECT_EQ(MC::nameRoomOnline, "Harbour");
+    EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Header/Title"), "Harbour");
+    EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Competitor/Name"), ALM::Get("onlineCompetitor"));
+    auto enabled = [&](const char* button) {
+        return game.Find((std::string("Dialogs/Room/Panel/") + button).c_str())
+            ->GetComponent<fl::ui::Button>()
+            ->interactable;
+    };
+    EXPECT_FALSE(enabled("Kick"));
+    EXPECT_FALSE(enabled("Start"));
+
+    // The second player joins: the host may kick and start; a kick sends the guest away.
+    other.Send(fl::race::JoinRoom{"Harbour"});
+    ASSERT_TRUE(Next<fl::race::RoomUpdate>(other));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.TextOf("Dialogs/Room/Panel/Competitor/Name") == "Rival"; }, 30));
+    EXPECT_TRUE(enabled("Kick"));
+    EXPECT_TRUE(enabled("Start"));
+    EXPECT_EQ(MC::listNamePlayer, (std::vector<std::string>{"Ace Runner", "Rival"}));
+    game.Press("Dialogs/Room/Panel/Kick");
+    game.Frame();
+    EXPECT_TRUE(Next<fl::race::Kicked>(other));
+    ASSERT_TRUE(game.RunUntil([&] { return !enabled("Kick"); }, 30));
+    EXPECT_FALSE(enabled("Start"));
+    EXPECT_EQ(game.TextOf("Dialogs/Room/Panel/Competitor/Name"), ALM::Get("onlineCompetitor"));
+    // The back key leaves the room for the lobby, which stays open.
+    game.Back();
+    game.Frame();
+    EXPECT_FALSE(game.Open("Dialogs/Room"));
+    ASSERT_TRUE(game.Open("Dialogs/Network"));
+    game.Press("Dialogs/Network/Panel/Close");
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Open("Dialogs/Network"); }, 2));
+    EXPECT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 2));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A race of the shipped game against a second player on its own server: the online button finds
+// the opponent, the run starts on its own after the countdown, the rival's picture shows, and a
+// crash ends the race with no continue offered: the server's verdict is the rival's win and the
+// game shows its loss.
+TEST_F(RaceScreensTest, ACrashInARaceOffersNoContinueAndShowsTheServersVerdict) {
+    game.options.embedServer = true;
+    ASSERT_TRUE(game.Launch());
+    game.Press("UI/Menu/Online");
+    game.Frame();
+    ASSERT_TRUE(game.Open("Dialogs/FindOpponents"));
+    ASSERT_TRUE(game.RunUntil([&] { return ScoreServerLink::Ready(); }, 30));
+    const auto address = fl::race::RaceAddressFor(ScoreServerLink::BaseAddress());
+    ASSERT_TRUE(address.has_value());
+    fl::race::RaceClient other;
+    fl::race::Hello hello;
+    hello.id = fl::DeviceId::Generate();
+    hello.key = InstallKey::Generate();
+    hello.name = "Rival";
+    other.Connect(address->host, address->port, address->path, hello);
+    ASSERT_TRUE(Next<fl::race::Welcome>(other));
+    game.Run(0.5);  // the game's search is in
+    other.Send(fl::race::Search{});
+    ASSERT_TRUE(Next<fl::race::RaceStart>(other));
+    OnlineRaceController* online = OnlineRaceController::Main();
+    ASSERT_NE(online, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Countdown; }, 30));
+    EXPECT_EQ(online->rivalName(), "Rival");
+    EXPECT_EQ(game.TextOf("Dialogs/FindOpponents/Panel/Enemy/TextNameEnemy"), "Rival");
+
+    // The rival runs along, reporting itself and sending its picture, while the game's runner goes
+    // straight on until something stops it.
+    std::uint32_t seq = 0;
+    auto rivalReports = [&] {
+        if (fl::Time::frameCount() % 20 != 0) return;
+        fl::race::RunState state;
+        state.seq = seq++;
+        state.score = 10 * seq;
+        other.Send(state);
+        other.SendPicture(fl::race::TestPicture(1));
+    };
+    bool offered = false;
+    auto watch = [&] {
+        rivalReports();
+        offered = offered || game.Open("Dialogs/SaveMe");
+        return MC::statusGame == StatusGame::over;
+    };
+    ASSERT_TRUE(game.RunUntil([&] { return online->phase() == OnlineRaceController::Phase::Racing; }, 60));
+    EXPECT_FALSE(game.Open("Dialogs/FindOpponents"));
+    ASSERT_TRUE(game.RunUntil(watch, 240)) << "the runner ran into something";
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            watch();
+            return game.Open("Dialogs/ResultOnline");
+        },
+        30));
+    game.Run(4);  // longer than any crash's delay before a continue would be offered
+    EXPECT_FALSE(offered || game.Open("Dialogs/SaveMe")) << "online races offer no continue";
+    EXPECT_EQ(online->lastVerdict(), "lose");
+    EXPECT_EQ(game.TextOf("UI/WinLoseBanner/Line1"), ALM::Get("playYouLose"));
+    EXPECT_EQ(MC::winNow + MC::loseNow + MC::failNow, 0);
+    EXPECT_GT(online->statesSent(), 0);
+    EXPECT_GT(online->picturesSent(), 0) << "a game with nothing to film sends the test picture";
+    const SendViewEnemyNewScript* picture = SendViewEnemyNewScript::Main();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->picturesShown, 0) << "the rival's picture showed";
+    EXPECT_FALSE(game.Open("Pages/Results")) << "no result pages after a race";
+
+    // The rival heard the verdict: its win, the game's run having ended.
+    // Everything the game relayed while it ran is queued before the verdict: read until it comes
+    // or 20 s have passed, however many messages that is.
+    bool won = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!won && std::chrono::steady_clock::now() < giveUp)
+        if (auto event = other.Wait(std::chrono::milliseconds(500));
+            event && event->kind == fl::race::ClientEvent::Kind::Message)
+            if (const auto* verdict = std::get_if<fl::race::RaceVerdict>(&event->message))
+                won = verdict->verdict == fl::race::Verdict::Win && verdict->reason == "rival-ended";
+    EXPECT_TRUE(won);
+
+    game.Press("Dialogs/ResultOnline/Okay");
+    ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 10));
+    EXPECT_FALSE(OnlineRaceController::RunIsRace());
+}
+
+}  // namespace
+}  // namespace game
