@@ -12,6 +12,13 @@ list(APPEND CMAKE_PREFIX_PATH "${FL_WEB_DEPS}")
 set(ENV{PKG_CONFIG_LIBDIR} "${FL_WEB_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
+# C++ exceptions as WebAssembly's own (the content and save code catch what bad files throw).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Its compiler (clang 14) takes the coroutines under their Coroutines TS names (web/include/coroutine)
+# and warns that those go in the next version.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 # Headers the browser build supplies itself (web/include): GL under libepoxy's name, <coroutine>.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/include")
 

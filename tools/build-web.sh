@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Ferrolane for the browser: the libraries it links, compiled to WebAssembly from Debian's
-# own source packages (pinned below, checked against their hashes), then the game into build/web/.
+# own source packages (pinned below, checked against their hashes), then the game into build/web/
+# (the page, its script, the module and the content package; CMake's own files in build/web-cmake).
 #
 # The libraries are built once per machine into a cache outside the clone, one folder per emscripten
 # version, each library stamped with its pinned version and recipe, so a second run reuses them and
@@ -24,6 +25,10 @@ for arg in "$@"; do
   esac
 done
 
+# emscripten's JavaScript optimiser needs Debian's acorn (node-acorn), which a node not built by
+# Debian does not look for on its own.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
 if ! command -v emcc >/dev/null 2>&1; then
   echo "build-web.sh: emscripten is not installed (tools/install-deps.sh --web installs it)" >&2
   exit 1
@@ -39,6 +44,7 @@ pins=(
   "fribidi 1.0.8-2.1 7efd56752103ca3ea6190bbc3ee49b613bc131cd7551fb64c6e9d233d4496553"
   "sqlite3 3.40.1-2+deb12u2 ee3459ae9d00939741c7708fc1b8ce1bde12d8c3fb1dfa005bbbc8651d884e23"
   "icu 72.1-3+deb12u1 8fd50a21664422b2dd5df4e20175dce3396c89a3a85363db26dd4529bba62a92"
+  "libjpeg-turbo 1:2.1.5-2 d718ead0dfbcbc8523665c02a7f7152e31039ded641d022868722623bb3b486d"
 )
 
 cache=${FL_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ferrolane/web-deps}
@@ -166,7 +172,10 @@ build_sqlite3() {
   # The single-file form is made by SQLite's own tools on this machine, then compiled to wasm.
   (cd "$work/sqlite3" && ./configure --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
   mkdir -p "$prefix/lib" "$prefix/include"
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_ENABLE_FTS5=0 \
+  # Exclusive locking by default: the page holds its save alone (one tab, the page's lock), and
+  # write-ahead logging then keeps its index in memory instead of a shared-memory file, which the
+  # browser's file system cannot map for real.
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_ENABLE_FTS5=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 \
     -c "$work/sqlite3/sqlite3.c" -o "$work/sqlite3/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3/sqlite3.o"
   cp "$work/sqlite3/sqlite3.h" "$work/sqlite3/sqlite3ext.h" "$prefix/include/"
@@ -191,6 +200,13 @@ build_icu() {
     -DU_STATIC_IMPLEMENTATION -DU_ENABLE_DYLOAD=0 -DU_HAVE_MMAP=0 -I"$s/common" -c {} -o {}.o
   emar rcs "$prefix/lib/libicuuc.a" "${objects[@]}"
   cp "$s"/common/unicode/*.h "$prefix/include/unicode/"
+}
+
+build_libjpeg-turbo() {
+  # The live picture of a race (its generated stand-in) is a JPEG; the SIMD code is x86's or Arm's.
+  # CMake's type-size check misreads emscripten's objects, so wasm32's sizes are given.
+  emcmake_build libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DSIZE_T=4 -DUNSIGNED_LONG=4
 }
 
 # The header-only libraries the game uses come from this machine's Debian packages.
@@ -225,11 +241,9 @@ if [ "$fetch_status" -ne 0 ]; then
 fi
 [ "$deps_only" -eq 1 ] && exit 0
 
-cmake --preset web
+cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
-if [ -f build/web/bin/index.html ]; then
-  echo "== the page is in build/web/bin: ferrolane-server --web build/web/bin serves it"
-else
-  echo "== the engine's modules are built for the browser; the game's page is not built yet" >&2
-  exit 1
-fi
+for f in index.html ferrolane.js ferrolane.wasm ferrolane.data; do
+  [ -f "build/web/$f" ] || { echo "build-web.sh: build/web/$f was not made" >&2; exit 1; }
+done
+echo "== the page is in build/web: ferrolane-server --web build/web serves it"
