@@ -34,6 +34,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fl {
@@ -327,6 +328,17 @@ EMSCRIPTEN_KEEPALIVE int fl_page_target(const char* name, float* xy) {
     xy[0] = point.x;
     xy[1] = point.y;
     return 1;
+}
+
+// The text an object shows (its path from the scene's root, "Dialogs/Missions/Box/Panel/Text"):
+// "" when there is no such object active, or it has no text.
+EMSCRIPTEN_KEEPALIVE const char* fl_page_text(const char* path) {
+    static std::string text;
+    text.clear();
+    const fl::GameObject* object = fl::World::HasCurrent() ? fl::World::Current().Find(path) : nullptr;
+    if (object && object->activeInHierarchy())
+        if (const auto* label = object->GetComponent<fl::ui::Text>()) text = label->text;
+    return text.c_str();
 }
 
 // The run statistics as --stats writes them, as JSON text ("{}" before the first frame).

@@ -123,6 +123,8 @@ ScoreServerLink::Source ScoreServerLink::source() { return State().source; }
 
 std::string ScoreServerLink::BaseAddress() { return State().base; }
 
+bool ScoreServerLink::Offline() { return State().ready && State().base.empty(); }
+
 void ScoreServerLink::Stop() {
     Link& link = State();
 #if !defined(FL_NO_EMBEDDED_SERVER)

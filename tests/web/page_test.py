@@ -6,7 +6,8 @@ ferrolane-server serves the page (--web) and is its score server too. The page i
 CSS pixels with a device pixel ratio of 3 and touch; the test waits for the menu, taps to play with a
 real touch on the play button, swipes, reads the score through the page's hooks (window.ferrolane),
 writes screenshots, checks that the save survived a reload (the launch count and the device id) and
-that a second tab says the game is open elsewhere.
+that without a server the missions say they need one, and that a second tab says the game is
+open elsewhere.
 
     page_test.py --server BIN --page DIR [--out DIR]
 
@@ -129,6 +130,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     processes = []
     failures = []
+    driver = None
     try:
         port_file = os.path.join(work, "port")
         server_log = open(os.path.join(work, "server.log"), "w")
@@ -160,17 +162,15 @@ def main():
             "goog:chromeOptions": {
                 "binary": chromium,
                 "args": ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                         f"--user-data-dir={os.path.join(work, 'profile')}", "--autoplay-policy=user-gesture-required"],
+                         f"--user-data-dir={os.path.join(work, 'profile')}"],
                 "mobileEmulation": {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True}},
             },
         })
         page = f"{origin}/index.html?server={origin}/"
 
         # The menu, on a phone-sized page at the phone's pixel density.
-        started = time.monotonic()
         driver.go(page)
         driver.check("menuReady", 180)
-        print(f"menuReady {time.monotonic() - started:.1f} s after navigation")
         size = driver.js("var c = document.getElementById('canvas');"
                          "return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio]")
         print(f"canvas {size[0]}x{size[1]} pixels on {size[2]}x{size[3]} CSS pixels, ratio {size[4]}")
@@ -189,27 +189,39 @@ def main():
             raise AssertionError("no TapToPlay button on the menu")
         driver.touch([("down", target["x"], target["y"]), ("pause", 60), ("up",)])
         driver.check("statusGame==2", 20)
-        driver.check("scorePlayer>0", 20)
-        driver.check("runnerSteady", 20)
         if driver.js("return window.ferrolane.audioState()") != "running":
             failures.append("sound did not start with the first tap: " + driver.js("return window.ferrolane.audioState()"))
+        # A new player's first run is the guide: each swipe it asks for, one after another.
         cx, cy = 195, 422
-        driver.touch([("down", cx, cy), ("move", cx - 120, cy, 150), ("up",)])
-        driver.check("runnerLane==-1", 20)
+        swipes = [("left", -117, 0, "stepGuide==1"), ("right", 117, 0, "stepGuide==2"),
+                  ("up", 0, -211, "stepGuide==3"), ("down", 0, 211, "stepGuide==4")]
+        for name, dx, dy, step in swipes:
+            driver.check("runnerSteady", 20)
+            driver.touch([("down", cx, cy), ("move", cx + dx, cy + dy, 150), ("up",)])
+            driver.check(step, 20)
+            print(f"swipe {name}: {step}")
         driver.check("runnerSteady", 20)
-        driver.touch([("down", cx, cy), ("move", cx + 120, cy, 150), ("up",)])
-        driver.check("runnerLane==0", 20)
+        # The hoverboard, which the guide asks for next: the double tap's key (Space). Its touch form
+        # needs two presses within a quarter of a second, each over a frame of its own, and software
+        # WebGL draws the phone's 1170 x 2532 pixels at about ten frames a second.
+        driver.call("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
+            {"type": "keyDown", "value": " "}, {"type": "pause", "duration": 150}, {"type": "keyUp", "value": " "}]}]})
+        driver.call("DELETE", "/actions")
+        driver.check("riding", 20)
+        head_start = driver.wait("the head start button", "return window.ferrolane.target('headStart')", 20)
+        driver.touch([("down", head_start["x"], head_start["y"]), ("pause", 60), ("up",)])
+        driver.check("guideDone", 20)
+        driver.check("scorePlayer>0", 30)
         score = driver.stats()["registry"]["scorePlayer"]
         print(f"score {score} after the swipes")
         if not score > 0:
             failures.append(f"the score did not grow: {score}")
         driver.screenshot(os.path.join(out, "web-play.png"))
-        frames = driver.stats()
-        print(f"{frames.get('frames')} frames, median frame {frames.get('frameMs', {})}")
 
-        # The save reached the browser's storage; a reload finds it.
+        # The save reached the browser's storage; a reload finds it. The page is loaded again without
+        # a score server: the game plays offline, and its missions say that they need one.
         driver.wait("a save copied to IndexedDB", "return window.ferrolane.saves > 0", 30)
-        driver.go(page)
+        driver.go(f"{origin}/index.html")
         driver.check("menuReady", 180)
         again = driver.stats()["registry"]["totalUseGame"]
         device_again = driver.js("return new TextDecoder().decode(FS.readFile('/save/device-id'))").strip()
@@ -218,6 +230,19 @@ def main():
             failures.append(f"the launch count did not survive the reload: {launches} then {again}")
         if device != device_again or not device:
             failures.append(f"the device id changed over the reload: {device!r} then {device_again!r}")
+
+        button = driver.wait("the missions button", "return window.ferrolane.target('Missions')", 20)
+        driver.touch([("down", button["x"], button["y"]), ("pause", 60), ("up",)])
+        driver.check("dialog==Missions", 20)
+        # The mission taken online is kept; given up, no new one can be fetched.
+        cancel = driver.wait("the missions' cancel button", "return window.ferrolane.target('MissionsApplyCancel')", 20)
+        driver.touch([("down", cancel["x"], cancel["y"]), ("pause", 60), ("up",)])
+        offline = driver.wait("the missions' notice", "return window.ferrolane.text(arguments[0])", 20,
+                              "Dialogs/Missions/Box/Panel/TextNoContent")
+        print(f"missions without a server: {offline}")
+        if "need a score server" not in offline:
+            failures.append(f"the missions dialog does not say it needs a server: {offline!r}")
+        driver.screenshot(os.path.join(out, "web-offline-missions.png"))
 
         # A second tab of the same page waits for the first.
         first_tab = driver.call("GET", "/window")
@@ -233,7 +258,14 @@ def main():
         driver.call("DELETE", "/window")
         driver.call("POST", "/window", {"handle": first_tab})
         driver.call("DELETE", "")
+        driver = None
     finally:
+        if driver is not None and driver.session:
+            try:  # what the page showed when the test stopped
+                driver.screenshot(os.path.join(out, "web-stopped.png"))
+                print(f"the page when the test stopped: {os.path.join(out, 'web-stopped.png')}")
+            except Exception:
+                pass
         for p in reversed(processes):
             p.terminate()
             try:

@@ -40,6 +40,10 @@
         Module._free(xy);
       }
     },
+    // The text the object at that path shows ("" when it is not on screen).
+    text: function (path) {
+      return api.started ? Module.ccall('fl_page_text', 'string', ['string'], [path]) : null;
+    },
     // The run statistics (as --stats writes them): frames, scene, the game's registry with the score.
     stats: function () {
       return api.started ? JSON.parse(Module.UTF8ToString(Module._fl_page_stats())) : null;
