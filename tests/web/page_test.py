@@ -13,101 +13,20 @@ open elsewhere.
 
 Exits 77 (skipped) when Chromium, chromedriver or the built page is missing."""
 import argparse
-import base64
-import json
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
-import urllib.error
-import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pagedriver import missing_tools, start_browser, start_server, stop
 
 SKIP = 77
-PAGE_FILES = ("index.html", "page.js", "ferrolane.js", "ferrolane.wasm", "ferrolane.data")
 
 
 def skip(why):
     print(f"SKIPPED: {why}")
     sys.exit(SKIP)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Driver:
-    """The few WebDriver commands the test needs."""
-
-    def __init__(self, base):
-        self.base = base
-        self.session = None
-
-    def call(self, method, path, body=None, timeout=120):
-        url = self.base + (f"/session/{self.session}" if self.session else "") + path
-        data = json.dumps(body).encode() if body is not None else None
-        request = urllib.request.Request(url, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=timeout) as answer:
-                return json.load(answer)["value"]
-        except urllib.error.HTTPError as e:
-            raise RuntimeError(f"{method} {path}: {e.code} {e.read().decode(errors='replace')[:2000]}") from None
-
-    def start(self, capabilities):
-        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
-        self.session = value["sessionId"]
-
-    def js(self, script, *args):
-        return self.call("POST", "/execute/sync", {"script": script, "args": list(args)})
-
-    def go(self, url):
-        self.call("POST", "/url", {"url": url})
-
-    def screenshot(self, path):
-        with open(path, "wb") as fh:
-            fh.write(base64.b64decode(self.call("GET", "/screenshot")))
-
-    def touch(self, steps):
-        """One finger: steps are ("down", x, y), ("move", x, y, ms), ("up",), ("pause", ms)."""
-        actions = []
-        for s in steps:
-            if s[0] == "down":
-                actions += [{"type": "pointerMove", "duration": 0, "x": round(s[1]), "y": round(s[2])},
-                            {"type": "pointerDown", "button": 0}]
-            elif s[0] == "move":
-                actions.append({"type": "pointerMove", "duration": s[3], "x": round(s[1]), "y": round(s[2])})
-            elif s[0] == "up":
-                actions.append({"type": "pointerUp", "button": 0})
-            else:
-                actions.append({"type": "pause", "duration": s[1]})
-        self.call("POST", "/actions", {"actions": [
-            {"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"}, "actions": actions}]})
-        self.call("DELETE", "/actions")
-
-    def wait(self, what, script, timeout, *args):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.js(script, *args)
-            if value:
-                return value
-            failed = self.js("return window.ferrolane ? window.ferrolane.failed : ''")
-            if failed:
-                raise AssertionError(f"the game stopped while waiting for {what}: {failed}")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{what}: not reached in {timeout} s")
-            time.sleep(0.25)
-
-    def check(self, condition, timeout):
-        return self.wait(condition, "return window.ferrolane && window.ferrolane.check(arguments[0]) === true",
-                         timeout, condition)
-
-    def stats(self):
-        return self.js("return window.ferrolane.stats()")
 
 
 def main():
@@ -117,13 +36,9 @@ def main():
     parser.add_argument("--out", default="")
     args = parser.parse_args()
 
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    chromedriver = shutil.which("chromedriver")
-    if not chromium or not chromedriver:
-        skip("no chromium and chromedriver (tools/install-deps.sh --web installs them)")
-    missing = [f for f in PAGE_FILES if not os.path.isfile(os.path.join(args.page, f))]
-    if missing:
-        skip(f"the page is not built in {args.page} (tools/build-web.sh builds it): no {', '.join(missing)}")
+    why = missing_tools(args.page)
+    if why:
+        skip(why)
 
     work = tempfile.mkdtemp(prefix="ferrolane-web-")
     out = args.out or work
@@ -132,40 +47,8 @@ def main():
     failures = []
     driver = None
     try:
-        port_file = os.path.join(work, "port")
-        server_log = open(os.path.join(work, "server.log"), "w")
-        processes.append(subprocess.Popen(
-            [args.server, "--listen", "127.0.0.1:0", "--port-file", port_file, "--db",
-             os.path.join(work, "scores.sqlite"), "--web", args.page], stdout=server_log, stderr=subprocess.STDOUT))
-        deadline = time.monotonic() + 30
-        while not (os.path.exists(port_file) and open(port_file).read().strip()):
-            if time.monotonic() > deadline or processes[0].poll() is not None:
-                raise AssertionError("ferrolane-server did not start: " + open(server_log.name).read())
-            time.sleep(0.1)
-        origin = f"http://127.0.0.1:{int(open(port_file).read().strip())}"
-
-        driver_port = free_port()
-        processes.append(subprocess.Popen([chromedriver, f"--port={driver_port}"], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL))
-        driver = Driver(f"http://127.0.0.1:{driver_port}")
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                driver.call("GET", "/status", timeout=2)
-                break
-            except (OSError, RuntimeError):
-                if time.monotonic() > deadline:
-                    raise AssertionError("chromedriver did not start")
-                time.sleep(0.2)
-        driver.start({
-            "browserName": "chrome",
-            "goog:chromeOptions": {
-                "binary": chromium,
-                "args": ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                         f"--user-data-dir={os.path.join(work, 'profile')}"],
-                "mobileEmulation": {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True}},
-            },
-        })
+        origin = start_server(args.server, args.page, work, processes)
+        driver = start_browser(os.path.join(work, "profile"), processes)
         page = f"{origin}/index.html?server={origin}/"
 
         # The menu, on a phone-sized page at the phone's pixel density.
@@ -266,12 +149,7 @@ def main():
                 print(f"the page when the test stopped: {os.path.join(out, 'web-stopped.png')}")
             except Exception:
                 pass
-        for p in reversed(processes):
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        stop(processes)
         if not args.out:
             shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -1,7 +1,8 @@
 // The page around the game's module: one game per browser profile (a second tab says the game is
 // open elsewhere), the save folder on IndexedDB (read before the game starts, written after each
-// committed save), the score server's address from the page's address (?server=http://host:port/),
-// sound started by the first tap, and window.ferrolane, the hooks tests read.
+// committed save), the score server's address from the page's address (?server=http://host:port/;
+// ?autopilot=1 lets the bot play), sound started by the first tap, and window.ferrolane, the hooks
+// tests read.
 (function () {
   'use strict';
 
@@ -104,6 +105,7 @@
     var args = ['--content-dir', '/content', '--data-dir', SAVE_DIR];
     var server = params.get('server');
     if (server) args.push('--server', server);
+    if (params.get('autopilot') === '1') args.push('--autopilot');  // the bot plays (benchmarks, demos)
     window.Module = {
       arguments: args,
       canvas: canvas,
