@@ -7,12 +7,21 @@
   'use strict';
 
   var SAVE_DIR = '/save';
+  var NOT_KEPT = 'This browser does not keep the game\'s progress (its storage is off or full).';
   var statusBox = document.getElementById('status');
   var canvas = document.getElementById('canvas');
 
   function say(text) {
     statusBox.textContent = text || '';
     statusBox.hidden = !text;
+  }
+
+  // A notice over the game for a few seconds (the game goes on beneath it).
+  var noticeTimer = 0;
+  function notice(text) {
+    say(text);
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { if (statusBox.textContent === text) say(''); }, 6000);
   }
 
   // What tests and tools read. `saves` counts the copies of the save folder that reached IndexedDB.
@@ -63,6 +72,7 @@
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
+        if (!api.saveError) notice(NOT_KEPT);
         api.saveError = String(err);
         console.warn('ferrolane: the save could not be written to the browser\'s storage: ' + err);
       } else {
@@ -117,6 +127,7 @@
       onRuntimeInitialized: function () {
         api.started = true;
         say('');
+        if (api.saveError) notice(NOT_KEPT);
       },
       onAbort: function (what) {
         api.failed = String(what);
