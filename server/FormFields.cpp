@@ -38,6 +38,9 @@ std::optional<std::string> Decode(std::string_view text) {
 
 std::optional<FormFields> FormFields::Parse(std::string_view body) {
     FormFields form;
+    // One allocation for the list of fields instead of one each time it grows.
+    form.fields_.reserve(std::min<std::size_t>(
+        kMaxFields, static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1));
     while (!body.empty()) {
         const std::size_t amp = body.find('&');
         const std::string_view pair = body.substr(0, amp);

@@ -2,8 +2,12 @@
 #include "server/HttpSession.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
+
+#include "server/AnswerBytes.h"
 #include "server/RawRequest.h"
 #include "server/race/RaceSession.h"
 
@@ -77,6 +81,29 @@ void StartHttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpShar
     std::make_shared<HttpSession>(std::move(socket), worker, shared, peer, viaProxy)->Start();
 }
 
+namespace {
+
+// How often a thread checks its sessions' deadlines: a connection closes at most this much after
+// its limit (a fortieth of the request timeout, so a quarter second for the default ten seconds).
+std::chrono::milliseconds SweepPeriod(const ServerLimits& limits) {
+    return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(limits.timeout) / 40,
+                      std::chrono::milliseconds(5), std::chrono::milliseconds(250));
+}
+
+void SweepLate(HttpWorker& worker, std::chrono::milliseconds period) {
+    worker.sweeping = true;
+    worker.sweep.expires_after(period);
+    worker.sweep.async_wait([&worker, period](beast::error_code) {
+        worker.sweeping = false;
+        // Closing only cancels a session's reads and writes: none ends while the set is walked.
+        const auto now = std::chrono::steady_clock::now();
+        for (HttpSession* session : worker.sessions) session->CloseIfLate(now);
+        if (!worker.sessions.empty()) SweepLate(worker, period);
+    });
+}
+
+}  // namespace
+
 bool ShedLongestWaiting(HttpWorker& worker) {
     if (worker.waiting.empty()) return false;
     HttpSession* longest = worker.waiting.front();
@@ -116,14 +143,17 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpWorker& worker, HttpS
       peer_(peer),
       viaProxy_(viaProxy) {
     worker_.sessions.insert(this);
+    if (!worker_.sweeping) SweepLate(worker_, SweepPeriod(shared_.options.limits));
     shared_.log.Counters().openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
 HttpSession::~HttpSession() {
     StopWaiting();
     worker_.sessions.erase(this);
-    if (worker_.sessions.empty())  // the last one is gone: a stopping thread need not wait any longer
+    if (worker_.sessions.empty()) {  // the last one is gone: a stopping thread need not wait any longer
         if (const auto deadline = worker_.stopDeadline.lock()) deadline->cancel();
+        if (!worker_.destroying) worker_.sweep.cancel();
+    }
     ReleaseRequestSlot();
     ReleasePlace();
     shared_.log.Counters().openConnections.fetch_sub(1, std::memory_order_relaxed);
@@ -161,6 +191,18 @@ void HttpSession::Shed() {
     stream_.close();
 }
 
+void HttpSession::ExpireAfter(std::chrono::steady_clock::duration limit) {
+    deadline_ = std::chrono::steady_clock::now() + limit;
+}
+
+void HttpSession::CloseIfLate(std::chrono::steady_clock::time_point now) {
+    if (now < deadline_) return;
+    deadline_ = std::chrono::steady_clock::time_point::max();
+    late_ = true;
+    beast::error_code ignored;
+    stream_.socket().close(ignored);  // the pending read or write ends with operation_aborted
+}
+
 void HttpSession::Start() {
     beast::error_code ignored;
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -186,7 +228,7 @@ void HttpSession::ReadRequest() {
     const ServerLimits& limits = shared_.options.limits;
     parser_.emplace();
     ApplyRequestLimits(*parser_, limits);
-    stream_.expires_after(limits.timeout);  // the whole request, not each read, must fit in it
+    ExpireAfter(limits.timeout);  // the whole request, not each read, must fit in it
     StartWaiting();
     http::async_read(
         stream_, buffer_, *parser_,
@@ -195,6 +237,8 @@ void HttpSession::ReadRequest() {
 
 void HttpSession::OnRead(beast::error_code error) {
     StopWaiting();
+    deadline_ = std::chrono::steady_clock::time_point::max();  // answering has no deadline of its own
+    if (late_) error = beast::error::timeout;
     if (!error) return Handle();
     const bool started = parser_ && parser_->got_some();
     if (error == http::error::end_of_stream || error == asio::error::operation_aborted ||
@@ -244,13 +288,13 @@ void HttpSession::Handle() {
     // A path that is no script (the only 404 refusal) may be one of the web folder's files.
     if (const auto* refusal = std::get_if<Refusal>(&call); refusal && refusal->status == 404 && shared_.files) {
         StaticAnswer file = shared_.files->Answer(request.method_string(), request.target());
-        return Respond(file.status, std::move(file.body), file.contentType);
+        return Respond(file.status, file.body, file.contentType);
     }
     if (auto* post = std::get_if<ScorePost>(&call)) return SubmitPost(std::move(*post));
     if (const auto* refusal = std::get_if<Refusal>(&call))
         shared_.log.BadRequest(PeerText(), refusal->reason);
     ServiceAnswer answer = shared_.service.Answer(call, worker_.reader);
-    Respond(answer.status, std::move(answer.body));
+    Respond(answer.status, answer.body);
 }
 
 void HttpSession::UpgradeToRace() {
@@ -265,9 +309,9 @@ void HttpSession::SubmitPost(ScorePost post) {
     // Answered on this thread, through the worker's answer queue, once the post is durable.
     auto done = [self = shared_from_this()](PostOutcome outcome) {
         self->worker_.PostAnswered();
-        if (outcome == PostOutcome::Done) return self->Respond(200, std::string(kDoneAnswer));
-        if (outcome == PostOutcome::Denied) return self->Respond(403, std::string(kDeniedAnswer));
-        self->Respond(503, std::string(kNullAnswer));
+        if (outcome == PostOutcome::Done) return self->Respond(200, kDoneAnswer);
+        if (outcome == PostOutcome::Denied) return self->Respond(403, kDeniedAnswer);
+        self->Respond(503, kNullAnswer);
     };
     worker_.PostSent();
     if (!shared_.service.SubmitPost(std::move(post), std::move(done), &worker_)) {
@@ -280,24 +324,15 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
     if (status != 429) shared_.log.BadRequest(PeerText(), reason);
     if (close) keepAlive_ = false;
     busy_ = true;
-    Respond(status, std::string(kNullAnswer));
+    Respond(status, kNullAnswer);
 }
 
-void HttpSession::Respond(int status, std::string body, std::string_view contentType) {
+void HttpSession::Respond(int status, std::string_view body, std::string_view contentType) {
     ReleaseRequestSlot();
-    response_ = {};
-    response_.version(version_);
-    response_.result(static_cast<unsigned>(status));
-    response_.set(http::field::content_type, contentType);
-    if (!shared_.options.allowOrigin.empty())
-        response_.set(http::field::access_control_allow_origin, shared_.options.allowOrigin);
-    response_.body() = std::move(body);
-    response_.keep_alive(keepAlive_);
-    response_.prepare_payload();
-    stream_.expires_after(shared_.options.limits.timeout);
-    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->OnWrite(error);
-    });
+    FormatAnswer(answer_, status, version_, keepAlive_, body, contentType, shared_.options.allowOrigin);
+    ExpireAfter(shared_.options.limits.timeout);
+    asio::async_write(stream_, asio::buffer(answer_),
+                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWrite(error); });
 }
 
 void HttpSession::OnWrite(beast::error_code error) {
@@ -306,7 +341,7 @@ void HttpSession::OnWrite(beast::error_code error) {
     if (!keepAlive_) {
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(std::chrono::seconds(2));
+        ExpireAfter(std::chrono::seconds(2));
         return Linger();
     }
     ReadRequest();

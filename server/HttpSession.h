@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "server/AnswerBytes.h"
 #include "server/HttpWorker.h"
 #include "server/PostWriter.h"
 
@@ -31,16 +32,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void CloseIfUnanswered();
     // Closes a waiting connection to make room, giving up its place in the count at once.
     void Shed();
+    // The worker's sweep: closes the connection if its deadline has passed.
+    void CloseIfLate(std::chrono::steady_clock::time_point now);
 
   private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
+    void ExpireAfter(std::chrono::steady_clock::duration limit);
     void ReadRequest();
     void OnRead(boost::beast::error_code error);
     void Handle();
     void SubmitPost(ScorePost post);
     void UpgradeToRace();
-    void Respond(int status, std::string body, std::string_view contentType = "text/plain; charset=utf-8");
+    void Respond(int status, std::string_view body, std::string_view contentType = kPlainText);
     void OnWrite(boost::beast::error_code error);
     void Linger();
     void StartWaiting();
@@ -54,7 +58,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::string answer_;  // the answer being written, its buffer kept for the next one
     HttpWorker& worker_;
     HttpShared& shared_;
     AddressKey peer_;
@@ -65,6 +69,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool busy_ = false;  // a request has been received and is not answered yet
+    // When the request being read, or the answer being written, must be done by; the worker's sweep
+    // closes the connection after it (one timer per thread, rather than one per read and write).
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool late_ = false;  // closed by the sweep
 };
 
 }  // namespace fl::server

@@ -59,6 +59,9 @@ struct HttpShared {
 
 struct HttpWorker final : AnswerQueue {
     explicit HttpWorker(const TopListCache& cache) : reader(cache) {}
+    // Sessions still held by queued handlers end while the io_context is destroyed, after the
+    // sweep timer: they must not touch it then.
+    ~HttpWorker() override { destroying = true; }
 
     // The writer's answers for this thread's sessions, run on this thread in one go.
     void Deliver(std::vector<Answer> answers) override;
@@ -82,6 +85,10 @@ struct HttpWorker final : AnswerQueue {
     TopListCache::Reader reader;
     boost::asio::io_context ioc{1};  // run by one thread only
     boost::asio::ip::tcp::acceptor acceptor{ioc};
+    // Checks the sessions' deadlines a few times a second while there are sessions.
+    boost::asio::steady_timer sweep{ioc};
+    bool sweeping = false;
+    bool destroying = false;
     int postsOut = 0;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> postsWork;
     std::thread thread;

@@ -36,11 +36,24 @@ std::string Digest(std::string_view salt, std::string_view key) {
 }  // namespace
 
 SaltedHash HashNewKey(std::string_view key) {
+    // The kernel's generator (OpenSSL's adds locking that every request thread would share), drawn
+    // for 16 salts at once on each thread: one system call per salt cost more than the digest. 256
+    // bytes is what one call always returns whole.
+    struct SaltStock {
+        unsigned char bytes[256];
+        std::size_t used = sizeof bytes;
+        ~SaltStock() { OPENSSL_cleanse(bytes, sizeof bytes); }
+    };
+    thread_local SaltStock stock;
+    if (stock.used == sizeof stock.bytes) {
+        if (::getrandom(stock.bytes, sizeof stock.bytes, 0) != static_cast<ssize_t>(sizeof stock.bytes))
+            throw std::runtime_error("no random bytes for a key salt");
+        stock.used = 0;
+    }
     SaltedHash result;
-    result.salt.resize(kSaltBytes);
-    // The kernel's generator, straight: OpenSSL's adds locking that every request thread would share.
-    if (::getrandom(result.salt.data(), kSaltBytes, 0) != static_cast<ssize_t>(kSaltBytes))
-        throw std::runtime_error("no random bytes for a key salt");
+    result.salt.assign(reinterpret_cast<const char*>(stock.bytes + stock.used), kSaltBytes);
+    OPENSSL_cleanse(stock.bytes + stock.used, kSaltBytes);  // a salt is handed out once
+    stock.used += kSaltBytes;
     result.hash = Digest(result.salt, key);
     return result;
 }

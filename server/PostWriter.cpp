@@ -1,7 +1,7 @@
 // Group commit of score posts; a batch that fails is retried post by post so one bad row cannot
 // cost the others their answer. With storage that syncs apart, the writer hands each committed
-// batch to the sync thread and goes on; the sync thread answers batches once a sync begun after
-// their commit has returned.
+// batch to the sync threads and goes on; a sync thread answers the batches it took once its sync,
+// begun after their commit, has returned.
 #include "server/PostWriter.h"
 
 #include <algorithm>
@@ -33,10 +33,11 @@ PostWriter::PostWriter(std::unique_ptr<Storage> storage, ServerLog& log, std::si
       afterCommit_(std::move(afterCommit)),
       betweenBatches_(std::move(betweenBatches)) {
     if (syncApart_)
-        syncer_ = std::thread([this] {
-            NameThisThread("fl-sync");
-            Sync();
-        });
+        for (int i = 0; i < kSyncThreads; ++i)
+            syncers_.emplace_back([this] {
+                NameThisThread("fl-sync");
+                Sync();
+            });
     thread_ = std::thread([this] {
         NameThisThread("fl-writer");
         Run();
@@ -48,12 +49,15 @@ PostWriter::~PostWriter() {
 }
 
 bool PostWriter::Submit(ScorePost post, Completion done, AnswerQueue* queue) {
+    bool first;
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || !alive_ || queue_.size() >= maxQueued_) return false;
+        first = queue_.empty();
         queue_.push_back(Job{std::move(post), std::move(done), queue, Clock::now()});
     }
-    wake_.notify_one();
+    // The writer sleeps only on an empty queue: whoever made it non-empty has woken it already.
+    if (first) wake_.notify_one();
     return true;
 }
 
@@ -64,7 +68,8 @@ void PostWriter::Stop() {
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
-    if (syncer_.joinable()) syncer_.join();
+    for (std::thread& syncer : syncers_)
+        if (syncer.joinable()) syncer.join();
 }
 
 bool PostWriter::Healthy() const {
@@ -90,7 +95,10 @@ void PostWriter::Run() {
             alive = alive_;
         }
         Committed committed{std::move(batch), {}, Clock::now(), {}};
+        // The next queue starts with room for about as many posts as this batch: growing it one
+        // post at a time would move every queued post again and again on the request threads.
         batch = {};
+        batch.reserve(std::min(maxQueued_, std::max<std::size_t>(64, 2 * committed.jobs.size())));
         committed.outcomes.assign(committed.jobs.size(), PostOutcome::Failed);
         if (alive) WriteBatch(committed.jobs, committed.outcomes);  // else: a sync failed, write nothing more
         committed.committed = Clock::now();
@@ -117,10 +125,12 @@ void PostWriter::Run() {
         std::lock_guard lock(mutex_);
         writerDone_ = true;
     }
-    wakeSync_.notify_one();
+    wakeSync_.notify_all();
 }
 
 void PostWriter::Sync() {
+    // Every idle sync thread waits here; a commit wakes one, which takes every batch committed so
+    // far. While it syncs, the next commit wakes another, whose sync covers that one too.
     for (;;) {
         std::vector<Committed> batches;
         {

@@ -1,8 +1,9 @@
 // The single writer: posts from every request thread queue here, and one thread applies whatever
 // has queued up in one transaction, so one commit covers many posts. A post is answered only once
 // the transaction holding it is durable. Where storage leaves a commit in the operating system's
-// cache (SQLite), a second thread makes it durable (fdatasync) while the writer already applies the
-// next transaction, and one sync covers every commit made before it began.
+// cache (SQLite), sync threads make it durable (fdatasync) while the writer already applies the
+// next transaction; one sync covers every commit made before it began, and a commit made while
+// a sync is under way has the next idle sync thread begin one at once instead of waiting for it.
 #pragma once
 
 #include <atomic>
@@ -50,6 +51,11 @@ class PostWriter {
     PostWriter(const PostWriter&) = delete;
     PostWriter& operator=(const PostWriter&) = delete;
 
+    // Syncs that may be under way at once. A commit never waits for a sync begun before it to end
+    // (which would make a post wait for up to two syncs), and the disk serves several flushes
+    // together about as fast as one.
+    static constexpr int kSyncThreads = 3;
+
     // False when the queue is full or the writer has stopped; done is then never called. With a
     // queue, done goes to the queue with its outcome instead of being called on the writer's thread.
     bool Submit(ScorePost post, Completion done, AnswerQueue* queue = nullptr);
@@ -83,7 +89,7 @@ class PostWriter {
     void Answer(std::vector<Committed>& batches);
     void Fail(const std::string& why);
 
-    std::unique_ptr<Storage> storage_;  // statements on the writer thread, SyncCommits on the sync thread
+    std::unique_ptr<Storage> storage_;  // statements on the writer thread, SyncCommits on the sync threads
     const bool syncApart_;              // storage->DefersSync()
     ServerLog& log_;
     std::size_t maxQueued_;
@@ -100,7 +106,7 @@ class PostWriter {
     bool alive_ = true;
     std::atomic<bool> lastBatchFailed_{false};
 
-    std::thread syncer_;  // last: start after everything above exists
+    std::vector<std::thread> syncers_;  // last: start after everything above exists
     std::thread thread_;
 };
 

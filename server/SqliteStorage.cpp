@@ -190,6 +190,7 @@ SqliteStorage::SqliteStorage(const std::string& path, int restartLogFrames)
 
 SqliteStorage::~SqliteStorage() {
     if (const int file = logFile_.load(); file >= 0) ::close(file);
+    for (const int file : syncFiles_) ::close(file);
     if (dataFile_ >= 0) ::close(dataFile_);
 }
 
@@ -294,17 +295,51 @@ bool SqliteStorage::DeferSyncs() {
 }
 
 void SqliteStorage::SyncCommits() {
-    const int file = logFile_.load(std::memory_order_acquire);
-    if (file < 0) return;  // nothing committed yet
+    if (logFile_.load(std::memory_order_acquire) < 0) return;  // nothing committed yet
+    // Several threads may sync at once, each through a descriptor of its own: a write-back error
+    // is reported once per descriptor, so a sync running beside the one that met it still sees it.
+    int file = -1;
+    {
+        std::lock_guard lock(syncFilesMutex_);
+        if (!idleSyncFiles_.empty()) {
+            file = idleSyncFiles_.back();
+            idleSyncFiles_.pop_back();
+        }
+    }
+    if (file < 0) {
+        file = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            throw StorageError("sqlite " + path_ + ": cannot open the log to sync it: " + std::strerror(errno));
+        std::lock_guard lock(syncFilesMutex_);
+        syncFiles_.push_back(file);
+    }
+    struct GiveBack {
+        SqliteStorage& self;
+        int file;
+        ~GiveBack() {
+            std::lock_guard lock(self.syncFilesMutex_);
+            self.idleSyncFiles_.push_back(file);
+        }
+    } giveBack{*this, file};
     // The log file this connection writes is the one opened: SQLite removes it only when the
     // last connection closes. Were it ever another, syncing this one would prove nothing.
     struct stat opened {};
     struct stat named {};
+    struct stat written {};
     if (::fstat(file, &opened) != 0 || ::stat((path_ + "-wal").c_str(), &named) != 0 ||
-        opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+        ::fstat(logFile_.load(std::memory_order_acquire), &written) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev || opened.st_ino != written.st_ino || opened.st_dev != written.st_dev)
         throw StorageError("sqlite " + path_ + ": the log file was replaced under the server");
-    if (::fdatasync(file) != 0)
+    if (syncFailed_.load(std::memory_order_acquire))
+        throw StorageError("sqlite " + path_ + ": an earlier sync of the log failed");
+    if (::fdatasync(file) != 0) {
+        syncFailed_.store(true, std::memory_order_release);
         throw StorageError("sqlite " + path_ + ": cannot sync the log: " + std::strerror(errno));
+    }
+    // A sync beside the one that failed may have run on a descriptor opened after the failure
+    // was reported, which the failure no longer reaches: it proves nothing either.
+    if (syncFailed_.load(std::memory_order_acquire))
+        throw StorageError("sqlite " + path_ + ": a sync of the log beside this one failed");
 }
 void SqliteStorage::Rollback() noexcept {
     ranked_.clear();

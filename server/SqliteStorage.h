@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/Rankings.h"
 #include "server/Storage.h"
@@ -69,6 +70,14 @@ class SqliteStorage final : public Storage {
     std::atomic<bool> restartDue_{false};  // Maintain has made the log ready to start over
     int dataFile_ = -1;                    // the database file, synced by Maintain before the log starts over
     std::atomic<int> logFile_{-1};  // the log, opened by the first deferred commit, synced by SyncCommits
+    // More descriptors of the log, one per sync under way (a sync takes one that no other sync
+    // holds): each sees a failed write-back of the log for itself, whichever sync ran into it first.
+    std::mutex syncFilesMutex_;
+    std::vector<int> idleSyncFiles_;
+    std::vector<int> syncFiles_;  // all of them, closed with the connection
+    // Once a sync has failed, what reached the disk is unknown (the kernel may have dropped the
+    // pages it could not write): every later sync fails too.
+    std::atomic<bool> syncFailed_{false};
     std::unique_ptr<sqlite3, ConnectionDeleter> db_;  // declared first: closed after the statements
     std::shared_ptr<FileShare> share_;                // shared by every connection to this file
     std::unique_lock<std::mutex> writing_;            // held from Begin to Commit or Rollback

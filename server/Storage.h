@@ -93,6 +93,7 @@ class Storage {
     // and every Commit() is durable when it returns.
     virtual bool DeferSyncs() { return false; }
     // Makes every transaction committed before the call durable (after DeferSyncs() returned true).
+    // Several threads may call it at once, beside the connection's own thread.
     virtual void SyncCommits() {}
 
     virtual TopLists ReadTopLists(int limit) = 0;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/App.h"
@@ -25,7 +27,8 @@ using game::ModulesController;
 struct TrackWorld {
     fl::World world;
     game::TerrainController* track = nullptr;
-    TrackWorld() {
+    // With `raceSeed`, the track of an online race: everything on each piece drawn from the seed.
+    explicit TrackWorld(std::optional<std::uint32_t> raceSeed = std::nullopt) {
         fl::AppConfig config;
         config.headless = true;
         std::string error;
@@ -52,13 +55,14 @@ struct TrackWorld {
         ModulesController::statusGame = game::StatusGame::play;
         ModulesController::speedGame = ModulesController::maxSpeedGame;
         ModulesController::mainCharacter.Reset();
+        if (raceSeed) track->StartFreshWithSeed(*raceSeed);
         track->ResetTerrain();
         for (int i = 0; i < 600; ++i) world.Tick(1.0 / 60);  // every piece has been chained and reset once
     }
 };
 
-void BM_StreamingFrame(benchmark::State& state) {
-    TrackWorld w;
+void StreamingFrames(benchmark::State& state, std::optional<std::uint32_t> raceSeed) {
+    TrackWorld w(raceSeed);
     uint64_t allocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -72,7 +76,13 @@ void BM_StreamingFrame(benchmark::State& state) {
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["objects"] = static_cast<double>(w.world.liveObjectCount());
 }
+
+void BM_StreamingFrame(benchmark::State& state) { StreamingFrames(state, std::nullopt); }
 BENCHMARK(BM_StreamingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same on a race's track, where each chained piece keys its contents' draws.
+void BM_StreamingFrameRace(benchmark::State& state) { StreamingFrames(state, 2837461923u); }
+BENCHMARK(BM_StreamingFrameRace)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One timed frame; `call` runs inside it, before the tick (the frame the player sees it in).
 double TimedFrame(TrackWorld& w, uint64_t& allocs, const std::function<void()>& call = nullptr) {
@@ -85,8 +95,8 @@ double TimedFrame(TrackWorld& w, uint64_t& allocs, const std::function<void()>& 
     return ms;
 }
 
-void BM_SceneSwap(benchmark::State& state) {
-    TrackWorld w;
+void SceneSwaps(benchmark::State& state, std::optional<std::uint32_t> raceSeed) {
+    TrackWorld w(raceSeed);
     double slowest = 0;
     uint64_t allocs = 0;
     int64_t swaps = 0;
@@ -100,7 +110,12 @@ void BM_SceneSwap(benchmark::State& state) {
     state.counters["maxFrameMs"] = slowest;
     state.counters["allocsPerSwap"] = static_cast<double>(allocs) / static_cast<double>(swaps);
 }
+
+void BM_SceneSwap(benchmark::State& state) { SceneSwaps(state, std::nullopt); }
 BENCHMARK(BM_SceneSwap)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SceneSwapRace(benchmark::State& state) { SceneSwaps(state, 2837461923u); }
+BENCHMARK(BM_SceneSwapRace)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_BonusRoadTransfer(benchmark::State& state) {
     TrackWorld w;

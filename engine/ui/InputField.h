@@ -1,7 +1,8 @@
 // InputField: a one-line text box. A click gives it the focus; while focused it takes the text typed
 // (Input::inputString(): backspace removes the last character, Return ends the edit), shows it in its
 // text component and a blinking caret, and hides the placeholder (the hint with its own colour) while
-// there is text. Ends editing on Return or when something else is pressed, firing onEndEdit.
+// there is text. Ends editing on Return, when something else is pressed or when the field is
+// switched off (its page or dialog closed while typing), firing onEndEdit: what was typed is kept.
 #pragma once
 
 #include <string>
@@ -58,8 +59,7 @@ class InputField : public PointerHandler {
         return problem.empty() ? CheckAll(onEndEdit, "onEndEdit") : problem;
     }
     void Update() override;
-    // A field switched off (its dialog closed) drops the focus without firing onEndEdit.
-    void OnDisable() override { ReleaseFocus(); }
+    void OnDisable() override { DeactivateInputField(); }
     void OnDestroy() override;
 
     bool AcceptsPress() const override { return true; }

@@ -46,12 +46,13 @@ bool SegmentHitsBox(const fl::Vec3& a, const fl::Vec3& b, const fl::Bounds& box)
     return true;
 }
 
-// The HUD's panels over the play: the score, coins, multiplier, pause button and the best-score
-// badge, where shown.
+// The HUD's panels over the play: the score, coins, multiplier, pause button, the best-score
+// badge and the mission's progress, where shown.
 void HudRects(std::vector<fl::ui::UiRect>& out) {
     out.clear();
     for (const char* path :
-         {"UI/Play/Score", "UI/Play/Coins", "UI/Play/Multiplier", "UI/Play/Pause", "UI/Play/HighScoreNow"}) {
+         {"UI/Play/Score", "UI/Play/Coins", "UI/Play/Multiplier", "UI/Play/Pause", "UI/Play/HighScoreNow",
+          "UI/Play/PanelMissions"}) {
         const fl::GameObject* g = fl::World::Current().Find(path);
         if (!g || !g->activeInHierarchy()) continue;
         if (const auto* rt = g->GetComponent<fl::ui::RectTransform>(); rt && rt->laidOut())

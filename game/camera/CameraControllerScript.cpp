@@ -185,15 +185,11 @@ void CameraControllerScript::RunShake() {
     shakeOffset_ = offset;
 }
 
-void CameraControllerScript::LateUpdate() {
-    RunShake();
-    fl::GameObject* followed = objectFollow.Get();
-    if (!mesStartFollow || !followed || !allowFollow) return;
-    ApplyAspect(false);
-    fl::Vec3 target = followed->transform().position();
-    // Only a share of the runner's sideways moves: the other lanes stay in view.
+// Only a share of the runner's sideways moves: the other lanes stay in view.
+fl::Vec3 CameraControllerScript::FollowPoint(const fl::GameObject& followed) const {
+    fl::Vec3 target = followed.transform().position();
     target.x *= followSide;
-    fl::Vec3 offset = AdaptedOffset(target.y, HeightAdaptationApplies(*followed));
+    fl::Vec3 offset = AdaptedOffset(target.y, HeightAdaptationApplies(followed));
     // A roof (a tunnel's) over the stretch from the camera to a little ahead of the runner keeps
     // the camera below it: from above, the roof hid the runner, and it comes in before the runner
     // is under it. Flights leave tunnels out.
@@ -206,9 +202,24 @@ void CameraControllerScript::LateUpdate() {
                 offset.y = std::min(offset.y, hit.point.y - kBelowRoof - target.y);
         }
     }
+    return target + offset;
+}
+
+void CameraControllerScript::CutToFollowed() {
+    const fl::GameObject* followed = objectFollow.Get();
+    if (!mesStartFollow || !followed) return;
+    transform().SetPosition(FollowPoint(*followed) + shakeOffset_);
+    velocityPoint = fl::Vec3(0);
+}
+
+void CameraControllerScript::LateUpdate() {
+    RunShake();
+    fl::GameObject* followed = objectFollow.Get();
+    if (!mesStartFollow || !followed || !allowFollow) return;
+    ApplyAspect(false);
     const float dt = fl::Time::deltaTime();
     const fl::Vec3 position =
-        SmoothDamp(transform().position() - shakeOffset_, target + offset, velocityPoint, timeFollow, dt);
+        SmoothDamp(transform().position() - shakeOffset_, FollowPoint(*followed), velocityPoint, timeFollow, dt);
     transform().SetPosition(position + shakeOffset_);
     const fl::Vec3 angleTarget = followed->transform().eulerAngles() + deltaAngle;
     fl::Vec3 angles;

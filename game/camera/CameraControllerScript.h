@@ -83,6 +83,9 @@ class CameraControllerScript : public fl::Component {
     void ResetDeltaPoint() { deltaPoint = originDeltaPoint; }
     void UpdateDeltaPoint(fl::Vec3 addMore) { deltaPoint += addMore; }
     void SetObjectFollow(fl::GameObject* newObject) { objectFollow = newObject; }
+    // The camera jumps to where it would settle behind the runner, with no smoothing: for a runner
+    // put somewhere else while a screen effect covers the play.
+    void CutToFollowed();
     // Lowers the pitch by `degrees`, not below 0 (flights and the balloon while they climb).
     void LowerPitch(float degrees);
     // A crash's jolt: the camera shakes by up to `strength` units, dying away over `seconds`, and
@@ -95,6 +98,9 @@ class CameraControllerScript : public fl::Component {
 
     // The follow offset for a followed object at height `h` (the roof adaptation applied when asked).
     fl::Vec3 AdaptedOffset(float h, bool adapt) const;
+    // Where the camera settles behind `followed`: a share of its sideways moves, the offset, and
+    // under any roof ahead.
+    fl::Vec3 FollowPoint(const fl::GameObject& followed) const;
     // The camera's own angles as the follow smooths them (degrees, never read back from rotation).
     const fl::Vec3& currentAngles() const { return currentAngle_; }
 

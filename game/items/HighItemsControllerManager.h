@@ -3,11 +3,14 @@
 // it owns the small pools of sparkle and pick-up effects.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/items/ItemHooks.h"
 
 namespace fl {
 class GameObject;
@@ -74,8 +77,28 @@ class HighItemsControllerManager : public fl::Component {
     void LayNextCoin();
     void LayItems();
     void StartNewLine(bool changeLane);
-    // Activates `object` at (x, height, far), rolls it and lets it travel with the piece furthest ahead.
-    void Place(fl::GameObject& object, float x);
+    // Activates `object` at (x, height, z), rolls it (from `key` on a race's track) and lets it
+    // travel with the piece furthest ahead.
+    void Place(fl::GameObject& object, float x, float z, std::optional<std::uint64_t> key = std::nullopt);
+    void Place(fl::GameObject& object, float x) { Place(object, x, farMaxItems); }
+
+    // A race's sky: the lines stand along the race's track, a coin every `distance` units from its
+    // start, the lines' lengths and lanes and their items drawn from the seed line by line, so a
+    // runner who flies over a stretch meets what the other racer meets there.
+    struct RaceLine {
+        int first = 0;  // its first coin's place along the track, in coin spacings
+        int length = 0;
+        int lane = 0;
+        int prevLane = 0;
+    };
+    void LayRaceSky(const RaceTrackPoint& at);
+    // The line that holds coin place `slot` (extending the race's lines up to it).
+    int RaceLineAt(std::uint32_t seed, int slot);
+    void LayRaceItems(std::uint64_t lineKey, int lane, float z);
+    std::vector<RaceLine> raceLines_;
+    std::uint32_t raceLinesSeed_ = 0;
+    static constexpr int kNoSlot = -1000000;
+    int raceLastSlot_ = kNoSlot;  // the last coin place laid in this flight
     fl::GameObject* LastShownPiece();
     void PlayEat(const std::vector<fl::Ref<fl::GameObject>>& pool, const fl::Vec3& point, bool coin);
     static fl::ParticleSystem* FirstChildParticles(fl::GameObject& effect);

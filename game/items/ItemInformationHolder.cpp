@@ -2,7 +2,6 @@
 #include "game/items/ItemInformationHolder.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "game/items/HighItemsControllerManager.h"
@@ -54,7 +53,7 @@ void ItemInformationHolder::CallStart() {
     if ((MC::useRocket || MC::useCable) && !heightItem) return Hide();
     if (typeItem == TypeItems::missions && MC::dataMissionsUse.empty()) return Hide();
     if (typeItem == TypeItems::challenge && MC::dataChallengeUse.empty()) return Hide();
-    if (fl::Random::Range(0, 100) < percentShow) {
+    if (draws.Roll(0, 100) < percentShow) {
         if (!ShowAfterRoll()) return Hide();
         startNow = true;
         return;

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/core/ModulesController.h"
+#include "game/items/PlacementDraws.h"
 
 namespace fl {
 class GameObject;
@@ -48,6 +49,8 @@ public:
         v.Method("ResetItem", &ItemInformationHolder::ResetItem);
     }
 
+    // Where the roll takes its chance (keyed by its piece on a race's track).
+    PlacementDraws draws;
     // A magnet pulling this coin (set and cleared by the magnet).
     bool pulledByMagnet = false;
 

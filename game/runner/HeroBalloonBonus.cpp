@@ -30,6 +30,7 @@ using K = TypeAniRun;
 namespace {
 
 constexpr const char* kEffectShown = "BGEffectBonusRoadShow";
+constexpr float kBalloonFallFollow = 0.05f;  // the camera's smoothing time while the balloon falls
 
 void OpenEffect() {
     fl::GameObject* panel = MC::panelBGEffectBonus.Get();
@@ -138,12 +139,18 @@ void HeroControllerScript::SetFallBalloon() {
     isFlying = false;
     mesFlyBalloon = false;
     SetRigibodyNormal();
-    if (auto* cam = Camera()) cam->ResetDeltaPoint();
+    // The fall is fast: a camera smoothing as usual drops behind and loses the runner below the
+    // screen's edge, on a wide screen most of all.
+    if (auto* cam = Camera()) {
+        cam->ResetDeltaPoint();
+        cam->timeFollow = kBalloonFallFollow;
+    }
 }
 
 void HeroControllerScript::LandBalloon(fl::GameObject* touched) {
     HandleOnTerrain();
     CallAniNew(aniMoveDown, K::balloonDown, false, 1);
+    if (auto* cam = Camera()) cam->ResetTimeFollow();
     if (fl::GameObject* balloon = myHotAirBalloon.Get()) {
         // It stays behind with the street the runner landed on, and goes a little later. The destroy
         // is the world's own, so a crash cancelling the runner's delayed calls cannot leave it on a
@@ -279,7 +286,12 @@ void HeroControllerScript::CheckEffectBonusDone() {
         if (RunnerHooks::chaserShown) RunnerHooks::chaserShown();
         Invoke(&HeroControllerScript::UpdateFarEnemy, static_cast<float>(MC::timeFarEnemy));
     }
-    if (auto* cam = Camera()) cam->timeFollow = cam->originTimeFollow;
+    // The runner was put high over the street while the effect covers the screen: the camera cuts
+    // there too instead of sweeping up after it.
+    if (auto* cam = Camera()) {
+        cam->ResetTimeFollow();
+        cam->CutToFollowed();
+    }
     NewSceneBelow();
     MC::runAffterDownBonus = true;
     PlayLoopAtCamera(MC::audioBackgrond);

@@ -2,7 +2,6 @@
 #include "game/track/BarrierControllerScript.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "game/core/ModulesController.h"
 #include "game/items/ItemInformationHolder.h"
 
@@ -20,7 +19,7 @@ void BarrierControllerScript::Hide() {
 void BarrierControllerScript::CallStart() {
     if (MC::gameGuide == "YES" || !MayShowOutsidePlay(NearEdge())) return Hide();
     if ((MC::useRocket || MC::useCable) && lengthBarrier <= 3) return Hide();
-    if (fl::Random::Range(0, 100) < percentShow) {
+    if (draws.Roll(0, 100) < percentShow) {
         if (listLights) listLights->SetActive(false);
         statusPlay = false;
         startNow = true;
@@ -48,7 +47,7 @@ void BarrierControllerScript::DecideHorn() {
     if (!hero) return;
     const fl::Vec3 d = hero->transform().position() - transform().position();
     if (std::abs(d.y) >= 7 || std::abs(d.x) >= 5) return;
-    if (fl::Random::Range(0, 100) >= percentPlay) return;
+    if (draws.Next(0, 100) >= percentPlay) return;
     if (audioHorn) MC::PlayAudioClipFree(audioHorn, false);
     if (listLights) listLights->SetActive(true);
 }

@@ -7,6 +7,7 @@
 #include "engine/content/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/items/PlacementDraws.h"
 
 namespace fl {
 class GameObject;
@@ -27,6 +28,8 @@ public:
     float distancePlay = 70;
     bool statusPlay = false;
     bool startNow = false;
+    // Where the roll and the horn take their chances (keyed by its piece on a race's track).
+    PlacementDraws draws;
 
     // The roll.
     void CallStart();

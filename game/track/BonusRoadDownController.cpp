@@ -3,7 +3,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Random.h"
 #include "engine/physics/Collision.h"
 #include "engine/time/Time.h"
 
@@ -23,8 +22,12 @@ void BonusRoadDownController::OnEnable() {
 
 void BonusRoadDownController::OnCollisionEnter(const fl::Collision& collision) {
     if (statusRun || !collision.gameObject) return;
-    if (fl::Random::Range(0, 100) >= percentPlay) return;  // a failed draw leaves it for a later contact
-    if (collision.gameObject->layer() != fl::Layers::NameToLayer("KVR-Hero")) return;
+    const bool runner = collision.gameObject->layer() == fl::Layers::NameToLayer("KVR-Hero");
+    // On a race's track only the runner's contacts draw: other bodies touching the platform first
+    // cannot change what it does to the runner.
+    if (draws.keyed() && !runner) return;
+    if (draws.Next(0, 100) >= percentPlay) return;  // a failed draw leaves it for a later contact
+    if (!runner) return;
     statusRun = true;
     runStart = 0;
     startRunStart = true;
@@ -58,7 +61,7 @@ void BonusRoadDownController::Update() {
         }
         if (Reached(runEnd, timeDownEnd)) {
             startRunEnd = false;
-            Invoke(&BonusRoadDownController::StartTrap, fl::Random::Range(timeFall.x, timeFall.y));
+            Invoke(&BonusRoadDownController::StartTrap, draws.Next(timeFall.x, timeFall.y));
         }
     } else if (startRunTrap) {
         if (!Reached(runTrap, timeDownTrap)) {

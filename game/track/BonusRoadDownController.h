@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/items/PlacementDraws.h"
 
 namespace fl {
 class GameObject;
@@ -22,6 +23,9 @@ public:
     bool statusRun = false;
     float runStart = 0, runEnd = 0, runTrap = 0;
     bool startRunStart = false, startRunEnd = false, startRunTrap = false;
+    // Where the trigger and the pause before the drop take their chances (keyed by its piece on a
+    // race's track).
+    PlacementDraws draws;
 
     void OnEnable() override;
     void OnCollisionEnter(const fl::Collision& collision) override;

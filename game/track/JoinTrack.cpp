@@ -19,6 +19,13 @@ void JoinTrack() {
         if (!track || track->listShowTerrain.empty()) return nullptr;
         return track->listShowTerrain.back().Get();
     };
+    ItemHooks::raceTrackAt = [](float z) -> std::optional<RaceTrackPoint> {
+        const TerrainController* track = TerrainController::Main();
+        if (!track || !track->RaceSeed()) return std::nullopt;
+        const std::optional<double> distance = track->RaceDistanceAt(z);
+        if (!distance) return std::nullopt;
+        return RaceTrackPoint{*track->RaceSeed(), *distance};
+    };
 }
 
 }  // namespace game

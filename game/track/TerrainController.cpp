@@ -2,10 +2,12 @@
 #include "game/track/TerrainController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "game/items/PlacementDraws.h"
 #include "game/core/ModulesController.h"
 #include "game/track/CreatePoolTerrainsController.h"
 #include "game/track/TerrainInformationHandler.h"
@@ -15,6 +17,10 @@ namespace game {
 using MC = ModulesController;
 
 namespace {
+
+// What the race's draws are keyed by, besides the seed: a piece and what stands on it, a scene choice.
+constexpr std::uint64_t kRacePieces = 0x7069656365ULL;
+constexpr std::uint64_t kRaceScenes = 0x7363656e65ULL;
 
 std::vector<std::string> SplitCodes(const std::string& joined) {
     std::vector<std::string> codes;
@@ -89,11 +95,22 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     if (MC::gameGuide == "YES" && runCodeTerrain >= maxShowTerrainFront) runCodeTerrain = 0;
 
     const int i = runCodeTerrain;
+    // On a race's track the piece's draws, and those of everything on it, are keyed by its place in
+    // the race's order of pieces: nothing a runner does moves them.
+    std::optional<std::uint64_t> raceKey;
+    if (raceSeed_) raceKey = KeyedDraw::Mix(KeyedDraw::Mix(*raceSeed_, kRacePieces), racePieces_);
     fl::GameObject* chosen = scene[i].Get();
     if (runFront == 1)
-        if (fl::GameObject* sub = ChooseSubstitute(i)) chosen = sub;
+        if (fl::GameObject* sub = ChooseSubstitute(i, raceKey)) chosen = sub;
     if (!chosen) return;
     TerrainInformationHandler* info = chosen->GetComponent<TerrainInformationHandler>();
+    info->KeyContents(raceKey);
+    if (raceSeed_) {
+        ++racePieces_;
+        raceLast_ = chosen;
+        raceLastFrom_ = raceLength_;
+        raceLength_ += info->lengthTerrain;
+    }
 
     float z = pointCodeTerrain;
     if (!listShowTerrain.empty() && listShowTerrain.back()) {
@@ -109,7 +126,7 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     runCodeTerrain += runFront;
 }
 
-fl::GameObject* TerrainController::ChooseSubstitute(int i) {
+fl::GameObject* TerrainController::ChooseSubstitute(int i, std::optional<std::uint64_t> raceKey) {
     const auto& scene = SceneInstances();
     const TerrainInformationHandler* info = Info(scene[i]);
     if (!info) return nullptr;
@@ -122,8 +139,15 @@ fl::GameObject* TerrainController::ChooseSubstitute(int i) {
             k = it == ran.end() ? -1 : static_cast<int>(it - ran.begin());
         }
         listCodeTerrain = JoinCodes(codes, 1);  // the first code is spent, matched or not
-    } else if (DrawChoice(0, 100) < SubstituteChance(*info) && !ran.empty()) {
-        k = DrawChoice(0, static_cast<int>(ran.size()));
+    } else if (raceKey) {
+        // Both draws are the piece's whatever the chance: its density follows the distance run,
+        // not the clock, so a runner held back or boosted meets the same pieces.
+        const std::uint64_t own = KeyedDraw::Mix(*raceKey, 0);  // the piece's slot; its contents have the others
+        const int r = KeyedDraw::Range(own, 0, 0, 100);
+        const int pick = KeyedDraw::Range(own, 1, 0, static_cast<int>(ran.size()));
+        if (r < SubstituteChance(*info, RaceSpeedAt(raceLength_)) && !ran.empty()) k = pick;
+    } else if (fl::Random::Range(0, 100) < SubstituteChance(*info) && !ran.empty()) {
+        k = fl::Random::Range(0, static_cast<int>(ran.size()));
     }
     if (k < 0) return nullptr;
     const int n = static_cast<int>(scene.size());
@@ -162,13 +186,16 @@ void TerrainController::ResetTerrain() {
     maxShowTerrainFront = originMaxShowFront;
     maxShowTerrainBack = originMaxShowBack;
     if (freshStart_) {
-        freshStart_ = false;  // the race's stream stays seeded for this run
+        freshStart_ = false;  // the race's draws stay seeded for this run
+        racePieces_ = 0;
+        raceSceneDraws_ = 0;
+        raceLength_ = 0;
         indexScenesNow = 0;
         runCodeTerrain = 0;
         pointCodeTerrain = 0;
         listCodeTerrain.clear();
     } else {
-        choiceStream_.reset();
+        raceSeed_.reset();
         indexScenesNow = MC::indexTypeTerrain;
         runCodeTerrain = MC::indexRunTerrain;
         pointCodeTerrain = MC::pointRunTerrain;
@@ -196,17 +223,35 @@ void TerrainController::ResetTerrain() {
 }
 
 void TerrainController::StartFreshWithSeed(std::uint32_t seed) {
-    choiceStream_.emplace(seed);
+    raceSeed_ = seed;
     freshStart_ = true;
     MC::pointHeroTerrain = 0;  // the first piece's ground
 }
 
 int TerrainController::DrawChoice(int lo, int hi) {
-    if (!choiceStream_) return fl::Random::Range(lo, hi);
-    if (hi <= lo) return lo;
-    // mt19937's sequence is fixed by the standard, and so is this reduction: both racers' games
-    // draw the same choices from the same seed.
-    return lo + static_cast<int>((*choiceStream_)() % static_cast<std::uint32_t>(hi - lo));
+    if (!raceSeed_) return fl::Random::Range(lo, hi);
+    // The draws are plain integer arithmetic on the seed: both racers' games draw the same choices.
+    return KeyedDraw::Range(KeyedDraw::Mix(*raceSeed_, kRaceScenes), raceSceneDraws_++, lo, hi);
+}
+
+std::optional<double> TerrainController::RaceDistanceAt(float z) const {
+    if (!raceSeed_ || runFront != 1 || listShowTerrain.empty()) return std::nullopt;
+    const fl::GameObject* last = listShowTerrain.back().Get();
+    if (!last || last != raceLast_.Get()) return std::nullopt;
+    const TerrainInformationHandler* info = last->GetComponent<TerrainInformationHandler>();
+    if (!info) return std::nullopt;
+    const float nearEnd = last->transform().position().z - info->lengthTerrain / 2;
+    return raceLastFrom_ + static_cast<double>(z - nearEnd);
+}
+
+float TerrainController::RaceSpeedAt(double length) const {
+    // The speed rises by stepSpeedMove every timeChangeSpeed seconds while the track moves
+    // numEditSpeed units per second per unit of speed: v dv = (step / interval / numEditSpeed) dz.
+    const double v0 = speedGameStart;
+    if (timeChangeSpeed <= 0 || numEditSpeed <= 0) return speedGameStart;
+    const double a = static_cast<double>(stepSpeedMove) / timeChangeSpeed;
+    const double v = std::sqrt(v0 * v0 + 2 * a * std::max(length, 0.0) / numEditSpeed);
+    return static_cast<float>(std::min(v, static_cast<double>(MC::maxSpeedGame)));
 }
 
 void TerrainController::SetNewScene(int indexScene) {
@@ -279,8 +324,12 @@ void TerrainController::UpdateSpeedMap() {
 }
 
 int TerrainController::SubstituteChance(const TerrainInformationHandler& info) const {
+    return SubstituteChance(info, MC::speedGame);
+}
+
+int TerrainController::SubstituteChance(const TerrainInformationHandler& info, float speed) const {
     const float range = MC::maxSpeedGame - speedGameStart;
-    const float t = range > 0 ? std::clamp((MC::speedGame - speedGameStart) / range, 0.0f, 1.0f) : 0.0f;
+    const float t = range > 0 ? std::clamp((speed - speedGameStart) / range, 0.0f, 1.0f) : 0.0f;
     return static_cast<int>(std::lround(static_cast<float>(info.percentRan) +
                                         static_cast<float>(info.percentRanTop - info.percentRan) * t));
 }

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -61,13 +60,24 @@ class TerrainController : public fl::Component {
 
     void ResetTerrain();
     // An online race: the next ResetTerrain starts the track at its first scene's first piece,
-    // whatever the snapshot of the last run, and until the one after it the track's choices (the
-    // substitute pieces, the scene after a balloon ride or a bonus road) come from a stream of
-    // their own seeded with `seed`, so both racers meet the same pieces whatever each one does.
+    // whatever the snapshot of the last run, and until the one after it everything the track puts
+    // in front of the runner is drawn from `seed`: the substitute pieces and what stands on every
+    // piece (keyed by the piece's place in the race's order of pieces), the sky lines of a flight
+    // (keyed by where they stand along the race's track) and the scene after a balloon ride or a
+    // bonus road (keyed by how many such choices came before). Both racers so meet the same track
+    // whatever each one does.
     void StartFreshWithSeed(std::uint32_t seed);
-    // A track choice from lo up to but not including hi: the race's stream when one is seeded,
-    // else the game's.
+    // A scene choice from lo up to but not including hi: the race's next one when a race is
+    // seeded, else the game's.
     int DrawChoice(int lo, int hi);
+    // The race's seed while a race's track runs.
+    std::optional<std::uint32_t> RaceSeed() const { return raceSeed_; }
+    // On a race's track running forward: how far along it (from its first piece's near end) world
+    // z lies; nothing otherwise.
+    std::optional<double> RaceDistanceAt(float z) const;
+    // On a race's track: the speed a run has when it has come `length` units along it without
+    // stumbles or boosts (the ramp of UpdateSpeedMap, seen by distance rather than by time).
+    float RaceSpeedAt(double length) const;
     void AddNewTerrain(bool handleSafe);
     void SetNewScene(int indexScene);
     void SetBonusScene();
@@ -77,6 +87,7 @@ class TerrainController : public fl::Component {
     // A piece's chance of showing a substitute now: from its percentRan at the start speed to its
     // percentRanTop at the top speed, so the denser patterns come more often as the run speeds up.
     int SubstituteChance(const TerrainInformationHandler& info) const;
+    int SubstituteChance(const TerrainInformationHandler& info, float speed) const;
     void UpdateSpeedBack();
     // Shows the badge for a beaten target score (the picture stays the panel's, the text is given).
     void CreateEffectAvatar(const std::string& text);
@@ -119,7 +130,7 @@ class TerrainController : public fl::Component {
   private:
     static TerrainInformationHandler* Info(const fl::Ref<fl::GameObject>& piece);
     CreatePoolTerrainsController* Pool();
-    fl::GameObject* ChooseSubstitute(int i);
+    fl::GameObject* ChooseSubstitute(int i, std::optional<std::uint64_t> raceKey);
     void ReverseBonusRoad(bool handleSafe);
     void ClearShown();
     int DrawNewScene();
@@ -128,7 +139,12 @@ class TerrainController : public fl::Component {
     void ShowScore();
     float GroundNear() const;
     std::vector<fl::Ref<fl::GameObject>> noInstances_;
-    std::optional<std::mt19937> choiceStream_;
+    std::optional<std::uint32_t> raceSeed_;
+    std::uint32_t racePieces_ = 0;      // pieces chained on the race's track so far
+    std::uint32_t raceSceneDraws_ = 0;  // scene choices drawn on it so far
+    double raceLength_ = 0;             // length of the pieces chained on it so far
+    fl::Ref<fl::GameObject> raceLast_;  // the piece chained last on it, and where its near end lies
+    double raceLastFrom_ = 0;
     bool freshStart_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "game/core/ModulesController.h"
 #include "game/items/ItemInformationHolder.h"
 #include "game/track/BarrierControllerScript.h"
+#include "game/track/BonusRoadDownController.h"
 
 namespace game {
 
@@ -23,6 +24,13 @@ void AppendGrandChildren(const fl::Ref<fl::GameObject>& parent, std::vector<fl::
     if (!parent) return;
     for (auto& row : parent->children())
         for (auto& coin : row->children()) out.emplace_back(coin.get());
+}
+
+template <class T>
+void CollectDrawing(const fl::GameObject& root, std::vector<fl::Ref<T>>& out) {
+    std::vector<T*> found;
+    root.GetComponentsInChildren(found, true);
+    out.assign(found.begin(), found.end());
 }
 
 }  // namespace
@@ -50,6 +58,28 @@ void TerrainInformationHandler::GetStart() {
     listOriginPointInsteads.clear();
     for (auto& d : listDisplays) listOriginPointDisplays.push_back(d->transform().localPosition());
     for (auto& i : listInsteads) listOriginPointInsteads.push_back(i->transform().localPosition());
+    CollectDrawing(gameObject(), drawingBarriers_);
+    CollectDrawing(gameObject(), drawingItems_);
+    CollectDrawing(gameObject(), drawingPlatforms_);
+}
+
+void TerrainInformationHandler::KeyContents(std::optional<std::uint64_t> key) {
+    if (!key && !contentsKeyed_) return;  // outside races nothing was ever keyed
+    contentsKeyed_ = key.has_value();
+    std::uint64_t slot = 0;  // slot 0 is the piece's own (its substitute); the contents count from 1
+    auto apply = [&](auto& list) {
+        for (auto& ref : list) {
+            ++slot;
+            if (!ref) continue;
+            if (key)
+                ref->draws.Key(KeyedDraw::Mix(*key, slot));
+            else
+                ref->draws.Unkey();
+        }
+    };
+    apply(drawingBarriers_);
+    apply(drawingItems_);
+    apply(drawingPlatforms_);
 }
 
 void TerrainInformationHandler::ResetInstead(fl::GameObject& object, const fl::Vec3& origin) {

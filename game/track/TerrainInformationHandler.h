@@ -3,6 +3,8 @@
 // piece is chained, at once or spread over a few frames.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ class GameObject;
 }
 
 namespace game {
+
+class BarrierControllerScript;
+class BonusRoadDownController;
+class ItemInformationHolder;
 
 class TerrainInformationHandler : public fl::Component {
 public:
@@ -44,6 +50,10 @@ public:
     void GetStart();
     // Puts the contents back and rolls them; spread over the next frames when handleSafe.
     void Restart(bool handleSafe);
+    // Where the contents take their chances at the coming rolls: with a key (a race's track), each
+    // obstacle, pick-up and platform on the piece, alternatives included, draws from the key and its
+    // own place on the piece; without one, from the game's random stream.
+    void KeyContents(std::optional<std::uint64_t> key);
     void Update() override;
 
     template <class V>
@@ -65,6 +75,11 @@ public:
     }
 
 private:
+    // Every object on the piece that draws, in the piece's own order (set up once).
+    std::vector<fl::Ref<BarrierControllerScript>> drawingBarriers_;
+    std::vector<fl::Ref<ItemInformationHolder>> drawingItems_;
+    std::vector<fl::Ref<BonusRoadDownController>> drawingPlatforms_;
+    bool contentsKeyed_ = false;
     static void ResetInstead(fl::GameObject& object, const fl::Vec3& origin);
     static void ResetDisplay(fl::GameObject& object, const fl::Vec3& origin);
     // One step of the spread reset; false once the reset has finished.

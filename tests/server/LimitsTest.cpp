@@ -64,6 +64,24 @@ TEST_F(LimitsTest, SlowAndIdleConnectionsAreClosed) {
     EXPECT_TRUE(server_->WaitForLogLine("too slow", kPatience));
 }
 
+TEST_F(LimitsTest, APostWaitingForTheWriterLongerThanTheRequestTimeoutIsStillAnswered) {
+    // The timeout bounds receiving a request and writing its answer, not the wait for the disk.
+    Start([](ServerOptions& o) { o.limits.timeout = std::chrono::milliseconds(200); });
+    sqlite3* holder = nullptr;  // the database's write lock keeps the post waiting until let go
+    ASSERT_EQ(sqlite3_open(database_.Location().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    TestClient client(Port());
+    const std::string form = PlayerPost{}.Form();
+    ASSERT_TRUE(client.Send("POST /PostScoreFL.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                            std::to_string(form.size()) + "\r\n\r\n" + form));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // five timeouts
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    const auto reply = client.ReadReply(kPatience);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "Done");
+}
+
 TEST_F(LimitsTest, RequestsPerAddressAreRateLimited) {
     // A refill this slow never adds a token during the test: exactly the burst gets through.
     Start([](ServerOptions& o) {

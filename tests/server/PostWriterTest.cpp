@@ -1,12 +1,14 @@
 // The writer over a real SQLite file: a post is answered Done only after a sync of the log that
-// began after the post's commit returned, and a failing sync answers the posts it covered as failed
-// and stops the writer. The storage is the real one, watched (and for the failure case made to
+// began after the post's commit returned, a commit made while a sync hangs gets a sync of its own
+// without waiting for it, and a failing sync answers the posts it covered as failed and stops the
+// writer. The storage is the real one, watched (and for the failure case made to
 // fail its sync) through a thin wrapper.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -25,6 +27,7 @@ class WatchedStorage final : public Storage {
 
     std::atomic<bool> failSyncs{false};
     std::atomic<int> syncs{0};
+    std::function<void(int)> beforeSync;  // given the sync's number (from 1); set before the writer starts
 
     // The number of the commit that stored the id's latest post, and the last commit a finished
     // sync covered.
@@ -56,10 +59,14 @@ class WatchedStorage final : public Storage {
     bool DeferSyncs() override { return real_.DeferSyncs(); }
     void SyncCommits() override {
         const int covers = commits_;  // every commit that has returned before the sync begins
-        ++syncs;
+        const int number = ++syncs;
+        if (beforeSync) beforeSync(number);
         if (failSyncs) throw StorageError("the disk is gone");
         real_.SyncCommits();
-        syncedThrough_ = std::max(syncedThrough_.load(), covers);
+        // Syncs run side by side: keep the largest commit any finished sync covered.
+        int seen = syncedThrough_.load();
+        while (seen < covers && !syncedThrough_.compare_exchange_weak(seen, covers)) {
+        }
     }
     TopLists ReadTopLists(int limit) override { return real_.ReadTopLists(limit); }
     std::uint64_t DataVersion() override { return real_.DataVersion(); }
@@ -110,6 +117,40 @@ TEST(PostWriter, APostIsDoneOnlyOnceASyncBegunAfterItsCommitHasReturned) {
     EXPECT_GT(storage.syncs, 0);
     auto check = OpenStorage(database.Location());
     EXPECT_TRUE(check->FindPlayer("p3-499"));
+}
+
+// A post committed while the sync before it hangs on the disk gets a sync of its own at once: it is
+// answered (durably) before the slow sync returns, instead of waiting for it and then for another.
+TEST(PostWriter, ACommitMadeDuringASlowSyncIsSyncedWithoutWaitingForIt) {
+    test::TestDatabase database(test::Backend::Sqlite);
+    auto owned = std::make_unique<WatchedStorage>(database.Location());
+    WatchedStorage& storage = *owned;
+    std::promise<void> slowSyncBegan;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    storage.beforeSync = [&](int number) {
+        if (number != 1) return;
+        slowSyncBegan.set_value();
+        released.wait_for(std::chrono::seconds(20));
+    };
+    ServerLog log([](std::string_view) {});
+    PostWriter writer(std::move(owned), log, 100000, {});
+    std::promise<PostOutcome> first;
+    std::promise<PostOutcome> second;
+    ASSERT_TRUE(writer.Submit(Post("slow"), [&](PostOutcome o) { first.set_value(o); }));
+    slowSyncBegan.get_future().wait();
+    ASSERT_TRUE(writer.Submit(Post("beside"), [&](PostOutcome o) { second.set_value(o); }));
+    auto secondAnswer = second.get_future();
+    ASSERT_EQ(secondAnswer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the second post waited for the slow sync";
+    EXPECT_EQ(secondAnswer.get(), PostOutcome::Done);
+    EXPECT_GE(storage.SyncedThrough(), storage.CommitOf("beside"));
+    auto firstAnswer = first.get_future();
+    EXPECT_EQ(firstAnswer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+        << "answered before its sync returned";
+    release.set_value();
+    EXPECT_EQ(firstAnswer.get(), PostOutcome::Done);
+    writer.Stop();
 }
 
 TEST(PostWriter, AFailedSyncAnswersItsPostsFailedAndStopsTheWriter) {

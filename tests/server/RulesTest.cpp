@@ -1,6 +1,9 @@
 // Input cleaning, form decoding, request classification, the score rules, offers and ranking text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "server/FormFields.h"
 #include "server/InputRules.h"
 #include "server/KeyHash.h"
@@ -217,6 +220,21 @@ TEST(KeyHash, SaltsDifferAndOnlyTheKeyMatches) {
     EXPECT_TRUE(KeyMatches(a.salt, a.hash, "0123456789abcdef"));
     EXPECT_FALSE(KeyMatches(a.salt, a.hash, "0123456789abcdeF"));
     EXPECT_FALSE(KeyMatches(a.salt, "", "0123456789abcdef"));
+}
+
+TEST(KeyHash, SaltsStayDistinctOverManyDrawsAndThreads) {
+    // Salts come from a stock of random bytes each thread refills: none may be handed out twice.
+    std::vector<std::string> salts;
+    const auto draw = [](std::vector<std::string>& into) {
+        for (int i = 0; i < 100; ++i) into.push_back(HashNewKey("0123456789abcdef").salt);
+    };
+    draw(salts);
+    std::vector<std::string> other;
+    std::thread([&] { draw(other); }).join();
+    salts.insert(salts.end(), other.begin(), other.end());
+    for (const std::string& salt : salts) EXPECT_EQ(salt.size(), 16u);
+    std::sort(salts.begin(), salts.end());
+    EXPECT_EQ(std::adjacent_find(salts.begin(), salts.end()), salts.end());
 }
 
 TEST(Offers, DefaultFileLoadsAndRotatesByDay) {

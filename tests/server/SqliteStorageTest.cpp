@@ -2,12 +2,15 @@
 // also while a writer on another connection keeps committing, and never in the middle of its
 // transaction (the writer's thread takes that last step between two transactions); the page size
 // of new and older files; files made with the index by country; the lists' orders kept in memory
-// following commits, rollbacks and another connection writing the file.
+// following commits, rollbacks and another connection writing the file; syncs of the log from
+// several threads at once beside the commits.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
+#include <vector>
 
 #include "server/SqliteStorage.h"
 #include "tests/server/TestServer.h"
@@ -74,6 +77,41 @@ int CountPlayers(sqlite3* db) {
     const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
     sqlite3_finalize(s);
     return count;
+}
+
+// Several threads sync the log at once (each through a descriptor of its own) while the writer
+// keeps committing: every sync succeeds, and the file holds every commit and is whole.
+TEST(SqliteStorage, SyncsFromSeveralThreadsAtOnceBesideTheCommits) {
+    test::TestDatabase database(test::Backend::Sqlite);
+    const std::string path = database.Location();
+    {
+        SqliteStorage writer(path);
+        writer.Migrate();
+        ASSERT_TRUE(writer.DeferSyncs());
+        std::atomic<bool> writing{true};
+        std::atomic<int> syncs{0};
+        std::vector<std::future<void>> syncers;
+        for (int t = 0; t < 3; ++t)
+            syncers.push_back(std::async(std::launch::async, [&] {
+                while (writing) {
+                    writer.SyncCommits();
+                    ++syncs;
+                }
+            }));
+        for (int batch = 0; batch < 200; ++batch) Write(writer, batch * 20, 20);
+        writing = false;
+        for (auto& syncer : syncers) EXPECT_NO_THROW(syncer.get());
+        EXPECT_GT(syncs, 3);
+    }
+    sqlite3* reopened = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reopened), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(reopened, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    EXPECT_EQ(CountPlayers(reopened), 4000);
+    sqlite3_close(reopened);
 }
 
 // The writer's log writes are gathered and written out at the commit; its syncs are left to

@@ -127,6 +127,18 @@ TEST_F(ControlsTest, InputFieldTakesTypingWhileFocused) {
     Tap({20, 20});  // pressing elsewhere ends the edit
     EXPECT_FALSE(field->focused());
     EXPECT_EQ(listener->ended.back(), "-42");
+    // Closing the page while typing ends the edit too: what was typed is not thrown away.
+    Tap({240, 400});
+    Input::TextTyped("7");
+    Frame();
+    box->SetActive(false);
+    EXPECT_FALSE(field->focused());
+    EXPECT_FALSE(Input::textInputWanted());
+    EXPECT_EQ(listener->ended.back(), "-427");
+    const std::size_t ends = listener->ended.size();
+    box->SetActive(true);
+    box->SetActive(false);  // switched off without the focus: no edit to end
+    EXPECT_EQ(listener->ended.size(), ends);
 }
 
 class ScrollTest : public ControlsTest {

@@ -229,6 +229,48 @@ INSTANTIATE_TEST_SUITE_P(Pages, NewBestFramingTest,
                                     (tp.param.crash ? "AfterACrash" : "AsItSetsOff");
                          });
 
+// The results page's panels all show and none covers another at any screen shape: in landscape
+// the boards ran down over PLAY, home and shop, since the page was scaled as if it could spill off
+// the bottom.
+struct ScreenShape {
+    int width, height;
+};
+void PrintTo(const ScreenShape& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+struct ResultsLayoutTest : ResultPagesTest, ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(ResultsLayoutTest, EveryPanelIsOnScreenAndClearOfTheOthers) {
+    game.config.virtualWidth = GetParam().width;
+    game.config.virtualHeight = GetParam().height;
+    ASSERT_TRUE(game.Launch());
+    EndRun(300, 12, 0, 1000);
+    ASSERT_TRUE(game.Shown("Pages/Results"));
+    const char* const panels[] = {"Keys", "Coins", "Score", "DoubleCoin", "Boards", "Home", "Play", "Shop"};
+    std::vector<fl::ui::UiRect> rects;
+    for (const char* name : panels) {
+        const fl::GameObject* panel = game.Find((std::string("Pages/Results/Screen/") + name).c_str());
+        ASSERT_TRUE(panel) << name;
+        rects.push_back(panel->GetComponent<fl::ui::RectTransform>()->ScreenRect());
+    }
+    const float w = static_cast<float>(fl::Screen::Width()), h = static_cast<float>(fl::Screen::Height());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_GE(rects[i].min.x, 0) << panels[i];
+        EXPECT_GE(rects[i].min.y, 0) << panels[i];
+        EXPECT_LE(rects[i].max().x, w) << panels[i];
+        EXPECT_LE(rects[i].max().y, h) << panels[i];
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].Overlaps(rects[j])) << panels[i] << " covers " << panels[j];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ResultsLayoutTest,
+                         ::testing::Values(ScreenShape{480, 800}, ScreenShape{432, 960}, ScreenShape{768, 1024},
+                                           ScreenShape{1280, 720}, ScreenShape{2560, 1080}),
+                         [](const auto& tp) {
+                             return std::to_string(tp.param.width) + "x" + std::to_string(tp.param.height);
+                         });
+
 // "Tap to continue" reads over any scene behind the page: its backing panel, over white (the worst
 // case of the bright street and sky), still gives the text a contrast of at least 4.5 to 1.
 TEST_F(ResultPagesTest, TapToContinueStandsOutOverTheScene) {

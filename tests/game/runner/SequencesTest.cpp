@@ -11,6 +11,7 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/autopilot/FramingWatch.h"
 #include "game/camera/CameraControllerScript.h"
 #include "game/camera/ChangeHeightFog.h"
 #include "game/chaser/EnemyControllerScript.h"
@@ -86,6 +87,17 @@ struct SequencesTest : ShippedGameTest {
         return nullptr;
     }
 
+    // Frames in which the camera lost the runner off the screen's edge (or under the HUD).
+    long OffscreenFrames() const {
+        const FramingWatch* watch = game.world->GetSystem<FramingWatch>();
+        return watch ? watch->runnerOffscreenFrames : -1;
+    }
+    // A wide screen: the one that shows least above and below the runner.
+    void Landscape() {
+        game.config.virtualWidth = 1280;
+        game.config.virtualHeight = 720;
+    }
+
     fl::Vec3 Position() const { return MC::mainCharacter->transform().position(); }
     // On the street again after a drop: no rise or fall under way, at street height.
     bool Landed() const {
@@ -134,6 +146,7 @@ TEST_F(SequencesTest, TheBalloonLiftsTheRunnerSwapsTheCityAndLandsItBackInPlay) 
          },
          3, nullptr, true},
     };
+    Landscape();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(StartOn("C14", 16));
@@ -164,13 +177,15 @@ TEST_F(SequencesTest, TheBalloonLiftsTheRunnerSwapsTheCityAndLandsItBackInPlay) 
         EXPECT_NEAR(Position().y, 0, 0.3f) << "landed on the street";
         EXPECT_NEAR(Position().x, 0, 1e-3);
         EXPECT_FALSE(ChangeHeightFog::Main()->enabled());
+        game.Run(0.5);
+        EXPECT_EQ(OffscreenFrames(), 0) << "the camera kept the runner in the frame through the fall";
         fl::Ref<fl::GameObject> left = hero->myHotAirBalloon;
         ASSERT_TRUE(left);
         EXPECT_NE(left->parent(), MC::mainCharacter.Get()) << "the balloon stays behind with the street";
         if (c.board) {
             EXPECT_TRUE(hero->skisNow && hero->skisNow->activeSelf()) << "the board is back underfoot";
         }
-        game.Run(1);  // nothing stands within take-off range of a landing runner
+        game.Run(0.5);  // nothing stands within take-off range of a landing runner
         EXPECT_EQ(MC::statusGame, StatusGame::play) << "the run goes on";
         game.Run(2.5);
         EXPECT_FALSE(left) << "the left balloon is gone";
@@ -186,6 +201,7 @@ TEST_F(SequencesTest, TheBonusRoadStripsThePowerUpsAndEndsOnTheCityAgain) {
     };
     const Case cases[] = {{"every power-up running, ended by a box", false, 2},
                           {"ended by a crash with the chaser near", true, 1}};
+    Landscape();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(StartOn("C15", 12));
@@ -243,6 +259,7 @@ TEST_F(SequencesTest, TheBonusRoadStripsThePowerUpsAndEndsOnTheCityAgain) {
         EXPECT_TRUE(MC::allowUseHoverbike);
         EXPECT_EQ(ChaserShown(), c.chaserDistance <= 1) << "the chaser is back only when he was near";
         ASSERT_TRUE(game.RunUntil([&] { return Landed(); }, 5)) << "lands on the street";
+        EXPECT_EQ(OffscreenFrames(), 0) << "the camera kept the runner in the frame through the drop";
         EXPECT_EQ(hero->numberLaneNew, 0);
         // Back in the run: the street goes on under the runner (what the city holds next is met like
         // any other obstacle; a runner left without input would run into its high barrier a second on).
