@@ -1,6 +1,10 @@
 # fl_warnings(target): the project's warning set, errors when FL_WERROR is on.
 function(fl_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+  # Clang (the browser build's compiler) has no -Wshadow=local.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
   if(FL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -15,19 +15,20 @@ int main(int argc, char** argv) {
     if (const char* page = std::getenv("FERROLANE_PRIVACY_POLICY"); page && *page)
         if (!game::ModulesController::SetPrivacyPolicyAddress(page))
             std::fprintf(stderr, "FERROLANE_PRIVACY_POLICY: not an http:// or https:// address; ignored\n");
-    game::RunOptions options;
+    // Static: the hooks reach them after main has returned in the browser, whose frames come later.
+    static game::RunOptions options;
     options.embedServer = true;  // with no server address named, the game runs its own
     fl::GameHooks hooks;
     hooks.title = "Ferrolane";
     hooks.firstScene = "Loading";
     hooks.flags = game::RunOptionFlags(options);
     hooks.registerComponents = [] { game::RegisterGameComponents(); };
-    fl::World* running = nullptr;  // the app's world, which lives until the statistics are written
-    hooks.onWorldReady = [&options, &running](fl::World& world, const fl::AppConfig&) {
+    static fl::World* running = nullptr;  // the app's world, which lives until the statistics are written
+    hooks.onWorldReady = [](fl::World& world, const fl::AppConfig&) {
         running = &world;
         game::InstallRunSystems(world, options);
     };
-    hooks.extendStats = [&running](nlohmann::json& stats) {
+    hooks.extendStats = [](nlohmann::json& stats) {
         stats["registry"] = game::RegistrySnapshot();
         stats["missions"] = game::MissionsSnapshot();
         if (running) game::AddRunSystemsStats(*running, stats);

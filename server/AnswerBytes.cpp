@@ -17,7 +17,8 @@ void AppendNumber(std::string& out, unsigned long long value) {
 
 }  // namespace
 
-void FormatAnswer(std::string& out, int status, unsigned version, bool keepAlive, std::string_view body) {
+void FormatAnswer(std::string& out, int status, unsigned version, bool keepAlive, std::string_view body,
+                  std::string_view contentType, std::string_view allowOrigin) {
     namespace http = boost::beast::http;
     out.clear();
     out.append("HTTP/");
@@ -29,7 +30,14 @@ void FormatAnswer(std::string& out, int status, unsigned version, bool keepAlive
     out.push_back(' ');
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
     out.append(reason.data(), reason.size());
-    out.append("\r\nContent-Type: text/plain; charset=utf-8\r\n");
+    out.append("\r\nContent-Type: ");
+    out.append(contentType);
+    out.append("\r\n");
+    if (!allowOrigin.empty()) {
+        out.append("Access-Control-Allow-Origin: ");
+        out.append(allowOrigin);
+        out.append("\r\n");
+    }
     // HTTP/1.1 keeps a connection open unless told otherwise, HTTP/1.0 closes it unless told.
     if (version >= 11 && !keepAlive) out.append("Connection: close\r\n");
     if (version < 11 && keepAlive) out.append("Connection: keep-alive\r\n");

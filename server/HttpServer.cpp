@@ -80,6 +80,7 @@ void HttpWorker::PostAnswered() {
 HttpServer::HttpServer(ScoreService& service, ServerLog& log, const ServerOptions& options, RaceHub* races)
     : shared_(std::make_unique<HttpShared>(service, log, options)) {
     shared_->races = races;
+    if (!options.webRoot.empty()) shared_->files.emplace(options.webRoot);
     for (const std::string& proxy : options.trustedProxies)
         shared_->trustedProxies.push_back(ToAddressKey(ParseAddress(proxy, "trusted proxy")));
     const unsigned cores = std::thread::hardware_concurrency();

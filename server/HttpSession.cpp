@@ -285,6 +285,11 @@ void HttpSession::Handle() {
     const RequestParts parts{request.method_string(), request.target(), request[http::field::content_type],
                              request.body()};
     Call call = ClassifyRequest(parts, shared_.options.basePath);
+    // A path that is no script (the only 404 refusal) may be one of the web folder's files.
+    if (const auto* refusal = std::get_if<Refusal>(&call); refusal && refusal->status == 404 && shared_.files) {
+        StaticAnswer file = shared_.files->Answer(request.method_string(), request.target());
+        return Respond(file.status, file.body, file.contentType);
+    }
     if (auto* post = std::get_if<ScorePost>(&call)) return SubmitPost(std::move(*post));
     if (const auto* refusal = std::get_if<Refusal>(&call))
         shared_.log.BadRequest(PeerText(), refusal->reason);
@@ -322,9 +327,9 @@ void HttpSession::Refuse(int status, std::string_view reason, bool close) {
     Respond(status, kNullAnswer);
 }
 
-void HttpSession::Respond(int status, std::string_view body) {
+void HttpSession::Respond(int status, std::string_view body, std::string_view contentType) {
     ReleaseRequestSlot();
-    FormatAnswer(answer_, status, version_, keepAlive_, body);
+    FormatAnswer(answer_, status, version_, keepAlive_, body, contentType, shared_.options.allowOrigin);
     ExpireAfter(shared_.options.limits.timeout);
     asio::async_write(stream_, asio::buffer(answer_),
                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnWrite(error); });

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "server/AnswerBytes.h"
 #include "server/HttpWorker.h"
 #include "server/PostWriter.h"
 
@@ -43,7 +44,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void Handle();
     void SubmitPost(ScorePost post);
     void UpgradeToRace();
-    void Respond(int status, std::string_view body);
+    void Respond(int status, std::string_view body, std::string_view contentType = kPlainText);
     void OnWrite(boost::beast::error_code error);
     void Linger();
     void StartWaiting();

@@ -22,6 +22,7 @@
 #include "server/ScoreService.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/StaticFiles.h"
 #include "server/TopListCache.h"
 
 namespace fl::server {
@@ -49,6 +50,7 @@ struct HttpShared {
     const ServerOptions& options;
     std::vector<AddressKey> trustedProxies;
     RaceHub* races = nullptr;          // the online-race lobby; null: no race endpoint
+    std::optional<StaticFiles> files;  // the --web folder; empty: scripts only
     std::vector<HttpWorker*> workers;  // every request thread's, for asking another one to shed
     std::atomic<bool> stopping{false};
     std::atomic<int> connections{0};

@@ -1,6 +1,8 @@
 // Command-line parsing for ferrolane-server: "--name value" or "--name=value".
 #include "server/ServerOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -42,6 +44,20 @@ std::string BasePath(std::string_view text) {
     return path;
 }
 
+// "*" or one origin as a browser sends it: scheme, host and optional port, nothing after.
+std::string AllowOrigin(std::string_view text) {
+    if (text == "*") return "*";
+    const std::size_t scheme = text.find("://");
+    const std::string_view s = scheme == std::string_view::npos ? "" : text.substr(0, scheme);
+    const std::string_view host = scheme == std::string_view::npos ? "" : text.substr(scheme + 3);
+    const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+    if ((s != "http" && s != "https") || !plain)
+        Bad("--allow-origin", "must be * or an origin such as https://example.org:8443");
+    return std::string(text);
+}
+
 void Apply(std::string_view name, std::string_view value, CommandLine& line) {
     ServerOptions& o = line.options;
     ServerLimits& l = o.limits;
@@ -78,6 +94,10 @@ void Apply(std::string_view name, std::string_view value, CommandLine& line) {
         o.summaryInterval = std::chrono::seconds(Integer(name, value, 0, 86400));
     else if (name == "--port-file")
         line.portFile = std::string(value);
+    else if (name == "--web")
+        o.webRoot = std::string(value);
+    else if (name == "--allow-origin")
+        o.allowOrigin = AllowOrigin(value);
     else
         Bad(name, "unknown option (see --help)");
 }
@@ -128,6 +148,8 @@ std::string CommandLineHelp() {
            "  --cache-refresh-ms MS     ranking cache refresh period, at most 1000 (default 500)\n"
            "  --summary SECONDS         period of the summary log line, 0 = off (default 60)\n"
            "  --port-file FILE          write the port served on to FILE once listening\n"
+           "  --web DIR                 also serve the files under DIR (the browser build), \"/\" its index.html\n"
+           "  --allow-origin ORIGIN     let pages from ORIGIN (or * for any) call the scripts\n"
            "GET /healthz answers \"ok\" while the writer and the ranking cache work. SIGTERM or SIGINT "
            "stops\n"
            "accepting, finishes the requests in flight and exits.\n";

@@ -33,6 +33,8 @@ struct ServerOptions {
     int threads = 0;                               // one io_context per thread; 0 = one per core
     std::string basePath = "/";
     std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
+    std::filesystem::path webRoot;            // files served beside the scripts; empty: none
+    std::string allowOrigin;                  // the page origin the scripts answer ("*": any); empty: none
     ServerLimits limits;
     RaceLimits race;  // the online-race WebSocket beside the scripts
     std::chrono::milliseconds cacheRefresh{500};

@@ -2,6 +2,8 @@
 # Installs every Debian package Ferrolane needs to build, test and run.
 # Idempotent: does nothing when all packages are present. Without root it
 # prints the one apt-get line to run instead.
+#   --web   also what the browser build and its test need (emscripten, hb-subset, headless Chromium);
+#           tools/build-web.sh builds with them, and the `web` tests run only where they are.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,13 @@ packages=(
   clang libclang-rt-14-dev
   postgresql nginx-light wrk
 )
+
+for arg in "$@"; do
+  case $arg in
+    --web) packages+=(emscripten libharfbuzz-bin chromium chromium-driver) ;;
+    *) echo "install-deps.sh: unknown option '$arg'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/anim/AnimModule.h"
 #include "engine/app/AllocCounter.h"
@@ -29,6 +34,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fl {
@@ -88,19 +94,46 @@ struct Loop {
         return open && !last && !Application::IsQuitRequested();
     }
 
+    // One frame on the platform's clock; false when the run should end.
+    bool Step() {
+        const double dt = platform.NextFrameSeconds();
+        if (platform.realTime()) Time::State().realtimeSinceStartup += dt;
+        lastFrameSeconds = dt;
+        return Frame(dt);
+    }
+    double lastFrameSeconds = 0;
+
     // Frames as long as the platform's clock says: real frame times capped at the target frame rate
     // (vertical sync stays off) in a window, the fixed frame time headless (in step with the wall
     // clock while something holds it there).
     void Run() {
-        for (;;) {
-            const double dt = platform.NextFrameSeconds();
-            if (platform.realTime()) Time::State().realtimeSinceStartup += dt;
-            if (!Frame(dt)) break;
+        while (Step()) {
             platform.WaitForFrameEnd(Time::targetFrameRate());
-            if (!platform.realTime()) Application::PaceFrame(dt);  // while held to the wall clock
+            if (!platform.realTime()) Application::PaceFrame(lastFrameSeconds);  // while held to the wall clock
         }
     }
 };
+
+// The run statistics as --stats writes them (and the page's test hook reads them).
+nlohmann::json StatsJson(const Loop& loop, const World& world, const GameHooks& hooks) {
+    nlohmann::json stats = loop.stats.ToJson();
+    stats["scene"] = world.activeSceneName();
+    stats["objects"] = world.liveObjectCount();
+    if (hooks.extendStats) hooks.extendStats(stats);
+    return stats;
+}
+
+#if defined(__EMSCRIPTEN__)
+// What the page's test hooks look at: the running loop, once it runs.
+struct PageView {
+    const Loop* loop = nullptr;
+    const GameHooks* hooks = nullptr;
+};
+PageView& Page() {
+    static PageView view;
+    return view;
+}
+#endif
 
 }  // namespace
 
@@ -125,49 +158,54 @@ bool InstallEngineSystems(World& world, const AppConfig& config, const Platform*
     return true;
 }
 
-int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
-    CommandLineResult cli = ParseCommandLine(argc, argv, hooks.flags);
-    const std::string program = argc > 0 ? argv[0] : "game";
-    if (cli.showHelp) {
-        std::fputs(CommandLineHelp(program, hooks.flags).c_str(), stdout);
-        return 0;
-    }
-    if (!cli.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), cli.error.c_str());
-        return 2;
-    }
-    const AppConfig& config = cli.config;
-    // A script that cannot be read refuses the line like a bad option, before anything is touched.
-    if (std::string why; !config.scriptFile.empty() && !InputScript::LoadFile(config.scriptFile, why)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
-        return 2;
-    }
+namespace {
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    if (!config.dataDir.empty()) DataFolder::SetDataDir(config.dataDir);
-    // One copy of the game per data folder, or each overwrites what the other gained. The kernel drops
-    // the lock with the process, however it ends.
-    FolderLock dataLock;
-    if (std::string why; dataLock.Take(DataFolder::Path(), why) == FolderLock::Status::TakenByAnother) {
-        std::fprintf(stderr,
-                     "%s: %s (another copy of the game); close that one first, or give this one its own "
-                     "folder with --data-dir\n",
-                     program.c_str(), why.c_str());
-        return 1;
-    } else if (!why.empty()) {
-        std::fprintf(stderr, "%s: %s; another copy on this data folder would not be noticed\n",
-                     program.c_str(), why.c_str());
-    }
-    if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
-    const bool windowed = !config.headless;
+// One run of the program: started, then its frames, then finished. Its parts live together (on the
+// heap in the browser, whose frames are called after main has returned) and go in reverse order: the
+// loop, the world, the platform the world's renderer drew on, the data folder's lock.
+class AppRun {
+  public:
+    explicit AppRun(GameHooks gameHooks) : hooks(std::move(gameHooks)) {}
 
-    int exitCode = 0;
-    std::unique_ptr<Platform> platform;  // outlives the world, whose renderer draws on its window
-    {
+    // Up to the first frame: the exit code when the program ends here, nullopt to go on.
+    std::optional<int> Start(int argc, const char* const* argv) {
+        cli = ParseCommandLine(argc, argv, hooks.flags);
+        program = argc > 0 ? argv[0] : "game";
+        if (cli.showHelp) {
+            std::fputs(CommandLineHelp(program, hooks.flags).c_str(), stdout);
+            return 0;
+        }
+        if (!cli.error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), cli.error.c_str());
+            return 2;
+        }
+        const AppConfig& config = cli.config;
+        // A script that cannot be read refuses the line like a bad option, before anything is touched.
+        if (std::string why; !config.scriptFile.empty() && !InputScript::LoadFile(config.scriptFile, why)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+            return 2;
+        }
+
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        if (!config.dataDir.empty()) DataFolder::SetDataDir(config.dataDir);
+        // One copy of the game per data folder, or each overwrites what the other gained. The kernel
+        // drops the lock with the process, however it ends.
+        if (std::string why; dataLock.Take(DataFolder::Path(), why) == FolderLock::Status::TakenByAnother) {
+            std::fprintf(stderr,
+                         "%s: %s (another copy of the game); close that one first, or give this one its own "
+                         "folder with --data-dir\n",
+                         program.c_str(), why.c_str());
+            return 1;
+        } else if (!why.empty()) {
+            std::fprintf(stderr, "%s: %s; another copy on this data folder would not be noticed\n",
+                         program.c_str(), why.c_str());
+        }
+        if (!config.contentDir.empty()) Assets::SetContentDir(config.contentDir);
+
         // The world first: the run state it owns (the random sequence, the screen the platform
         // sets, the clock) starts here.
-        World world;
+        world = std::make_unique<World>();
         Random::Seed(config.seed ? *config.seed : SeedFromClock());
         if (!config.headless) {
             std::string error;
@@ -186,52 +224,136 @@ int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
             platform = std::make_unique<HeadlessPlatform>(config.virtualWidth, config.virtualHeight,
                                                           config.fixedFrameSeconds);
         }
-        ContentLoader::Install(world);
+        ContentLoader::Install(*world);
         RegisterEngineComponents();
         if (hooks.registerComponents) hooks.registerComponents();
         std::string error;
-        if (!InstallEngineSystems(world, config, platform.get(), error)) {
+        if (!InstallEngineSystems(*world, config, platform.get(), error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             PlayerPrefs::CloseAtExit();  // what the loading scene saved before it failed is kept
             return 2;
         }
-        if (hooks.onWorldReady) hooks.onWorldReady(world, config);
-        if (!hooks.firstScene.empty()) {
-            error = world.LoadSceneNow(hooks.firstScene);
-#include "engine/platform/FolderLock.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/SdlPlatform.h"
-#include "engine/prefs/PlayerPrefs.h"
-        }
-        Loop loop{config, world, *platform, windowed, {}, false, {}, hooks.title};
-        loop.Run();
-        if (loop.sceneFailed) exitCode = 1;
+        if (hooks.onWorldReady) hooks.onWorldReady(*world, config);
+        // A scene that does not load is reported by the loop (SceneFailed).
+        if (!hooks.firstScene.empty()) world->LoadSceneNow(hooks.firstScene);
+        loop = std::make_unique<Loop>(Loop{config, *world, *platform, !config.headless, {}, false, {}, hooks.title});
+#if defined(__EMSCRIPTEN__)
+        Page() = {loop.get(), &hooks};
+#endif
+        return std::nullopt;
+    }
 
+    Loop& frames() { return *loop; }
+
+    // After the last frame: the exit code.
+    int Finish() {
+        const AppConfig& config = cli.config;
+        int exitCode = loop->sceneFailed ? 1 : 0;
         // The picture asked for is the run's result: a run that could not write it failed.
-        if (loop.screenshotFailed) {
+        if (loop->screenshotFailed) {
             std::fprintf(stderr, "%s: screenshot %s not written: %s\n", program.c_str(),
-                         config.screenshotFile.c_str(), loop.screenshotError.c_str());
+                         config.screenshotFile.c_str(), loop->screenshotError.c_str());
             exitCode = 1;
         }
-        if (!config.statsFile.empty()) {
-            nlohmann::json stats = loop.stats.ToJson();
-            stats["scene"] = world.activeSceneName();
-            stats["objects"] = world.liveObjectCount();
-            if (hooks.extendStats) hooks.extendStats(stats);
-            if (!RunStats::Write(config.statsFile, stats, error)) {
-                std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-                exitCode = 1;
-            }
+        std::string error;
+        if (!config.statsFile.empty() && !RunStats::Write(config.statsFile, StatsJson(*loop, *world, hooks), error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            exitCode = 1;
         }
-        if (auto* script = world.GetSystem<InputScript>(); script && script->status() == InputScript::Status::Failed) {
+        if (auto* script = world->GetSystem<InputScript>(); script && script->status() == InputScript::Status::Failed) {
             std::fprintf(stderr, "%s: the input script did not run to its end\n", program.c_str());
             exitCode = 1;
         }
         if (hooks.onExit) hooks.onExit();
+#if defined(__EMSCRIPTEN__)
+        Page() = {};
+#endif
+        loop.reset();
+        world.reset();
+        platform.reset();
+        if (!PlayerPrefs::CloseAtExit()) exitCode = 1;  // stderr has said what was lost
+        return exitCode;
     }
-    if (!PlayerPrefs::CloseAtExit()) exitCode = 1;  // stderr has said what was lost
-    return exitCode;
+
+  private:
+    GameHooks hooks;
+    CommandLineResult cli;
+    std::string program;
+    FolderLock dataLock;
+    std::unique_ptr<Platform> platform;  // outlives the world, whose renderer draws on its window
+    std::unique_ptr<World> world;
+    std::unique_ptr<Loop> loop;
+};
+
+}  // namespace
+
+int RunApp(int argc, const char* const* argv, const GameHooks& hooks) {
+#if defined(__EMSCRIPTEN__)
+    // The browser calls each frame when it draws the page (requestAnimationFrame) after main has
+    // returned: the run lives on the heap for the page's life. The frame times are the browser's,
+    // the fixed steps inside them the same as on the desktop.
+    auto* run = new AppRun(hooks);
+    if (const auto code = run->Start(argc, argv)) {
+        delete run;
+        return *code;
+    }
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* run = static_cast<AppRun*>(self);
+            if (run->frames().Step()) return;
+            emscripten_cancel_main_loop();
+            run->Finish();
+        },
+        run, 0, 0);
+    return 0;
+#else
+    AppRun run(hooks);
+    if (const auto code = run.Start(argc, argv)) return *code;
+    run.frames().Run();
+    return run.Finish();
+#endif
 }
 
 }  // namespace fl
+
+#if defined(__EMSCRIPTEN__)
+// The page's hooks for tests and tools (web/page.js wraps them as window.ferrolane).
+extern "C" {
+
+// A condition an input script could wait for: 1 true, 0 false, -1 no such condition.
+EMSCRIPTEN_KEEPALIVE int fl_page_check(const char* name) {
+    const auto value = fl::InputScript::Check(name);
+    return value ? (*value ? 1 : 0) : -1;
+}
+
+// Where `tap @NAME` would press, in drawable pixels from the bottom-left corner, into xy[0..1]:
+// 1, or 0 when there is no one such object on screen now.
+EMSCRIPTEN_KEEPALIVE int fl_page_target(const char* name, float* xy) {
+    fl::Vec2 point{0, 0};
+    if (!fl::InputScript::FindTarget(name, point).empty()) return 0;
+    xy[0] = point.x;
+    xy[1] = point.y;
+    return 1;
+}
+
+// The text an object shows (its path from the scene's root, "Dialogs/Missions/Box/Panel/Text"):
+// "" when there is no such object active, or it has no text.
+EMSCRIPTEN_KEEPALIVE const char* fl_page_text(const char* path) {
+    static std::string text;
+    text.clear();
+    const fl::GameObject* object = fl::World::HasCurrent() ? fl::World::Current().Find(path) : nullptr;
+    if (object && object->activeInHierarchy())
+        if (const auto* label = object->GetComponent<fl::ui::Text>()) text = label->text;
+    return text.c_str();
+}
+
+// The run statistics as --stats writes them, as JSON text ("{}" before the first frame).
+EMSCRIPTEN_KEEPALIVE const char* fl_page_stats() {
+    static std::string text;
+    const fl::PageView& page = fl::Page();
+    text = page.loop ? fl::StatsJson(*page.loop, page.loop->world, *page.hooks).dump() : "{}";
+    return text.c_str();
+}
+
+}  // extern "C"
+#endif

@@ -281,6 +281,16 @@ InputScript::TargetFinder& InputScript::TargetFinderSlot() {
 
 void InputScript::SetTargetFinder(TargetFinder finder) { TargetFinderSlot() = std::move(finder); }
 
+std::optional<bool> InputScript::Check(std::string_view name) {
+    const auto it = Conditions().find(name);
+    if (it == Conditions().end() || !it->second) return std::nullopt;
+    return it->second();
+}
+
+std::string InputScript::FindTarget(std::string_view name, Vec2& screenPoint) {
+    return TargetFinderSlot() ? TargetFinderSlot()(name, screenPoint) : std::string("no UI to tap");
+}
+
 void InputScript::SetScreenshotHandler(std::function<void(const std::string&)> handler) {
     ScreenshotHandler() = std::move(handler);
 }
@@ -350,8 +360,7 @@ bool InputScript::RunCommand(Command& c, double now) {
         case Kind::Tap:
             if (phase_ == 0) {
                 if (!c.text.empty()) {
-                    const std::string why = TargetFinderSlot() ? TargetFinderSlot()(c.text, finger)
-                                                               : std::string("no UI to tap");
+                    const std::string why = FindTarget(c.text, finger);
                     if (!why.empty()) return Fail(c, "tap @" + c.text + ": " + why);
                 } else {
                     finger = Point(c.x, c.y);

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ class InputScript : public System {
     // Conditions scripts wait on, by name (for example "statusGame==2").
     static void RegisterCondition(std::string name, std::function<bool()> predicate);
     static void UnregisterCondition(const std::string& name);
+    // A registered condition's value now; nullopt when none has that name (the page's test hook).
+    static std::optional<bool> Check(std::string_view name);
     // What `screenshot FILE` calls; the renderer installs it.
     static void SetScreenshotHandler(std::function<void(const std::string& path)> handler);
     // Where `tap @NAME` presses: the screen point (pixels, y up) of the one UI object of that name a
@@ -71,6 +74,8 @@ class InputScript : public System {
     // installs it.
     using TargetFinder = std::function<std::string(std::string_view name, Vec2& screenPoint)>;
     static void SetTargetFinder(TargetFinder finder);
+    // What `tap @NAME` would press, through the installed finder ("no target finder" without one).
+    static std::string FindTarget(std::string_view name, Vec2& screenPoint);
 
   private:
     struct Coord {

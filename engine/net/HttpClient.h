@@ -1,5 +1,6 @@
-// An HTTP client on libcurl's multi interface. Pump() moves every request on without waiting and
-// finishes the ones that are done, calling their done call on the caller's thread; the frame calls it
+// An HTTP client on libcurl's multi interface (in the browser build, on the browser's fetch). Pump()
+// moves every request on without waiting and finishes the ones that are done, calling their done
+// call on the caller's thread; the frame calls it
 // once. Requests run until they are answered, fail or reach their own time limit: they are cancelled
 // only when the client is destroyed (at exit), and then no done call runs.
 #pragma once

@@ -70,4 +70,7 @@ class WebRequest {
 // "a=1&b=two+words": the fields as an application/x-www-form-urlencoded body.
 std::string EncodeForm(const FormFields& fields);
 
+// An http:// or https:// address with something after the scheme and no blanks: what a client fetches.
+bool IsHttpAddress(std::string_view url);
+
 }  // namespace fl

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <random>
 
+#include "engine/platform/DataFolder.h"
+
 namespace fl {
 namespace {
 
@@ -26,6 +28,35 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+    DataFolder::Persist();
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's file system has no renameat2 (and one tab per save): check, then rename.
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
+// Puts `temp` at `file` unless `file` exists (EEXIST): link() refuses an existing target, which makes
+// "first writer wins" atomic. The browser's file system has no links, and one tab per save (the
+// page's lock) makes a check first enough there.
+int PlaceNew(const char* temp, const char* file) {
+#if defined(__EMSCRIPTEN__)
+    struct stat info {};
+    if (::lstat(file, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(temp, file);
+#else
+    return ::link(temp, file);
+#endif
 }
 
 // A name beside `file` no other writer uses: this process's id, a counter and random bits, so a
@@ -120,9 +151,8 @@ AtomicFile::CreateResult AtomicFile::CreateNew(const std::filesystem::path& file
                                                std::string& error) {
     const auto temp = WriteTemporary(file, content, 0600, error);
     if (temp.empty()) return CreateResult::Failed;
-    // link() refuses an existing target, which makes "first writer wins" atomic.
     CreateResult result = CreateResult::Created;
-    if (::link(temp.c_str(), file.c_str()) != 0) {
+    if (PlaceNew(temp.c_str(), file.c_str()) != 0) {
         const int err = errno;
         if (err == EEXIST) {
             result = CreateResult::AlreadyExists;
@@ -171,7 +201,7 @@ std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file, s
         std::filesystem::path aside = file.parent_path() / base;
         if (attempt > 1) aside += "-" + std::to_string(attempt);
         // RENAME_NOREPLACE keeps an earlier kept copy from being overwritten by a racing process.
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (RenameNoReplace(file.c_str(), aside.c_str()) == 0) {
             SyncFolder(file.parent_path());
             return aside;
         }

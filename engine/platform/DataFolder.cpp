@@ -9,6 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace fl {
 namespace {
 
@@ -66,6 +70,15 @@ std::filesystem::path DataFolder::Path() {
         }
     }
     return dir;
+}
+
+void DataFolder::Persist() {
+#if defined(__EMSCRIPTEN__)
+    // The page (web/shell.js) mounts the folder on IndexedDB and coalesces the copies.
+    EM_ASM({
+        if (Module.flPersist) Module.flPersist();
+    });
+#endif
 }
 
 }  // namespace fl

@@ -17,6 +17,11 @@ class DataFolder {
 
     // The folder the XDG rules give for the current environment, not created.
     static std::filesystem::path DefaultPath();
+
+    // After a write that must outlive the program (a committed save, a written file): in the browser,
+    // where the folder is in the page's memory, has the page copy it to the browser's storage
+    // (IndexedDB) in the background, one copy after another; elsewhere the write was durable already.
+    static void Persist();
 };
 
 }  // namespace fl

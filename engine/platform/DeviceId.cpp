@@ -2,7 +2,6 @@
 // from the copy when the file in use is lost.
 #include "engine/platform/DeviceId.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,21 +14,19 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SystemRandom.h"
 
 namespace fl {
 namespace {
 
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// One random byte from getrandom(); std::random_device only if the call is not available.
+// One random byte from the system's source; std::random_device only if that is not available.
 unsigned char RandomByte() {
     static std::array<unsigned char, 64> pool{};
     static std::size_t next = pool.size();
     if (next == pool.size()) {
-        ssize_t got = -1;
-        do got = ::getrandom(pool.data(), pool.size(), 0);
-        while (got < 0 && errno == EINTR);
-        if (got != static_cast<ssize_t>(pool.size())) {
+        if (!SystemRandom(pool.data(), pool.size())) {
             std::random_device device;
             for (auto& byte : pool) byte = static_cast<unsigned char>(device());
         }

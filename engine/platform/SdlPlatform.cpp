@@ -76,11 +76,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowSettings& settings,
 }
 
 bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
+#if !defined(__EMSCRIPTEN__)  // the page's canvas is the browser build's one display
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::fprintf(stderr, "no display: drawing offscreen (set SDL_VIDEODRIVER to choose)\n");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFolder.h"
 
 namespace fl {
 namespace {
@@ -146,6 +147,7 @@ bool PrefStore::Commit(std::chrono::milliseconds lockWait, std::string& error) {
     const auto status = database->Commit(pending, lockWait, error);
     waitingForLock = status == PrefDatabase::CommitStatus::Locked;
     if (status == PrefDatabase::CommitStatus::Committed) {
+        DataFolder::Persist();
         pending.clear();
         failureReported = retryDue = false;
         return true;

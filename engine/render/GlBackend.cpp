@@ -188,8 +188,27 @@ void GlBackend::WriteTexture(const TexturePtr& texture, const uint8_t* pixels, i
     firstRow = std::clamp(firstRow, 0, h);
     rowCount = std::clamp(rowCount, 0, h - firstRow);
     const bool coverage = texture->format() == TextureFormat::Coverage8;
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 has no texture swizzle: coverage goes up as luminance (white) and alpha instead, two
+    // bytes a pixel, expanded from the rows written.
+    const GLenum format = coverage ? GL_LUMINANCE_ALPHA : GL_RGBA;
+    const GLint internal = coverage ? GL_LUMINANCE_ALPHA : GL_RGBA8;
+    std::vector<uint8_t> expanded;
+    if (coverage) {
+        const size_t count = static_cast<size_t>(w) * static_cast<size_t>(rowCount);
+        const uint8_t* from = pixels + static_cast<size_t>(w) * static_cast<size_t>(firstRow);
+        expanded.resize(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            expanded[2 * i] = 255;
+            expanded[2 * i + 1] = from[i];
+        }
+    }
+    const uint8_t* rows = coverage ? expanded.data() : pixels + static_cast<size_t>(w) * 4 * static_cast<size_t>(firstRow);
+#else
     const GLenum format = coverage ? GL_RED : GL_RGBA;
-    const size_t rowBytes = static_cast<size_t>(w) * (coverage ? 1 : 4);
+    const GLint internal = coverage ? GL_R8 : GL_RGBA8;
+    const uint8_t* rows = pixels + static_cast<size_t>(w) * (coverage ? 1 : 4) * static_cast<size_t>(firstRow);
+#endif
     glBindTexture(GL_TEXTURE_2D, gpu.texture);
     const bool whole = firstRow == 0 && rowCount == h;
     if (whole || gpu.width != w || gpu.height != h) {
@@ -199,6 +218,7 @@ void GlBackend::WriteTexture(const TexturePtr& texture, const uint8_t* pixels, i
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+#if !defined(__EMSCRIPTEN__)
         if (coverage) {
             // Coverage in the red channel, read as alpha over white.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -206,15 +226,15 @@ void GlBackend::WriteTexture(const TexturePtr& texture, const uint8_t* pixels, i
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE,
-                     whole ? pixels : nullptr);
+#endif
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE,
+                     whole ? rows : nullptr);
         gpu.width = w;
         gpu.height = h;
         if (whole) return;
     }
     if (rowCount > 0)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, w, rowCount, format, GL_UNSIGNED_BYTE,
-                        pixels + rowBytes * static_cast<size_t>(firstRow));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, w, rowCount, format, GL_UNSIGNED_BYTE, rows);
 }
 
 GLuint GlBackend::TextureFor(const TexturePtr& texture) {

@@ -17,6 +17,7 @@
 #include "game/core/UiTexts.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
+#include "game/online/ScoreServerLink.h"
 #include "game/persistence/ModulesControllerSave.h"
 #include "game/runner/HeroControllerScript.h"
 #include "server/InputRules.h"
@@ -164,7 +165,11 @@ bool PageAchievement::PageVisible() const {
 
 void PageAchievement::AnimateLoading() {
     loadingStep_ = (loadingStep_ + 1) % 4;
-    const std::string text = AllLanguagesManager::Get("topLoading") + std::string(static_cast<std::size_t>(loadingStep_), '.');
+    // With no score server to ask, the boards say so in place of loading for ever.
+    const std::string text = ScoreServerLink::Offline()
+                                 ? AllLanguagesManager::Get("menuNeedServer")
+                                 : AllLanguagesManager::Get("topLoading") +
+                                       std::string(static_cast<std::size_t>(loadingStep_), '.');
     for (const TextRef* loading : {&textLoadingB, &textLoadingC, &textLoadingD})
         if (fl::ui::Text* t = loading->Get(); t && t->gameObject().activeInHierarchy()) t->text = text;
 }

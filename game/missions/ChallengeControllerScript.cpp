@@ -45,7 +45,7 @@ void ChallengeControllerScript::UpdateLanguage() {
     SetOfferCaption(textTitle, "menuChallenge", false);
     SetOfferCaption(textInfo, "menuTitleChallenge", true);
     SetOfferCaption(textNote, "menuNoteChallenge", true);
-    SetOfferCaption(textNoContent, "menuNoChallenge", false);
+    SetOfferCaption(textNoContent, NoOfferKey("menuNoChallenge"), false);
     ShowButton(!MC::dataChallengeUse.empty());
 }
 
@@ -73,6 +73,7 @@ void ChallengeControllerScript::ApplyFetched(const std::string& answer) {
 }
 
 void ChallengeControllerScript::HandleFailLoad() {
+    SetOfferCaption(textNoContent, NoOfferKey("menuNoChallenge"), false);
     ShowButton(false);
     ShowOfferText(textNoContent, true);
     if (auto* content = parentContent.Get()) content->SetActive(false);

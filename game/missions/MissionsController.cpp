@@ -48,7 +48,7 @@ void MissionsController::UpdateLanguage() {
     SetOfferCaption(textTitle, "menuMissions", false);
     SetOfferCaption(textInfo, "menuTitleMissions", true);
     SetOfferCaption(textNote, "menuNoteMissions", true);
-    SetOfferCaption(textNoContent, "menuNoMissions", false);
+    SetOfferCaption(textNoContent, NoOfferKey("menuNoMissions"), false);
     ShowButton(!MC::dataMissionsUse.empty());
 }
 
@@ -76,6 +76,7 @@ void MissionsController::ApplyFetched(const std::string& answer) {
 }
 
 void MissionsController::HandleFailLoad() {
+    SetOfferCaption(textNoContent, NoOfferKey("menuNoMissions"), false);
     ShowButton(false);
     ShowOfferText(textNoContent, true);
     SetShown(parentContent, false);

@@ -56,6 +56,10 @@ std::string StorableRecord(const std::string& body) {
     return stored;
 }
 
+std::string_view NoOfferKey(std::string_view none) {
+    return ScoreServerLink::Offline() ? std::string_view("menuNeedServer") : none;
+}
+
 fl::Routine FetchOffer(const std::string* url, std::string table, float maxTime,
                        std::function<void(const std::string&)> apply) {
     // The game's own server may still be starting on its thread: wait for it frame by frame.

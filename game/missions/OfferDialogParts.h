@@ -20,6 +20,10 @@ namespace game {
 // The text of `key` in the current language, in font A (titles, buttons) or font B (running text).
 void SetOfferCaption(const fl::Ref<fl::ui::Text>& text, std::string_view key, bool runningText);
 
+// The key of the "no missions" line and its kin: `none`, or that a score server is needed when the
+// game has none to ask.
+std::string_view NoOfferKey(std::string_view none);
+
 // Shows or hides the object that carries `text` (the "no missions" line and its kin).
 void ShowOfferText(const fl::Ref<fl::ui::Text>& text, bool shown);
 

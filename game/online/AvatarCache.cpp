@@ -90,6 +90,13 @@ struct Cache {
     }
 
     void Submit(std::string url, std::string bytes) {
+#if defined(__EMSCRIPTEN__)
+        // The browser build has no threads: the picture (small, its size checked) is decoded here.
+        std::string error;
+        Texture picture = AvatarCache::DecodeShown(bytes, error);
+        done.push_back({generation, std::move(url), std::move(picture)});
+        return;
+#endif
         {
             std::lock_guard lock(mutex);
             jobs.push_back({generation, std::move(url), std::move(bytes)});

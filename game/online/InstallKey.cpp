@@ -1,7 +1,5 @@
-// The install key from getrandom(), written atomically and only once per install.
+// The install key from the system's random source, written atomically and only once per install.
 #include "game/online/InstallKey.h"
-
-#include <sys/random.h>
 
 #include <array>
 #include <cerrno>
@@ -11,6 +9,7 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SystemRandom.h"
 
 namespace game {
 namespace {
@@ -67,10 +66,7 @@ std::string ReadOrMake(const std::filesystem::path& folder) {
 std::string InstallKey::Generate() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::array<unsigned char, 32> bytes{};
-    ssize_t got = -1;
-    do got = ::getrandom(bytes.data(), bytes.size(), 0);
-    while (got < 0 && errno == EINTR);
-    if (got != static_cast<ssize_t>(bytes.size())) {
+    if (!fl::SystemRandom(bytes.data(), bytes.size())) {
         std::random_device device;
         for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
     }

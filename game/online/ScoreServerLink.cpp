@@ -15,7 +15,9 @@
 #include "engine/platform/DataFolder.h"
 #include "game/core/ModulesController.h"
 #include "game/online/InstallKey.h"
+#if !defined(FL_NO_EMBEDDED_SERVER)
 #include "server/ScoreServer.h"
+#endif
 
 namespace game {
 namespace {
@@ -30,8 +32,10 @@ struct Link {
     bool ready = false;
     Source source = Source::None;
     std::string base;
+#if !defined(FL_NO_EMBEDDED_SERVER)
     std::future<std::unique_ptr<fl::server::ScoreServer>> starting;
     std::unique_ptr<fl::server::ScoreServer> server;
+#endif
 };
 Link& State() {
     static Link link;
@@ -50,6 +54,7 @@ void Settle(Link& link, Source source, std::string base) {
     link.ready = true;
 }
 
+#if !defined(FL_NO_EMBEDDED_SERVER)
 bool Writable(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -65,6 +70,7 @@ std::unique_ptr<fl::server::ScoreServer> StartEmbedded(std::filesystem::path dat
         return nullptr;
     }
 }
+#endif
 
 }  // namespace
 
@@ -81,6 +87,10 @@ void ScoreServerLink::Connect() {
     if (!link.commandLine.empty()) return Settle(link, Source::CommandLine, link.commandLine);
     if (const char* env = std::getenv(kEnvironment.data()); env && *env) return Settle(link, Source::Environment, env);
     if (!MC::linkServer.empty()) return Settle(link, Source::Setting, MC::linkServer);
+#if defined(FL_NO_EMBEDDED_SERVER)
+    // A build without the server (the browser's) plays offline when it is given no address.
+    return Settle(link, Source::None, "");
+#else
     const std::filesystem::path folder = fl::DataFolder::Path();
     if (!link.mayEmbed) return Settle(link, Source::None, "");
     if (!Writable(folder)) {
@@ -90,12 +100,14 @@ void ScoreServerLink::Connect() {
     }
     const std::filesystem::path offers = fl::Assets::ContentDir() / "server" / "offers.json";
     link.starting = std::async(std::launch::async, StartEmbedded, folder / kDatabaseFile, offers);
+#endif
 }
 
 bool ScoreServerLink::Ready() {
     Link& link = State();
     if (link.ready) return true;
     if (!link.connected) return false;
+#if !defined(FL_NO_EMBEDDED_SERVER)
     if (link.starting.valid() && link.starting.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         link.server = link.starting.get();
         if (link.server)
@@ -103,6 +115,7 @@ bool ScoreServerLink::Ready() {
         else
             Settle(link, Source::None, "");
     }
+#endif
     return link.ready;
 }
 
@@ -110,11 +123,15 @@ ScoreServerLink::Source ScoreServerLink::source() { return State().source; }
 
 std::string ScoreServerLink::BaseAddress() { return State().base; }
 
+bool ScoreServerLink::Offline() { return State().ready && State().base.empty(); }
+
 void ScoreServerLink::Stop() {
     Link& link = State();
+#if !defined(FL_NO_EMBEDDED_SERVER)
     if (link.starting.valid()) link.server = link.starting.get();  // a start still under way finishes first
     if (link.server) link.server->Stop();
     link.server.reset();
+#endif
     const std::string commandLine = link.commandLine;
     const bool mayEmbed = link.mayEmbed;
     link = Link{};

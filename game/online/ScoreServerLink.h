@@ -27,6 +27,9 @@ class ScoreServerLink {
     static Source source();
     // The base address in use ("" when none), once Ready().
     static std::string BaseAddress();
+    // Settled with no server (none named, and none of its own: the browser build, a folder that
+    // cannot be written): the missions, challenges and boards say that they need one.
+    static bool Offline();
     // Stops the embedded server (its posts are committed first) and forgets the choice. At exit.
     static void Stop();
 

@@ -76,7 +76,7 @@ class RaceClient {
     std::mutex mutex_;  // guards events_
     std::condition_variable arrived_;
     std::deque<ClientEvent> events_;
-    std::unique_ptr<boost::asio::io_context> own_;
+    std::shared_ptr<boost::asio::io_context> own_;  // shared: the browser's client never names its type
     boost::asio::io_context* ioc_;
     std::shared_ptr<Connection> connection_;
     std::thread thread_;

@@ -88,6 +88,7 @@ std::optional<HttpReply> TestClient::ReadReply(std::chrono::milliseconds limit) 
     reply.status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
     reply.body = pending_.substr(headEnd + 4, length);
     reply.closeAfter = SaysClose(head);
+    reply.head = head;
     pending_.erase(0, headEnd + 4 + length);
     return reply;
 }

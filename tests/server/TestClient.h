@@ -16,6 +16,7 @@ struct HttpReply {
     int status = 0;
     std::string body;
     bool closeAfter = false;  // the server said "Connection: close"
+    std::string head;         // the status line and header lines as sent
 };
 
 class TestClient {

@@ -29,13 +29,13 @@ TEST(LanguageTables, HoldEveryKeyWithElevenTexts) {
         for (int lang = 0; lang < kLanguageCount; ++lang)
             EXPECT_FALSE(row.texts[size_t(lang)].empty()) << row.key;
     }
-    EXPECT_EQ(plainKeys, 153u);  // with the online race's lobby, room and refusal lines and the country row
+    EXPECT_EQ(plainKeys, 154u);  // with the online race's lobby, room and refusal lines, the country row and the need-a-server line
     EXPECT_EQ(nested, (std::map<std::string, int>{{"heroInfoHero", 7},
                                                   {"heroInfoHoverboard", 10},
                                                   {"otherInfoItemBonus", 5},
                                                   {"otherNameItemBonus", 5},
                                                   {"shopPackage", 3}}));
-    EXPECT_EQ(data.rows.size(), 183u);
+    EXPECT_EQ(data.rows.size(), 184u);
 }
 
 TEST(LanguageTables, FixedRowsAreWordForWord) {
@@ -109,7 +109,7 @@ TEST(GlyphCoverage, EveryTextOfEveryLanguageHasItsGlyphs) {
             }
         }
     }
-    EXPECT_EQ(shaped, 183 * 11 * 2);
+    EXPECT_EQ(shaped, 184 * 11 * 2);
 }
 
 }  // namespace

@@ -347,6 +347,27 @@ TEST_F(MissionsTest, AServerThatNeverAnswersBlocksNeitherTheMenuNorARunAndEndsIn
     EXPECT_TRUE(g.Missions()->textNoContent->gameObject().activeSelf());
 }
 
+// With no score server to ask (none named, none of its own: the browser build), the dialogs say that
+// they need one; a server that has no offer leaves them saying there is none.
+TEST_F(MissionsTest, WithNoServerTheDialogsSayTheyNeedOne) {
+    g.game.options.server = "";
+    g.game.options.embedServer = false;
+    ASSERT_TRUE(g.Launch());
+    EXPECT_TRUE(ScoreServerLink::Offline());
+    for (const fl::Ref<fl::ui::Text>* empty : {&g.Missions()->textNoContent, &g.Challenge()->textNoContent}) {
+        ASSERT_TRUE((*empty)->gameObject().activeSelf());
+        EXPECT_EQ((*empty)->text, AllLanguagesManager::Get("menuNeedServer"));
+    }
+}
+
+TEST_F(MissionsTest, AServerWithNoOfferSaysThereIsNone) {
+    Serve("null", "null");
+    ASSERT_TRUE(g.Launch());
+    EXPECT_FALSE(ScoreServerLink::Offline());
+    EXPECT_EQ(g.Missions()->textNoContent->text, AllLanguagesManager::Get("menuNoMissions"));
+    EXPECT_EQ(g.Challenge()->textNoContent->text, AllLanguagesManager::Get("menuNoChallenge"));
+}
+
 // A title with a space (as the game's own server writes them) used to make the stored record read
 // back as absent at the next launch: the active mission was lost, and a completed one came again.
 TEST_F(MissionsTest, ARecordWhoseTitleHasSpacesIsKeptAcrossLaunches) {
