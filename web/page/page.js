@@ -1,6 +1,8 @@
 // The page around the game's module: one game per browser profile (a second tab says the game is
 // open elsewhere), the save folder on IndexedDB (read before the game starts, written after each
-// committed save), the score server's address from the page's address (?server=http://host:port/;
+// committed save), the score server's address from the page's address (?server=http://host:port/,
+// taken only for the page's own origin or one index.html lists, since every post carries the
+// install's key;
 // ?autopilot=1 lets the bot play), sound started by the first tap, and window.ferrolane, the hooks
 // tests read.
 (function () {
@@ -110,10 +112,27 @@
     window.addEventListener(type, resumeAudio, { capture: true, passive: true });
   });
 
+  // The score server a link names, if the page may send the install's key there: its own origin or
+  // one the page's operator lists; anything else is left out (the game then runs without one).
+  function allowedServer(named) {
+    if (!named) return null;
+    var url;
+    try { url = new URL(named, location.href); } catch (e) { url = null; }
+    if (!url || (url.protocol !== 'http:' && url.protocol !== 'https:')) {
+      console.warn('ferrolane: the score server ' + named + ' is not an http(s) address; running without one');
+      return null;
+    }
+    var meta = document.querySelector('meta[name="ferrolane-servers"]');
+    var listed = meta ? meta.content.split(/\s+/).filter(Boolean) : [];
+    if (url.origin === location.origin || listed.indexOf(url.origin) >= 0) return url.href;
+    console.warn('ferrolane: the score server ' + url.origin + ' is not this page\'s own nor listed; running without one');
+    return null;
+  }
+
   function start() {
     var params = new URLSearchParams(location.search);
     var args = ['--content-dir', '/content', '--data-dir', SAVE_DIR];
-    var server = params.get('server');
+    var server = allowedServer(params.get('server'));
     if (server) args.push('--server', server);
     if (params.get('autopilot') === '1') args.push('--autopilot');  // the bot plays (benchmarks, demos)
     window.Module = {
