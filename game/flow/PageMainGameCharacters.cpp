@@ -111,6 +111,8 @@ void PageMainGameController::RunIntroWalk() {
 
 void PageMainGameController::FinishIntroWalk() {
     mesAniStart = false;
+    // The run was stopped while the runner walked in (a race decided before its start): it stays.
+    if (MC::statusGame != StatusGame::start) return;
     if (fl::GameObject* runner = MC::mainCharacter.Get()) runner->transform().SetPosition(pointHeroTarget);
     MC::statusGame = StatusGame::play;
     SetActive(containUIPlay, true);

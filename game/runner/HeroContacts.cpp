@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/camera/CameraControllerScript.h"
+#include "game/camera/ChangeHeightFog.h"
 #include "game/core/ModulesController.h"
 #include "game/items/PlaySparksSkis.h"
 #include "game/runner/HeroControllerScript.h"
@@ -370,6 +371,13 @@ void HeroControllerScript::SetBackObjectFollow() {
 }
 
 void HeroControllerScript::SetStopGame() {
+    // A balloon ride under way ends with the run: the runner is let go, not left hanging in it.
+    if (mesFlyBalloon || myHotAirBalloon) {
+        mesFlyBalloon = false;
+        isFlying = false;
+        DestroyBalloon();
+        ChangeHeightFog::Switch(false);
+    }
     SetRigibodyNormal();
     CallAniNew(aniIdleMenu, TypeAniRun::idleMenu, true, 1, 0, 1);
     statusHero = StatusHero::fallB;

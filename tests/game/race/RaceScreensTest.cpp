@@ -11,6 +11,7 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/render/Image.h"
 #include "engine/time/Time.h"
+#include "game/camera/ChangeHeightFog.h"
 #include "game/core/ModulesController.h"
 #include "game/language/AllLanguagesManager.h"
 #include "game/online/AvatarCache.h"
@@ -22,6 +23,7 @@
 #include "game/race/RaceLink.h"
 #include "game/race/RunEffectViewEnemyHandler.h"
 #include "game/race/SendViewEnemyNewScript.h"
+#include "game/runner/HeroControllerScript.h"
 #include "server/race/RaceClient.h"
 #include "tests/game/leaderboard/AvatarServer.h"
 #include "tests/support/ShippedGame.h"
@@ -112,6 +114,45 @@ TEST_F(RaceScreensTest, TheThirdWinShowsItsVerdictOncePaysTheFirstTierAndTheBoxL
     ASSERT_TRUE(game.RunUntil([&] { return game.MenuReady(); }, 5));
     EXPECT_FALSE(game.Open("Dialogs/ResultOnline"));
     EXPECT_FALSE(game.Open("UI/WinLoseBanner"));
+}
+
+// A verdict that comes while the runner walks in or rides a balloon stops the run where it is:
+// the walk does not hand over to a run behind the result box (its score rising), and the ride does
+// not hold the runner up in the balloon.
+TEST_F(RaceScreensTest, AWinDuringTheIntroWalkOrABalloonRideStopsTheRunThere) {
+    for (const bool balloon : {false, true}) {
+        SCOPED_TRACE(balloon ? "during a balloon ride" : "during the intro walk");
+        game.Store([] {
+            MC::bonusFirst = 1;
+            ModulesControllerSave::SaveBonusWinFirst();
+        });
+        ASSERT_TRUE(game.Launch());
+        HeroControllerScript* hero = nullptr;
+        if (balloon) {
+            ASSERT_TRUE(game.StartRun());
+            hero = HeroControllerScript::Main();
+            ASSERT_NE(hero, nullptr);
+            hero->RunFunctionItem(TypeItems::balloon, 0, false);
+            ASSERT_TRUE(game.RunUntil([&] { return hero->mesFlyBalloon; }, 5)) << "the ride climbs";
+        } else {
+            game.Page()->ClickPlayGame(true);
+            ASSERT_TRUE(game.RunUntil([] { return MC::statusGame == StatusGame::start; }, 5));
+        }
+        MC::startViewOnline = true;
+        RunEffectViewEnemyHandler* view = RunEffectViewEnemyHandler::Main();
+        ASSERT_NE(view, nullptr);
+        view->StartView(true);
+        ASSERT_TRUE(game.RunUntil([&] { return game.Open("Dialogs/ResultOnline"); }, 6));
+        const float score = MC::scorePlayer;
+        game.Run(3);
+        EXPECT_EQ(MC::statusGame, StatusGame::stop) << "the run stays stopped";
+        EXPECT_EQ(MC::scorePlayer, score) << "no run goes on behind the result box";
+        if (balloon) {
+            EXPECT_FALSE(hero->mesFlyBalloon) << "the ride ends with the run";
+            EXPECT_FALSE(ChangeHeightFog::Main() && ChangeHeightFog::Main()->enabled());
+        }
+        game.Stop();
+    }
 }
 
 TEST_F(RaceScreensTest, ALossShowsItsVerdictAndThe101stWinChangesNeitherTheCountNorTheBonus) {
