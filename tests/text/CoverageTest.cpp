@@ -29,13 +29,13 @@ TEST(LanguageTables, HoldEveryKeyWithElevenTexts) {
         for (int lang = 0; lang < kLanguageCount; ++lang)
             EXPECT_FALSE(row.texts[size_t(lang)].empty()) << row.key;
     }
-    EXPECT_EQ(plainKeys, 154u);  // with the online race's lobby, room and refusal lines, the country row and the need-a-server line
+    EXPECT_EQ(plainKeys, 155u);  // with the online race's lobby, room and refusal lines, the lost-connection line, the country row and the need-a-server line
     EXPECT_EQ(nested, (std::map<std::string, int>{{"heroInfoHero", 7},
                                                   {"heroInfoHoverboard", 10},
                                                   {"otherInfoItemBonus", 5},
                                                   {"otherNameItemBonus", 5},
                                                   {"shopPackage", 3}}));
-    EXPECT_EQ(data.rows.size(), 184u);
+    EXPECT_EQ(data.rows.size(), 185u);
 }
 
 TEST(LanguageTables, FixedRowsAreWordForWord) {
@@ -109,7 +109,7 @@ TEST(GlyphCoverage, EveryTextOfEveryLanguageHasItsGlyphs) {
             }
         }
     }
-    EXPECT_EQ(shaped, 184 * 11 * 2);
+    EXPECT_EQ(shaped, 185 * 11 * 2);
 }
 
 }  // namespace
