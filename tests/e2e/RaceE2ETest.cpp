@@ -1,7 +1,8 @@
 // Two installs race each other: two headless game processes with data folders of their own, both
-// told one separately started ferrolane-server, both played by the autopilot from the menu's
-// online button. One wins, one loses; both show the server's verdict; the win-streak is stored;
-// the race list shows the race.
+// told one separately started ferrolane-server, both going from the menu's online button by the
+// script's taps. One is played by the autopilot, the other's runner is left to run into what comes
+// (the bot alone can outlive any test's patience); one wins, one loses; both show the server's
+// verdict; the win-streak is stored; the race list shows the race.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,7 +83,7 @@ struct RaceE2ETest : ::testing::Test {
     }
 };
 
-TEST_F(RaceE2ETest, TwoAutopilotsRaceOneWinsOneLosesBothShowTheVerdictAndTheRaceListShowsIt) {
+TEST_F(RaceE2ETest, TwoInstallsRaceOneWinsOneLosesBothShowTheVerdictAndTheRaceListShowsIt) {
     fl::test::SeparateServer server(FL_SERVER_BINARY, fs::path(FL_E2E_SCRIPT_DIR) / ".." / ".." / "content",
                                     dir, dir / "server.log");
     ASSERT_FALSE(server.base.empty()) << ReadAll(dir / "server.log");
@@ -91,11 +92,12 @@ TEST_F(RaceE2ETest, TwoAutopilotsRaceOneWinsOneLosesBothShowTheVerdictAndTheRace
     for (size_t i = 0; i < players.size(); ++i) {
         const fs::path data = dir / players[i];
         SeedTwoWins(data);
-        pids.push_back(StartGame({"--headless", "--autopilot", "--seed", std::to_string(7 + i), "--server",
-                                  server.base, "--data-dir", data.string(), "--frames", "600000", "--script",
-                                  std::string(FL_E2E_SCRIPT_DIR) + "/race_online.txt", "--stats",
-                                  (dir / (players[i] + ".json")).string()},
-                                 dir / (players[i] + ".log")));
+        std::vector<std::string> args = {"--headless", "--seed", std::to_string(7 + i), "--server",
+                                         server.base, "--data-dir", data.string(), "--frames", "600000",
+                                         "--script", std::string(FL_E2E_SCRIPT_DIR) + "/race_online.txt",
+                                         "--stats", (dir / (players[i] + ".json")).string()};
+        if (i == 0) args.insert(args.begin() + 1, "--autopilot");
+        pids.push_back(StartGame(args, dir / (players[i] + ".log")));
     }
     for (size_t i = 0; i < pids.size(); ++i)
         EXPECT_EQ(Wait(pids[i]), 0) << ReadAll(dir / (players[i] + ".log"));
