@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/ui/ShippedMenu.h"
 #include "engine/app/AllocCounter.h"
-#include "engine/app/App.h"
-#include "engine/app/AppConfig.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/Screen.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
-#include "game/GameModule.h"
-#include "game/autopilot/RunSystems.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/PageAchievement.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/online/AvatarCache.h"
 #include "tests/game/leaderboard/AvatarServer.h"
 
@@ -35,62 +25,23 @@ namespace {
 using MC = game::ModulesController;
 constexpr int kRows = 100;
 
-struct ShippedResults {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "fl-bench-board";
-    std::unique_ptr<fl::World> world;
-    fl::AppConfig config;
-    game::RunOptions options;
-
+// The results page, reached from the menu's TOP RUN; no server: the board is drawn by the bench.
+struct ShippedResults : bench::ShippedMenu {
+    ShippedResults() : bench::ShippedMenu("fl-bench-board") {}
     bool Launch() {
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        fl::DataFolder::SetDataDir(data);
-        MC::ResetToClassDefaults();
-        fl::Screen::SetSize(480, 800);
-        world = std::make_unique<fl::World>();
-        fl::ContentLoader::Install(*world);
-        static const bool registered = [] {
-            fl::RegisterEngineComponents();
-            game::RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
-        std::string error;
-        if (!fl::InstallEngineSystems(*world, config, nullptr, error)) return false;
-        game::InstallRunSystems(*world, options);  // no server: the board is drawn by the bench
-        if (!world->LoadSceneNow("Loading").empty()) return false;
-        for (int i = 0; i < 3600 && !Ready(); ++i) Frame();
-        if (!Ready()) return false;
+        if (!bench::ShippedMenu::Launch()) return false;
         world->Find("UI/Menu")->FindChild("TopRun")->GetComponent<fl::ui::Button>()->Click();
         for (int i = 0; i < 60; ++i) Frame();
         return Page() != nullptr;
-    }
-    bool Ready() const {
-        auto* page = world->FindObjectOfType<game::PageMainGameController>();
-        return world->activeSceneName() == "MainGame" && page && MC::mainCharacter &&
-               MC::statusGame == game::StatusGame::menu;
     }
     game::PageAchievement* Page() const {
         fl::GameObject* root = MC::containAchievement.Get();
         return root ? root->GetComponentInChildren<game::PageAchievement>() : nullptr;
     }
-    void Frame() {
-        world->Tick(1.0 / 60);
-        fl::Input::BeginFrame();
-    }
-    ~ShippedResults() {
-        game::AvatarCache::Forget();
-        MC::ResetToClassDefaults();
-        world.reset();
-        fl::PlayerPrefs::Close();
-        fl::DataFolder::SetDataDir({});
-        std::filesystem::remove_all(data);
-    }
+    ~ShippedResults() { game::AvatarCache::Forget(); }
 };
 
-double Millis(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Millis;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;

@@ -10,66 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/ui/ShippedMenu.h"
 #include "engine/app/AllocCounter.h"
-#include "engine/app/App.h"
-#include "engine/app/AppConfig.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/Screen.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
-#include "game/GameModule.h"
-#include "game/autopilot/RunSystems.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/MessageListLanguageHandler.h"
-#include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
 
 namespace {
 
 using MC = game::ModulesController;
 
-struct ShippedMenu {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "fl-bench-menu";
-    std::unique_ptr<fl::World> world;
-    fl::AppConfig config;
-    game::RunOptions options;
-
-    bool Launch() {
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        fl::DataFolder::SetDataDir(data);
-        MC::ResetToClassDefaults();
-        fl::Screen::SetSize(480, 800);
-        world = std::make_unique<fl::World>();
-        fl::ContentLoader::Install(*world);
-        static const bool registered = [] {
-            fl::RegisterEngineComponents();
-            game::RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
-        std::string error;
-        if (!fl::InstallEngineSystems(*world, config, nullptr, error)) return false;
-        game::InstallRunSystems(*world, options);
-        if (!world->LoadSceneNow("Loading").empty()) return false;
-        for (int i = 0; i < 3600 && !Ready(); ++i) Frame();
-        return Ready();
-    }
-    bool Ready() const {
-        auto* page = world->FindObjectOfType<game::PageMainGameController>();
-        return world->activeSceneName() == "MainGame" && page && MC::mainCharacter &&
-               MC::statusGame == game::StatusGame::menu;
-    }
-    void Frame() {
-        world->Tick(1.0 / 60);
-        fl::Input::BeginFrame();
-    }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) Frame();
-    }
+// The menu with the settings dialog and its language list.
+struct ShippedMenu : bench::ShippedMenu {
+    ShippedMenu() : bench::ShippedMenu("fl-bench-menu") {}
     // The settings dialog open over the menu, as the menu's button opens it.
     void OpenSettings() {
         world->Find("UI/Menu/Setting")->GetComponent<fl::ui::Button>()->Click();
@@ -78,18 +32,9 @@ struct ShippedMenu {
     game::MessageListLanguageHandler& List() {
         return *world->Find("Dialogs/LanguageList")->GetComponent<game::MessageListLanguageHandler>();
     }
-    ~ShippedMenu() {
-        MC::ResetToClassDefaults();
-        world.reset();
-        fl::PlayerPrefs::Close();
-        fl::DataFolder::SetDataDir({});
-        std::filesystem::remove_all(data);
-    }
 };
 
-double Millis(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using bench::Millis;
 
 void BM_MenuLanguageSwitch(benchmark::State& state) {
     for (auto _ : state) {
