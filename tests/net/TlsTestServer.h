@@ -3,33 +3,19 @@
 // "HTTP/1.1 200" and the text "unverified".
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <thread>
 
+#include "tests/support/SelfSignedCert.h"
+
 namespace fl::test {
 
 class TlsTestServer {
   public:
-    TlsTestServer() : context_(boost::asio::ssl::context::tls_server), acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
-        key_ = EVP_EC_gen("P-256");
-        cert_ = X509_new();
-        X509_set_version(cert_, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert_), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
-        X509_set_pubkey(cert_, key_);
-        X509_NAME* name = X509_get_subject_name(cert_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert_, name);
-        X509_sign(cert_, key_, EVP_sha256());
-        SSL_CTX_use_certificate(context_.native_handle(), cert_);
-        SSL_CTX_use_PrivateKey(context_.native_handle(), key_);
+    TlsTestServer() : cert_("127.0.0.1", 1), context_(boost::asio::ssl::context::tls_server), acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        cert_.UseIn(context_.native_handle());
         thread_ = std::thread([this] { Serve(); });
     }
     ~TlsTestServer() {
@@ -38,8 +24,6 @@ class TlsTestServer {
         boost::asio::ip::tcp::socket wake(io_);
         wake.connect(acceptor_.local_endpoint(), ignored);  // the accept below returns
         thread_.join();
-        X509_free(cert_);
-        EVP_PKEY_free(key_);
     }
     std::string Url(const std::string& path) const {
         return "https://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
@@ -63,11 +47,10 @@ class TlsTestServer {
         }
     }
 
+    SelfSignedCert cert_;
     boost::asio::io_context io_;
     boost::asio::ssl::context context_;
     boost::asio::ip::tcp::acceptor acceptor_;
-    EVP_PKEY* key_ = nullptr;
-    X509* cert_ = nullptr;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

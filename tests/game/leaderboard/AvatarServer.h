@@ -3,11 +3,6 @@
 // address. Each path answers its bytes, after a delay when one is given; requests are counted.
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -20,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/SelfSignedCert.h"
+
 namespace game::test {
 
 class AvatarServer {
@@ -28,30 +25,11 @@ class AvatarServer {
 
     explicit AvatarServer(const std::filesystem::path& certFile)
         : certFile_(certFile),
+          cert_(kHost, 7, kHost),
           context_(boost::asio::ssl::context::tls_server),
           acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
-        key_ = EVP_EC_gen("P-256");
-        cert_ = X509_new();
-        X509_set_version(cert_, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert_), 7);
-        X509_gmtime_adj(X509_getm_notBefore(cert_), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
-        X509_set_pubkey(cert_, key_);
-        X509_NAME* name = X509_get_subject_name(cert_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(kHost),
-                                   -1, -1, 0);
-        X509_set_issuer_name(cert_, name);
-        const std::string san = std::string("DNS:") + kHost;
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, san.c_str());
-        X509_add_ext(cert_, ext, -1);
-        X509_EXTENSION_free(ext);
-        X509_sign(cert_, key_, EVP_sha256());
-        if (FILE* f = std::fopen(certFile_.c_str(), "w")) {
-            PEM_write_X509(f, cert_);
-            std::fclose(f);
-        }
-        SSL_CTX_use_certificate(context_.native_handle(), cert_);
-        SSL_CTX_use_PrivateKey(context_.native_handle(), key_);
+        cert_.WritePem(certFile_);
+        cert_.UseIn(context_.native_handle());
         thread_ = std::thread([this] { Serve(); });
     }
     ~AvatarServer() {
@@ -61,8 +39,6 @@ class AvatarServer {
         wake.connect(acceptor_.local_endpoint(), ignored);
         thread_.join();
         for (auto& t : handlers_) t.join();
-        X509_free(cert_);
-        EVP_PKEY_free(key_);
     }
 
     unsigned short port() const { return acceptor_.local_endpoint().port(); }
@@ -132,11 +108,10 @@ class AvatarServer {
     }
 
     std::filesystem::path certFile_;
+    fl::test::SelfSignedCert cert_;
     boost::asio::io_context io_;
     boost::asio::ssl::context context_;
     boost::asio::ip::tcp::acceptor acceptor_;
-    EVP_PKEY* key_ = nullptr;
-    X509* cert_ = nullptr;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::map<std::string, Reply> answers_;
