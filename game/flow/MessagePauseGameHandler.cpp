@@ -1,19 +1,16 @@
 // Pause dialog: stop time, resume through the countdown, or leave the run for the menu.
 #include "game/flow/MessagePauseGameHandler.h"
 
-#include <array>
-
 #include "engine/time/Time.h"
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
 #include "game/flow/DeactiveMessageBox.h"
 #include "game/flow/MessageTimeCount.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/core/UiTexts.h"
 #include "game/input/KeyBindings.h"
 #include "game/language/AllLanguagesManager.h"
-#include "game/persistence/ModulesControllerSave.h"
-#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -61,18 +58,7 @@ void MessagePauseGameHandler::ButtonCloseClick() {
 
 void MessagePauseGameHandler::ButtonHomeClick() {
     fl::Time::SetTimeScale(1);
-    auto* page = PageMainGameController::Main();
-    if (page)
-        if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
-            const std::array<float, 4> point = track->GetPointRunTerrain();
-            ModulesControllerSave::UpdateIndexRunTerrain(point, track->listCodeTerrain);
-        }
-    if (MC::scorePlayer > MC::totalScore) {
-        MC::totalScore = MC::scorePlayer;
-        ModulesControllerSave::SaveScore();
-    }
-    MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
-    ModulesControllerSave::SaveCoin();
+    ModulesControllerRun::KeepRunProgress();
     gameObject().SetActive(false);
     // Home pressed while the dialog still closes after resume: the run is left, so is its count.
     if (fl::GameObject* holder = countTimeResume.Get(); holder && holder->activeSelf()) {
@@ -82,7 +68,7 @@ void MessagePauseGameHandler::ButtonHomeClick() {
             holder->SetActive(false);
     }
     MC::autoTapPlay = false;
-    if (page) page->ResetGame();
+    if (auto* page = PageMainGameController::Main()) page->ResetGame();
 }
 
 }  // namespace game

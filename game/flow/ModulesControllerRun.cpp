@@ -217,19 +217,21 @@ void ModulesControllerRun::OpenPageAfterRun(fl::GameObject* root) {
     OpenPage(root ? root : MC::containAchievement.Get());
 }
 
-void ModulesControllerRun::HandleGameOver() {
-    // The track where the run ended: the menu shows it again and the next run resumes from it.
+bool ModulesControllerRun::KeepRunProgress() {
     if (auto* page = PageMainGameController::Main())
-        if (auto* track = page->gameObject().GetComponent<TerrainController>()) {
-            const std::array<float, 4> point = track->GetPointRunTerrain();
-            ModulesControllerSave::UpdateIndexRunTerrain(point, track->listCodeTerrain);
-        }
-    MC::showScorePlay = true;
+        if (auto* track = page->gameObject().GetComponent<TerrainController>())
+            ModulesControllerSave::UpdateIndexRunTerrain(track->GetPointRunTerrain(), track->listCodeTerrain);
     MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
     ModulesControllerSave::SaveCoin();
-    if (MC::scorePlayer > MC::totalScore) {
-        MC::totalScore = MC::scorePlayer;
-        ModulesControllerSave::SaveScore();
+    if (MC::scorePlayer <= MC::totalScore) return false;
+    MC::totalScore = MC::scorePlayer;
+    ModulesControllerSave::SaveScore();
+    return true;
+}
+
+void ModulesControllerRun::HandleGameOver() {
+    MC::showScorePlay = true;
+    if (KeepRunProgress()) {
         OpenPageAfterRun(MC::containHighScore.Get());
     } else if (MC::totalMysteryBox <= 0) {
         OpenPageAfterRun(MC::containAchievement.Get());

@@ -21,6 +21,10 @@ class ModulesControllerRun {
     // not reach.
     static bool HandleReborn();
     static void HandleGameOver();
+    // What a run leaves when it is left, however it ends: the track where it stopped (the menu shows
+    // it and the next run resumes from it), its coins paid into the total and its score kept as the
+    // best when higher, each stored at once. True when the score is a new best.
+    static bool KeepRunProgress();
     static void ShowBonusFirst();
     // A fatal crash has played out: the screen recording stops and, unless an online race runs or
     // the run was continued meanwhile, the continue offer opens (the run ends when the scene has none).

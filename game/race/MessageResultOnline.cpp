@@ -3,10 +3,9 @@
 
 #include "game/core/ModulesController.h"
 #include "game/flow/Captions.h"
+#include "game/flow/ModulesControllerRun.h"
 #include "game/flow/PageMainGameController.h"
 #include "game/language/AllLanguagesManager.h"
-#include "game/persistence/ModulesControllerSave.h"
-#include "game/track/TerrainController.h"
 
 namespace game {
 
@@ -17,14 +16,7 @@ void MessageResultOnline::UpdateLanguages() {
 }
 
 void MessageResultOnline::ButtonOkayClick() {
-    if (TerrainController* track = TerrainController::Main())
-        ModulesControllerSave::UpdateIndexRunTerrain(track->GetPointRunTerrain(), track->listCodeTerrain);
-    if (MC::scorePlayer > MC::totalScore) {
-        MC::totalScore = MC::scorePlayer;
-        ModulesControllerSave::SaveScore();
-    }
-    MC::AddToTotal(MC::totalCoin, MC::coinPlayer);
-    ModulesControllerSave::SaveCoin();
+    ModulesControllerRun::KeepRunProgress();
     gameObject().SetActive(false);
     MC::autoTapPlay = false;
     MC::PlayAudioClipFree(MC::audioButton, false);
