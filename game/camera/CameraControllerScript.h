@@ -98,9 +98,6 @@ class CameraControllerScript : public fl::Component {
 
     // The follow offset for a followed object at height `h` (the roof adaptation applied when asked).
     fl::Vec3 AdaptedOffset(float h, bool adapt) const;
-    // Where the camera settles behind `followed`: a share of its sideways moves, the offset, and
-    // under any roof ahead.
-    fl::Vec3 FollowPoint(const fl::GameObject& followed) const;
     // The camera's own angles as the follow smooths them (degrees, never read back from rotation).
     const fl::Vec3& currentAngles() const { return currentAngle_; }
 
@@ -110,6 +107,9 @@ class CameraControllerScript : public fl::Component {
                          float& side) const;
 
   private:
+    // Where the camera settles behind `followed`: a share of its sideways moves, the offset, and
+    // under any roof ahead.
+    fl::Vec3 FollowPoint(const fl::GameObject& followed) const;
     void ApplyAspect(bool handOver);
     bool HeightAdaptationApplies(const fl::GameObject& followed) const;
     void SetAngles(const fl::Vec3& angles);
